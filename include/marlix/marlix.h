@@ -1,0 +1,72 @@
+/*
+ * Marlix: ZPL II label printing.
+ *
+ * One job at a time lives inside the library: open a port, compose a label with the
+ * functions below, print it in a quantity, close the port. Every function returns 0 on
+ * success and a positive error number otherwise, unless its comment says differently.
+ * The library is not thread-safe: call it from one thread at a time.
+ */
+#ifndef MARLIX_MARLIX_H
+#define MARLIX_MARLIX_H
+
+#if defined(MARLIX_BUILDING)
+#define MARLIX_API __attribute__((visibility("default")))
+#else
+#define MARLIX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Platform layer: message presentation ------------------------------------------ */
+
+/* Icon styles passed to a message handler. */
+#define MARLIX_MESSAGE_EXCLAMATION 48
+#define MARLIX_MESSAGE_INFORMATION 64
+
+/* Receives every message the library shows: the title, the text (in the locale's
+ * character set) and the icon style. The calling library function waits until the
+ * handler returns. */
+typedef void (*marlix_message_handler)(const char* title, const char* text, int style,
+                                       void* user_data);
+
+/* Installs a handler; a null handler restores the default, one line "TITLE: TEXT" on
+ * standard error. */
+MARLIX_API void marlix_set_message_handler(marlix_message_handler handler, void* user_data);
+
+/* ---- Diagnostics and version --------------------------------------------------------- */
+
+MARLIX_API int Vx_Set_DebugDialog(int nEnable);
+MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
+MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
+
+/* ---- Job and port -------------------------------------------------------------------- */
+
+/* ---- Raw data and discovery ---------------------------------------------------------- */
+
+/* ---- Label output and stored formats ------------------------------------------------- */
+
+/* ---- Printer settings ---------------------------------------------------------------- */
+
+/* ---- Stored objects ------------------------------------------------------------------ */
+
+/* ---- Resident-font text, lines and boxes --------------------------------------------- */
+
+/* ---- Setting injection --------------------------------------------------------------- */
+
+/* ---- Barcodes ------------------------------------------------------------------------ */
+
+/* ---- Pictures and rendering context -------------------------------------------------- */
+
+/* ---- TrueType text ------------------------------------------------------------------- */
+
+/* ---- Chinese bitmap fonts ------------------------------------------------------------ */
+
+/* ---- Soft fonts ---------------------------------------------------------------------- */
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* MARLIX_MARLIX_H */

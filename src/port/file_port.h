@@ -1,0 +1,14 @@
+// Selection 0: a file (created or truncated) or a device path.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "port/backend.h"
+
+namespace marlix::port {
+
+// Opens `path` for writing; null with errno set on failure.
+std::unique_ptr<Backend> open_file_port(const std::string& path);
+
+}  // namespace marlix::port

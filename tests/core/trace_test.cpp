@@ -1,0 +1,101 @@
+#include "core/trace.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "marlix/marlix.h"
+#include "support/job_fixture.h"
+
+namespace marlix::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TraceTest : public testing::JobTest {};
+
+TEST_F(TraceTest, RecordsNameAndArgumentLinesExactly) {
+  Vx_Set_DebugDialog(-1);
+  Vx_Get_DLL_VersionA(0);
+  EXPECT_EQ(trace(),
+            "Vx_Set_DebugDialog()\r\n\tnEnable: -1\r\n"
+            "Vx_Get_DLL_VersionA()\r\n\tnShowMessage: 0\r\n");
+}
+
+TEST_F(TraceTest, WritesEveryKindOfValue) {
+  const int length = 7;
+  const char raw[] = {'a', '\0', '\n', 'b'};
+  const void* where = reinterpret_cast<const void*>(std::uintptr_t{0xABCDEF12});
+  write_trace(TraceRecord("Vx_Example")
+                  .add({{"\tsigned: ", -250},
+                        {"\tunsigned: ", 4000000000u},
+                        {"\tchar: ", 'q'},
+                        {"\tstring: ", "TEXT"},
+                        {"\tnull: ", static_cast<const char*>(nullptr)},
+                        {"\tpbuf: ", TraceValue::bytes(raw, sizeof raw)},
+                        {"\tnone: ", TraceValue::bytes(nullptr, 3)},
+                        {"\tpbuf address: 0x", TraceValue::address(where)},
+                        {"\tpLen: ", TraceValue::pointee(&length)},
+                        {"\tpNull: ", TraceValue::pointee(nullptr)}}));
+  using namespace std::string_literals;
+  EXPECT_EQ(trace(), ("Vx_Example()\r\n\tsigned: -250\r\n\tunsigned: 4000000000\r\n"
+                      "\tchar: q\r\n\tstring: TEXT\r\n\tnull: (NULL)\r\n"
+                      "\tpbuf: a\0\nb\r\n\tnone: (NULL)\r\n"
+                      "\tpbuf address: 0xABCDEF12\r\n\tpLen: 7\r\n\tpNull: (NULL)\r\n"s));
+}
+
+TEST_F(TraceTest, AppendsToWhatTheFileHolds) {
+  { std::ofstream(fs::path(std::getenv("MARLIX_COMMANDLOG")), std::ios::binary) << "old\r\n"; }
+  Vx_Set_DebugDialog(1);
+  EXPECT_EQ(trace(), "old\r\nVx_Set_DebugDialog()\r\n\tnEnable: 1\r\n");
+}
+
+TEST_F(TraceTest, AMissingFileIsNeverCreated) {
+  const fs::path missing = scratch() / "absent" / "commandlog.dat";
+  const fs::path plain = scratch() / "commandlog-missing.dat";
+  for (const fs::path& path : {missing, plain}) {
+    testing::TraceFileScope scope(path);
+    Vx_Set_DebugDialog(0);
+    Vx_Get_DLL_Version(5);
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
+}
+
+TEST_F(TraceTest, DoesNotFollowASymbolicLink) {
+  const fs::path target = scratch() / "target.dat";
+  std::ofstream(target, std::ios::binary).flush();
+  const fs::path link = scratch() / "link.dat";
+  fs::create_symlink(target, link);
+  testing::TraceFileScope scope(link);
+  Vx_Set_DebugDialog(1);
+  EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST_F(TraceTest, FindsTheFileUnderTheStateFolderWhenNoPathIsSet) {
+  ::unsetenv("MARLIX_COMMANDLOG");
+  const char* old_state = std::getenv("XDG_STATE_HOME");
+  const std::string saved_state = old_state ? old_state : "";
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+
+  ::setenv("XDG_STATE_HOME", scratch().c_str(), 1);
+  EXPECT_EQ(trace_file_path(), (scratch() / "marlix" / "commandlog.dat").string());
+  fs::create_directories(scratch() / "marlix");
+  std::ofstream(scratch() / "marlix" / "commandlog.dat", std::ios::binary).flush();
+  Vx_Set_DebugDialog(1);
+  std::ifstream in(scratch() / "marlix" / "commandlog.dat", std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "Vx_Set_DebugDialog()\r");
+
+  ::unsetenv("XDG_STATE_HOME");
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(trace_file_path(), "/home/someone/.local/state/marlix/commandlog.dat");
+
+  ::setenv("HOME", saved_home.c_str(), 1);
+  if (old_state) ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace marlix::core

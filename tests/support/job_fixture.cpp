@@ -1,0 +1,59 @@
+#include "support/job_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "marlix/marlix.h"
+
+namespace marlix::testing {
+namespace {
+
+void capture(const char* title, const char* text, int style, void* user_data) {
+  static_cast<std::vector<Message>*>(user_data)->push_back({title, text, style});
+}
+
+std::filesystem::path make_scratch_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "marlix-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+TraceFileScope::TraceFileScope(const std::filesystem::path& path) {
+  ::setenv("MARLIX_COMMANDLOG", path.c_str(), 1);
+}
+TraceFileScope::~TraceFileScope() {
+  ::unsetenv("MARLIX_COMMANDLOG");
+}
+
+JobTest::JobTest() : scratch_(make_scratch_folder()), trace_path_(scratch_ / "commandlog.dat") {
+  core::reset_module();
+  port::bind(&port);
+  marlix_set_message_handler(capture, &messages);
+  std::ofstream(trace_path_, std::ios::binary).flush();
+  ::setenv("MARLIX_COMMANDLOG", trace_path_.c_str(), 1);
+  ::setenv("LC_ALL", "C", 1);
+}
+
+JobTest::~JobTest() {
+  core::reset_module();
+  ::unsetenv("MARLIX_COMMANDLOG");
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_, ignored);
+}
+
+std::string JobTest::trace() const {
+  std::ifstream in(trace_path_, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void JobTest::clear_trace() const {
+  std::ofstream(trace_path_, std::ios::binary).flush();
+}
+
+}  // namespace marlix::testing

@@ -1,0 +1,65 @@
+// A stand-in for the port library that records every operation with its arguments and plays
+// scripted results, so tests can assert the exact operations a function performs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "port/library.h"
+
+namespace marlix::testing {
+
+struct Write {
+  std::uint16_t job_number;
+  std::string bytes;
+  int immediate;
+};
+
+class RecordingPort final : public port::Library {
+ public:
+  RecordingPort();
+  ~RecordingPort() override;
+
+  // Every operation as text, for example "open(0,out.prn)", "set_parameters(0,0,0,1000,5000)",
+  // "write(1,42,0)" (job number, count, immediate), "read(16)".
+  std::vector<std::string> operations;
+  std::vector<Write> writes;
+
+  // Scripted results.
+  std::deque<int> open_results;            // consumed by open and open_serial; 0 when empty
+  std::deque<std::int64_t> write_results;  // bytes reported written; -1 or empty: all
+  std::string incoming;                    // bytes that read() hands out
+  std::uint32_t read_chunk = 0xFFFFFFFFu;  // most bytes one read() hands out
+  int serial_result = 0;
+  std::vector<std::string> usb_names_list, usb_paths, network_names_list, network_addresses;
+
+  // The bytes of all writes joined.
+  std::string written() const;
+
+  int open(int selection, const char* name) override;
+  void close() override;
+  std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
+                      int immediate) override;
+  std::uint32_t read(void* buffer, std::uint32_t wanted) override;
+  void set_parameters(int p1, int p2, int p3, int p4, int p5) override;
+  void show_error_dialog() override { operations.push_back("show_error_dialog"); }
+  void hide_error_dialog() override { operations.push_back("hide_error_dialog"); }
+  void show_progress_dialog() override { operations.push_back("show_progress_dialog"); }
+  void hide_progress_dialog() override { operations.push_back("hide_progress_dialog"); }
+  int configure_serial(int baud_code, int byte_size, int parity, int stop_bits, int dsr, int cts,
+                       int xon_xoff) override;
+  int open_serial(int port) override;
+  int count_usb() override;
+  int usb_names(int index, char* buffer, int size) override;
+  int usb_path(int index, char* buffer, int size) override;
+  int count_network() override;
+  int network_address(int index, char* buffer, int size) override;
+  int network_names(int index, char* buffer, int size) override;
+
+ private:
+  int next_open_result();
+};
+
+}  // namespace marlix::testing
