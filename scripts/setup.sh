@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Installs every build and test dependency on a Debian machine. Safe to run again: it
-# installs only what is missing.
+# installs only what is missing. The apt packages are listed in scripts/packages/*.txt
+# (one a line, "#" starts a comment); npm packages come from each package.json under tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
-  binutils
-)
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
+mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' scripts/packages/*.txt | sort -u)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi
+
+while IFS= read -r manifest; do
+  folder=$(dirname "$manifest")
+  if [ ! -d "$folder/node_modules" ] || [ "$manifest" -nt "$folder/node_modules" ]; then
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
+  fi
+done < <(find tests tools -name package.json -not -path '*/node_modules/*' 2>/dev/null)
