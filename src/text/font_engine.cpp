@@ -7,12 +7,13 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <tuple>
 
 #include "core/messages.h"
@@ -48,8 +49,8 @@ namespace {
 
 constexpr int kDefaultCellHeight = 16;
 constexpr int kBoldAbove = 550;
-constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH |
-                                FT_LOAD_NO_BITMAP;
+constexpr FT_Int32 kLoadFlags =
+    FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP;
 constexpr FT_Fixed kItalicShear = 0x4000;  // x' = x + 0.25 y
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -406,14 +407,16 @@ Converters& converters() {
 }
 
 bool is_ascii_charset(const std::string& charset) {
-  return charset.empty() || charset == "ANSI_X3.4-1968" || ::strcasecmp(charset.c_str(), "ASCII") == 0 ||
+  return charset.empty() || charset == "ANSI_X3.4-1968" ||
+         ::strcasecmp(charset.c_str(), "ASCII") == 0 ||
          ::strcasecmp(charset.c_str(), "US-ASCII") == 0;
 }
 
 void append_utf32le(std::u32string& out, const char* bytes, std::size_t count) {
   for (std::size_t i = 0; i + 3 < count; i += 4) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes + i);
-    out.push_back(static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24));
+    out.push_back(static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 |
+                                        static_cast<std::uint32_t>(b[3]) << 24));
   }
 }
 
@@ -447,6 +450,28 @@ std::u32string decode_multibyte(std::string_view bytes, const std::string& chars
 
 std::u32string decode_multibyte(std::string_view bytes) {
   return decode_multibyte(bytes, core::locale_charset());
+}
+
+std::string to_utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
 }
 
 std::u32string decode_utf16(std::u16string_view units) {

@@ -115,4 +115,7 @@ std::u32string decode_multibyte(std::string_view bytes);
 // UTF-16 units as code points: pairs of surrogates are joined, other units taken as they are.
 std::u32string decode_utf16(std::u16string_view units);
 
+// Code points as UTF-8 (the form fontconfig takes names in).
+std::string to_utf8(std::u32string_view text);
+
 }  // namespace marlix::text

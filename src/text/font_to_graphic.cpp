@@ -18,24 +18,6 @@ int round_up_to_byte(int dots) {
   return (dots + 7) / 8 * 8;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Where the spin puts the text: its escapement, the first line's reference point in a
 // bitmap of the text's measured size, and the step from one line to the next.
 struct SpinGeometry {
@@ -82,7 +64,7 @@ FontDescription describe(const TextStyle& style) {
   description.strike_out = (style.strike_out & 0xFF) != 0;
   std::string_view name = style.face_name != nullptr ? style.face_name : kDefaultFace;
   name = name.substr(0, kFaceNameCharacters);
-  for (char32_t c : decode_multibyte(name)) append_utf8(description.face_name, c);
+  description.face_name = to_utf8(decode_multibyte(name));
   return description;
 }
 
@@ -116,9 +98,9 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const int width = spin.turned ? round_up_to_byte(text.cy) : round_up_to_byte(text.cx);
   const int height = spin.turned ? text.cx : text.cy;
   // A bitmap of no width or height is a single dot, as the platform makes it.
-  std::optional<graphics::Surface> surface =
-      (width < 1 || height < 1) ? graphics::Surface::create(1, 1)
-                                : graphics::Surface::create(width, height);
+  std::optional<graphics::Surface> surface = (width < 1 || height < 1)
+                                                 ? graphics::Surface::create(1, 1)
+                                                 : graphics::Surface::create(width, height);
   if (!surface) return kRenderFailed;
 
   int x = spin.start_at_far_x ? width : 0;

@@ -29,16 +29,17 @@ int text_truetype(const Placement& at, const text::TextStyle& style, const char*
                   const char16_t* utf16, std::size_t utf16_length) {
   const Call call = Call::untraced("On_Text_TrueType");
   const bool wide = core::job().wide_text == 1;
-  if (int error = call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
-                                   (wide ? utf16 != nullptr : multibyte != nullptr) &&
-                                   at.mem_mode <= 1,
-                               kBadTrueTypeText}})) {
+  if (int error =
+          call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
+                           (wide ? utf16 != nullptr : multibyte != nullptr) && at.mem_mode <= 1,
+                       kBadTrueTypeText}})) {
     return error;
   }
   if (int error = graphics::ensure_rendering_context()) return error;
   graphics::MonoBmp image;
   const std::string_view mb = wide ? std::string_view() : std::string_view(multibyte);
-  const std::u16string_view wt = wide ? std::u16string_view(utf16, utf16_length) : std::u16string_view();
+  const std::u16string_view wt =
+      wide ? std::u16string_view(utf16, utf16_length) : std::u16string_view();
   const int rendered = text::font_to_graphic(mb, wt, wide, style, image);
   if (rendered == text::kRenderFailed) return call.fail(kBadTrueTypeText, core::kMessageMemory);
   if (rendered != 0) return rendered;
@@ -63,8 +64,7 @@ const char* data_label(text::UnicodeForm form) {
 // The two Unicode functions differ only in their name.
 int text_truetype_unicode(const char* name, int x, int y, int FSize, const char* FType, int Fspin,
                           int FWeight, int FItalic, int FUnline, int FStrikeOut,
-                          const char* id_name, const void* data, int encoding,
-                          unsigned mem_mode) {
+                          const char* id_name, const void* data, int encoding, unsigned mem_mode) {
   core::job().wide_text = 1;
   core::TraceRecord record(name);
   record.add({{"\tx: ", x},
@@ -81,13 +81,15 @@ int text_truetype_unicode(const char* name, int x, int y, int FSize, const char*
   if (int message = text::read_unicode(data, encoding, input)) {
     return Call{name, record}.fail(kBadTrueTypeText, message);
   }
-  record.add(data_label(input.form), core::TraceValue::bytes(input.input.data(), input.input.size()));
+  record.add(data_label(input.form),
+             core::TraceValue::bytes(input.input.data(), input.input.size()));
   std::string translated;
   for (char16_t unit : input.units) {
     translated.push_back(static_cast<char>(unit & 0xFF));
     translated.push_back(static_cast<char>(unit >> 8));
   }
-  record.add("\tTranslated UTF-16 data: ", core::TraceValue::bytes(translated.data(), translated.size()));
+  record.add("\tTranslated UTF-16 data: ",
+             core::TraceValue::bytes(translated.data(), translated.size()));
   record.add("\tmem_mode: ", mem_mode);
   const Call call{name, record};
   const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};

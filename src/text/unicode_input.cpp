@@ -37,7 +37,8 @@ std::u16string units_of(std::string_view bytes, bool big_endian) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto first = static_cast<unsigned char>(bytes[i]);
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    units.push_back(static_cast<char16_t>(big_endian ? (first << 8 | second) : (second << 8 | first)));
+    units.push_back(
+        static_cast<char16_t>(big_endian ? (first << 8 | second) : (second << 8 | first)));
   }
   return units;
 }
@@ -57,9 +58,11 @@ bool decode_utf8_units(std::string_view bytes, std::u16string& units) {
     const Lead lead = lead_of(static_cast<unsigned char>(bytes[at]));
     if (lead.length == 0) return false;
     if (at + static_cast<std::size_t>(lead.length) > bytes.size()) break;  // cut short
-    std::uint16_t value = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) & lead.mask);
+    std::uint16_t value =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) & lead.mask);
     for (int i = 1; i < lead.length; ++i) {
-      value = static_cast<std::uint16_t>(value * 64 + (static_cast<unsigned char>(bytes[at + i]) & 0x3F));
+      value = static_cast<std::uint16_t>(value * 64 +
+                                         (static_cast<unsigned char>(bytes[at + i]) & 0x3F));
     }
     units.push_back(static_cast<char16_t>(value));
     at += static_cast<std::size_t>(lead.length);
