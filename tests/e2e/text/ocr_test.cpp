@@ -2,6 +2,7 @@
 // queued, turned upright and read by tesseract: the words must come back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -83,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OcrCase{"Liberation Sans", 1}, OcrCase{"Liberation Sans", 2},
                       OcrCase{"Liberation Sans", 3}, OcrCase{"Liberation Sans", 4},
                       OcrCase{"Liberation Serif", 1}, OcrCase{"Liberation Serif", 2},
-                      OcrCase{"Liberation Serif", 3}, OcrCase{"Liberation Serif", 4}));
+                      OcrCase{"Liberation Serif", 3}, OcrCase{"Liberation Serif", 4}),
+    [](const ::testing::TestParamInfo<OcrCase>& info) {
+      std::string name = info.param.face;
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      return name + "Spin" + std::to_string(info.param.spin);
+    });
 
 }  // namespace
 }  // namespace marlix::testing
