@@ -85,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OcrCase{"Liberation Sans", 3}, OcrCase{"Liberation Sans", 4},
                       OcrCase{"Liberation Serif", 1}, OcrCase{"Liberation Serif", 2},
                       OcrCase{"Liberation Serif", 3}, OcrCase{"Liberation Serif", 4}),
-    [](const ::testing::TestParamInfo<OcrCase>& info) {
-      std::string name = info.param.face;
+    [](const ::testing::TestParamInfo<OcrCase>& param_info) {
+      std::string name = param_info.param.face;
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-      return name + "Spin" + std::to_string(info.param.spin);
+      return name + "Spin" + std::to_string(param_info.param.spin);
     });
 
 }  // namespace
