@@ -13,12 +13,41 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "core/messages.h"
 
 namespace marlix::text {
+
+// A rendered glyph: its advance, the outline's box and its dots (rows of (width + 7) / 8
+// bytes, bit 7 leftmost), placed at left/top from the pen on the baseline.
+struct Glyph {
+  int advance = 0;
+  FT_BBox box{};
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  std::vector<unsigned char> bits;
+
+  bool black(int x, int y) const {
+    return (bits[static_cast<std::size_t>(y * ((width + 7) / 8) + (x >> 3))] &
+            (0x80u >> (x & 7))) != 0;
+  }
+};
+
+// What makes one glyph differ from another of the same face.
+struct GlyphKey {
+  unsigned ppem;
+  long x_scale;
+  bool bold;
+  bool italic;
+  char32_t character;
+  auto operator<=>(const GlyphKey&) const = default;
+};
 
 // One opened face file, shared by every font made from it.
 class FaceEntry {
@@ -39,7 +68,20 @@ class FaceEntry {
     return true;
   }
 
+  // Hinting a glyph costs far more than drawing it: every glyph is rendered once. The
+  // cache is emptied when it grows large.
+  const Glyph* cached(const GlyphKey& key) const {
+    auto known = glyphs_.find(key);
+    return known != glyphs_.end() ? &known->second : nullptr;
+  }
+  const Glyph* keep(const GlyphKey& key, Glyph glyph) {
+    if (glyphs_.size() >= kGlyphCacheLimit) glyphs_.clear();
+    return &glyphs_.emplace(key, std::move(glyph)).first->second;
+  }
+
  private:
+  static constexpr std::size_t kGlyphCacheLimit = 16384;
+  std::map<GlyphKey, Glyph> glyphs_;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
@@ -300,75 +342,77 @@ std::optional<Font> FontEngine::create_font(const FontDescription& description) 
   return font;
 }
 
-struct Font::Glyph {
-  int advance = 0;
-  FT_BBox box{};
-};
-
 const std::string& Font::family() const {
   return face_->family();
 }
 
-bool Font::load_glyph(char32_t character, Glyph& glyph, bool render) const {
+const Glyph* Font::glyph(char32_t character) const {
+  const GlyphKey key{ppem_, x_scale_, synthetic_bold_, synthetic_italic_, character};
+  if (const Glyph* known = face_->cached(key)) return known;
   FT_Face face = face_->face();
-  if (!face_->use_size(ppem_)) return false;
-  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), kLoadFlags) != 0) return false;
+  if (!face_->use_size(ppem_)) return nullptr;
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), kLoadFlags) != 0) return nullptr;
   FT_GlyphSlot slot = face->glyph;
-  const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
-  if (outline && synthetic_bold_) {
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+  if (synthetic_bold_) {
     FT_Outline_Embolden(&slot->outline, FT_MulDiv(static_cast<FT_Long>(ppem_), 64, 24));
   }
-  if (outline && (x_scale_ != 0x10000 || synthetic_italic_)) {
+  if (x_scale_ != 0x10000 || synthetic_italic_) {
     FT_Matrix matrix{x_scale_, synthetic_italic_ ? kItalicShear : 0, 0, 0x10000};
     FT_Outline_Transform(&slot->outline, &matrix);
   }
+  Glyph glyph;
   glyph.advance = static_cast<int>(ceil_pixels(FT_MulFix(slot->metrics.horiAdvance, x_scale_))) +
                   (synthetic_bold_ ? 1 : 0);
-  glyph.box = {};
-  if (outline) FT_Outline_Get_CBox(&slot->outline, &glyph.box);
-  if (render && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return false;
-  return true;
+  FT_Outline_Get_CBox(&slot->outline, &glyph.box);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return nullptr;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  const std::size_t row_bytes = (bitmap.width + 7) / 8;
+  glyph.bits.resize(row_bytes * bitmap.rows);
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    std::memcpy(glyph.bits.data() + row * row_bytes,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+  }
+  return face_->keep(key, std::move(glyph));
 }
 
 Extent Font::extent(std::u32string_view text) const {
   Extent extent{0, metrics_.height};
-  Glyph glyph;
   for (char32_t character : text) {
-    if (load_glyph(character, glyph, false)) extent.cx += glyph.advance;
+    if (const Glyph* g = glyph(character)) extent.cx += g->advance;
   }
   return extent;
 }
 
 AbcWidths Font::abc_widths(char32_t character) const {
-  Glyph glyph;
-  if (!load_glyph(character, glyph, false)) return {};
+  const Glyph* g = glyph(character);
+  if (g == nullptr) return {};
   AbcWidths abc;
-  abc.a = static_cast<int>(floor_pixels(glyph.box.xMin));
-  abc.b = std::max(1, static_cast<int>(ceil_pixels(glyph.box.xMax)) - abc.a);
-  if (glyph.box.xMax <= glyph.box.xMin) abc.b = 1;  // no outline: a space
-  abc.c = glyph.advance - abc.a - abc.b;
+  abc.a = static_cast<int>(floor_pixels(g->box.xMin));
+  abc.b = std::max(1, static_cast<int>(ceil_pixels(g->box.xMax)) - abc.a);
+  if (g->box.xMax <= g->box.xMin) abc.b = 1;  // no outline: a space
+  abc.c = g->advance - abc.a - abc.b;
   return abc;
 }
 
 void Font::draw_line(graphics::Surface& target, int x, int y, std::u32string_view text) const {
   const LineFrame frame = LineFrame::at(escapement_, x, y);
   int pen = 0;
-  Glyph glyph;
   for (char32_t character : text) {
-    if (!load_glyph(character, glyph, true)) continue;
-    const FT_GlyphSlot slot = face_->face()->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    const int left = pen + slot->bitmap_left;
-    const int top = metrics_.ascent - slot->bitmap_top;
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-      for (unsigned column = 0; column < bitmap.width; ++column) {
-        if ((bits[column >> 3] & (0x80u >> (column & 7))) != 0) {
-          frame.put(target, left + static_cast<int>(column), top + static_cast<int>(row));
-        }
+    const Glyph* g = glyph(character);
+    if (g == nullptr) continue;
+    const int left = pen + g->left;
+    const int top = metrics_.ascent - g->top;
+    for (int row = 0; row < g->rows; ++row) {
+      for (int column = 0; column < g->width; ++column) {
+        if (g->black(column, row)) frame.put(target, left + column, top + row);
       }
     }
-    pen += glyph.advance;
+    pen += g->advance;
   }
   auto rule = [&](int top, int thickness) {
     for (int v = top; v < top + thickness; ++v) {
@@ -448,8 +492,23 @@ std::u32string decode_multibyte(std::string_view bytes, const std::string& chars
   return text;
 }
 
+const std::string& locale_charset() {
+  static std::string variables;
+  static std::string charset;
+  std::string now;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    now.append(value != nullptr ? value : "").push_back('\n');
+  }
+  if (charset.empty() || now != variables) {
+    variables = std::move(now);
+    charset = core::locale_charset();
+  }
+  return charset;
+}
+
 std::u32string decode_multibyte(std::string_view bytes) {
-  return decode_multibyte(bytes, core::locale_charset());
+  return decode_multibyte(bytes, locale_charset());
 }
 
 std::string to_utf8(std::u32string_view text) {

@@ -46,6 +46,7 @@ struct AbcWidths {
 };
 
 class FaceEntry;
+struct Glyph;
 
 // A face at the size and styles of one description.
 class Font {
@@ -68,8 +69,9 @@ class Font {
 
  private:
   friend class FontEngine;
-  struct Glyph;
-  bool load_glyph(char32_t character, Glyph& glyph, bool render) const;
+  // The glyph of a character at this font's size and styles, rendered; null when the face
+  // cannot give it.
+  const Glyph* glyph(char32_t character) const;
 
   FaceEntry* face_ = nullptr;
   unsigned ppem_ = 0;
@@ -109,6 +111,9 @@ class FontEngine {
 // Multibyte text in `charset` as code points; bytes that form no character become U+FFFD.
 // An ASCII-only charset (the C or POSIX locale) is taken as Windows-1252.
 std::u32string decode_multibyte(std::string_view bytes, const std::string& charset);
+// The character set of the process's locale, looked up again only when the locale
+// variables (LC_ALL, LC_CTYPE, LANG) change.
+const std::string& locale_charset();
 // The same in the character set of the process's locale.
 std::u32string decode_multibyte(std::string_view bytes);
 

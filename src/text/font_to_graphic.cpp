@@ -43,7 +43,7 @@ std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16st
   if (wide) {
     for (std::u16string_view line : split_lines(utf16)) lines.push_back(decode_utf16(line));
   } else {
-    const std::string charset = core::locale_charset();
+    const std::string charset = locale_charset();
     for (std::string_view line : split_lines(multibyte)) {
       lines.push_back(decode_multibyte(line, charset));
     }

@@ -156,7 +156,7 @@ int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGF
   const std::optional<text::Font> font =
       text::FontEngine::instance().create_font(describe(logfont));
   if (!font) return kBadSoftFontArgument;
-  SoftFontMaker maker(*font, core::locale_charset());
+  SoftFontMaker maker(*font, text::locale_charset());
   for (int code = kFirstCode; code < kCodeCount; ++code) {
     if (!flags[code]) continue;
     if (int error = maker.add_glyph(code)) return error;
