@@ -47,24 +47,6 @@ struct Setting {
 
 constexpr std::array<int, 5> kBaudRates{2400, 4800, 9600, 19200, 38400};
 
-enum SettingId {
-  kDarkness,
-  kSpeed,
-  kBackfeed,
-  kOrigin,
-  kLabel,
-  kPrintWidth,
-  kGap,
-  kMode,
-  kTph,
-  kPaper,
-  kUnit,
-  kMirror,
-  kPrncomport,
-  kReset,
-  kFlashMemory,
-};
-
 // clang-format off
 constexpr std::array<Setting, 15> kSettings{{
     {"Vx_Set_Darkness", {{{"\tdarkness: "}}}, 1, {{{.argument = 0, .low = -30, .high = 30, .error = 2481}}}, 1,
@@ -105,6 +87,14 @@ constexpr std::array<Setting, 15> kSettings{{
      "", Target::kMemoryMode},
 }};
 // clang-format on
+
+// The row of a setting function, found while compiling.
+consteval std::size_t row(std::string_view name) {
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (kSettings[i].name == name) return i;
+  }
+  throw "no setting of this name";
+}
 
 using Arguments = std::array<int, 4>;
 
@@ -172,7 +162,7 @@ Line command_line(const Setting& setting, const Arguments& arguments) {
 }
 
 // The frame of every setting: trace, checks in order, then the command or the memory mode.
-int apply(SettingId id, Arguments arguments = {}) {
+int apply(std::size_t id, Arguments arguments = {}) {
   const Setting& setting = kSettings[id];
   if (setting.upper_before_trace) upper_letters(setting, arguments);
   Call call{setting.name, trace_record(setting, arguments)};
@@ -200,49 +190,49 @@ int apply(SettingId id, Arguments arguments = {}) {
 extern "C" {
 
 MARLIX_API int Vx_Set_Darkness(int darkness) {
-  return apply(kDarkness, {darkness});
+  return apply(row("Vx_Set_Darkness"), {darkness});
 }
 MARLIX_API int Vx_Set_Speed(int print) {
-  return apply(kSpeed, {print});
+  return apply(row("Vx_Set_Speed"), {print});
 }
 MARLIX_API int Vx_Set_Backfeed(int distance) {
-  return apply(kBackfeed, {distance});
+  return apply(row("Vx_Set_Backfeed"), {distance});
 }
 MARLIX_API int Vx_Set_Origin(int y) {
-  return apply(kOrigin, {y});
+  return apply(row("Vx_Set_Origin"), {y});
 }
 MARLIX_API int Vx_Set_Label(int Length) {
-  return apply(kLabel, {Length});
+  return apply(row("Vx_Set_Label"), {Length});
 }
 MARLIX_API int Vx_Set_PrintWidth(int nDotWidth) {
-  return apply(kPrintWidth, {nDotWidth});
+  return apply(row("Vx_Set_PrintWidth"), {nDotWidth});
 }
 MARLIX_API int Vx_Set_Gap(int nPatern, int nGaplen) {
-  return apply(kGap, {nPatern, nGaplen});
+  return apply(row("Vx_Set_Gap"), {nPatern, nGaplen});
 }
 MARLIX_API int Vx_Set_Mode(char mode) {
-  return apply(kMode, {letter(mode)});
+  return apply(row("Vx_Set_Mode"), {letter(mode)});
 }
 MARLIX_API int Vx_Set_TPH(char mode) {
-  return apply(kTph, {letter(mode)});
+  return apply(row("Vx_Set_TPH"), {letter(mode)});
 }
 MARLIX_API int Vx_Set_Paper(char mode) {
-  return apply(kPaper, {letter(mode)});
+  return apply(row("Vx_Set_Paper"), {letter(mode)});
 }
 MARLIX_API int Vx_Set_Unit(char Unit) {
-  return apply(kUnit, {letter(Unit)});
+  return apply(row("Vx_Set_Unit"), {letter(Unit)});
 }
 MARLIX_API int Vx_Set_Mirror(char dir) {
-  return apply(kMirror, {letter(dir)});
+  return apply(row("Vx_Set_Mirror"), {letter(dir)});
 }
 MARLIX_API int Vx_Set_Prncomport(int baud, int parity, int data, int stop) {
-  return apply(kPrncomport, {baud, parity, data, stop});
+  return apply(row("Vx_Set_Prncomport"), {baud, parity, data, stop});
 }
 MARLIX_API void Vx_Set_Reset(void) {
-  apply(kReset);
+  apply(row("Vx_Set_Reset"));
 }
 MARLIX_API int Vx_Set_FlashMemory(int Status) {
-  return apply(kFlashMemory, {Status});
+  return apply(row("Vx_Set_FlashMemory"), {Status});
 }
 
 }  // extern "C"
