@@ -39,35 +39,30 @@ struct Symbology {
   std::array<OptionRule, kHumanCount> options;
 };
 
+// clang-format off
 constexpr std::array kSymbologies{
-    Symbology{'1', "1h23", {{{kYesNo, 2302}, {kYesNo, 2303}, {kYesNo, 2304}}}},  // Code 11
-    Symbology{'2', "h123", {{{kYesNo, 2305}, {kYesNo, 2306}, {kYesNo, 2307}}}},  // Interl. 2/5
-    Symbology{'3', "1h23", {{{kYesNo, 2308}, {kYesNo, 2309}, {kYesNo, 2310}}}},  // Code 39
-    Symbology{'8', "h12", {{{kYesNo, 2311}, {kYesNo, 2312}}}},                   // EAN-8
-    Symbology{'9', "h123", {{{kYesNo, 2313}, {kYesNo, 2314}, {kYesNo, 2315}}}},  // UPC-E
-    Symbology{'A', "h123", {{{kYesNo, 2316}, {kYesNo, 2317}, {kYesNo, 2318}}}},  // Code 93
-    Symbology{'C',
-              "h1234",
-              {{{kYesNo, 2319}, {kYesNo, 2320}, {kYesNo, 2321}, {kCode128Modes, 2322}}}},  // 128
-    Symbology{'E', "h12", {{{kYesNo, 2323}, {kYesNo, 2324}}}},                             // EAN-13
-    Symbology{'I', "h12", {{{kYesNo, 2325}, {kYesNo, 2326}}}},  // Industrial 2 of 5
-    Symbology{'J', "h12", {{{kYesNo, 2327}, {kYesNo, 2328}}}},  // Standard 2 of 5
-    Symbology{'K',
-              "1h2345",
-              {{{kYesNo, 2329},
-                {kYesNo, 2330},
-                {kYesNo, 2331},
-                {kCodabarEnds, 2332},
-                {kCodabarEnds, 2333}}}},       // Codabar
-    Symbology{'L', "h1", {{{kYesNo, 2334}}}},  // LOGMARS
-    Symbology{'M',
-              "1h234",
-              {{{kMsiCheckDigits, 2335}, {kYesNo, 2336}, {kYesNo, 2337}, {kYesNo, 2338}}}},  // MSI
-    Symbology{'P', "1h23", {{{kYesNo, 2346}, {kYesNo, 2347}, {kYesNo, 2348}}}},  // Plessey
-    Symbology{'S', "h12", {{{kYesNo, 2339}, {kYesNo, 2340}}}},                   // UPC/EAN ext.
-    Symbology{'U', "h123", {{{kYesNo, 2341}, {kYesNo, 2342}, {kYesNo, 2343}}}},  // UPC-A
-    Symbology{'Z', "h12", {{{kYesNo, 2344}, {kYesNo, 2345}}}},                   // POSTNET
+    Symbology{'1', "1h23",   {{{kYesNo, 2302}, {kYesNo, 2303}, {kYesNo, 2304}}}},  // Code 11
+    Symbology{'2', "h123",   {{{kYesNo, 2305}, {kYesNo, 2306}, {kYesNo, 2307}}}},  // Interl. 2/5
+    Symbology{'3', "1h23",   {{{kYesNo, 2308}, {kYesNo, 2309}, {kYesNo, 2310}}}},  // Code 39
+    Symbology{'8', "h12",    {{{kYesNo, 2311}, {kYesNo, 2312}}}},                  // EAN-8
+    Symbology{'9', "h123",   {{{kYesNo, 2313}, {kYesNo, 2314}, {kYesNo, 2315}}}},  // UPC-E
+    Symbology{'A', "h123",   {{{kYesNo, 2316}, {kYesNo, 2317}, {kYesNo, 2318}}}},  // Code 93
+    Symbology{'C', "h1234",  {{{kYesNo, 2319}, {kYesNo, 2320}, {kYesNo, 2321},
+                               {kCode128Modes, 2322}}}},                           // Code 128
+    Symbology{'E', "h12",    {{{kYesNo, 2323}, {kYesNo, 2324}}}},                  // EAN-13
+    Symbology{'I', "h12",    {{{kYesNo, 2325}, {kYesNo, 2326}}}},                  // Industrial 2/5
+    Symbology{'J', "h12",    {{{kYesNo, 2327}, {kYesNo, 2328}}}},                  // Standard 2/5
+    Symbology{'K', "1h2345", {{{kYesNo, 2329}, {kYesNo, 2330}, {kYesNo, 2331},
+                               {kCodabarEnds, 2332}, {kCodabarEnds, 2333}}}},      // Codabar
+    Symbology{'L', "h1",     {{{kYesNo, 2334}}}},                                  // LOGMARS
+    Symbology{'M', "1h234",  {{{kMsiCheckDigits, 2335}, {kYesNo, 2336}, {kYesNo, 2337},
+                               {kYesNo, 2338}}}},                                  // MSI
+    Symbology{'P', "1h23",   {{{kYesNo, 2346}, {kYesNo, 2347}, {kYesNo, 2348}}}},  // Plessey
+    Symbology{'S', "h12",    {{{kYesNo, 2339}, {kYesNo, 2340}}}},                  // UPC/EAN ext.
+    Symbology{'U', "h123",   {{{kYesNo, 2341}, {kYesNo, 2342}, {kYesNo, 2343}}}},  // UPC-A
+    Symbology{'Z', "h12",    {{{kYesNo, 2344}, {kYesNo, 2345}}}},                  // POSTNET
 };
+// clang-format on
 
 const Symbology* find_symbology(char letter) {
   for (const Symbology& symbology : kSymbologies) {
