@@ -103,10 +103,10 @@ TEST_F(BarcodeRendering, LinearSymbolsDecodeToTheirData) {
        Decoder::kZbar, "", "Label 128/x"},
       {"Code 128 subset A rewrite",
        [] {
-         return Vx_Prn_Barcode(60, 60, 1, 2, 6, 120, 'C', 0, ">9SUBSET A_42", 'Y', 'N', 'N', 'N',
+         return Vx_Prn_Barcode(60, 60, 1, 2, 6, 120, 'C', 0, ">9SUBSET A_42\t!", 'Y', 'N', 'N', 'N',
                                'N');
        },
-       Decoder::kZbar, "", "SUBSET A_42"},
+       Decoder::kZbar, "", "SUBSET A_42\t!"},
       {"Code 128 protected",
        [] {
          return Vx_Prn_Barcode(60, 60, 1, 2, 6, 120, 'C', 0, "A^B~C\\D", 'N', 'N', 'N', 'N', 'N');
@@ -131,9 +131,10 @@ TEST_F(BarcodeRendering, TwoDimensionalSymbolsDecodeToTheirData) {
   const std::string secondary = "[)>" + rs + "01" + gs + "961Z00004951" + gs + "UPSN" + gs +
                                 "06X610" + gs + "159" + rs + "\x04";
   // The decoder gives the structured message with the primary message in its place.
-  const std::string maxi_mode2 = "[)>" + rs + "01" + gs + "96" + "021340005" + gs + "840" + gs +
-                                 "007" + gs + "1Z00004951" + gs + "UPSN" + gs + "06X610" + gs +
-                                 "159" + rs + "\x04";
+  auto structured = [&](const std::string& postal_code, const char* country) {
+    return "[)>" + rs + "01" + gs + "96" + postal_code + gs + country + gs + "007" + gs +
+           "1Z00004951" + gs + "UPSN" + gs + "06X610" + gs + "159" + rs + "\x04";
+  };
   expect_decoded({
       {"PDF417",
        [] { return Vx_Bar2d_PDF417(60, 60, 1, 6, 2, 4, 10, 0, 3, "PDF417 from Marlix", 0); },
@@ -150,7 +151,12 @@ TEST_F(BarcodeRendering, TwoDimensionalSymbolsDecodeToTheirData) {
        [&secondary] {
          return Vx_Bar2d_Maxi(60, 60, 2, 1, 1, 7, 840, "2134", "5", secondary.c_str(), 0);
        },
-       Decoder::kZxing, "MaxiCode", maxi_mode2},
+       Decoder::kZxing, "MaxiCode", structured("021340005", "840")},
+      {"MaxiCode mode 3",
+       [&secondary] {
+         return Vx_Bar2d_Maxi(60, 60, 3, 1, 1, 7, 826, "1A1B2", nullptr, secondary.c_str(), 0);
+       },
+       Decoder::kZxing, "MaxiCode", structured("01A1B2", "826")},
   });
 }
 
