@@ -189,8 +189,8 @@ MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int hei
              {"\tdata1: ", data1},
              {"\tdata2: ", data2}}};
   constexpr int kExpanded = 6;
-  // The orientation letter is taken exactly as given: a small letter is refused.
   const bool segments_valid = type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0);
+  // The orientation letter is taken exactly as given: a small letter is refused.
   const bool valid = x >= 0 && y >= 0 && within(type, 0, 6) && within(scale, 0, 10) &&
                      height >= 0 && std::string_view("RNIB").find(ori) != std::string_view::npos &&
                      segments_valid && data1 != nullptr;
