@@ -114,6 +114,28 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 
 /* ---- Barcodes ------------------------------------------------------------------------ */
 
+/* A non-zero `increase` makes a field a serialization field: the printer steps the data by
+ * that much on every further label of a print run. */
+
+/* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
+ * P S U Z), `human1` to `human5` the command's option letters. */
+MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
+                              int increase, const char* data, char human1, char human2, char human3,
+                              char human4, char human5);
+MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
+                               const char* data, int increase);
+MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
+                                   int increase);
+/* MaxiCode: `cZipCode2` is used in mode 2 only. */
+MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
+                             int nCountry, const char* cZipCode1, const char* cZipCode2,
+                             const char* data, int increase);
+MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
+                               const char* data, int increase);
+/* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
+MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int height, int seg,
+                            const char* data1, const char* data2);
+
 /* ---- Pictures and rendering context -------------------------------------------------- */
 
 /* ---- TrueType text ------------------------------------------------------------------- */
