@@ -143,13 +143,16 @@ int download_graphic(const MonoBmp& image) {
   core::Job& job = core::job();
   const std::uint32_t size = image.image_size();
   const std::int32_t height = image.height();
-  job.graphic_byte_count = static_cast<std::int32_t>(size);
-  job.graphic_row_bytes =
-      height > 0 ? static_cast<std::int32_t>(size / static_cast<std::uint32_t>(height)) : 0;
-  if (height <= 0 || image.width() <= 0 || size == 0) {
+  // An empty image (or one whose pixel area is smaller than its header says) is a graphic
+  // of no bytes: nothing to divide by, nothing read.
+  if (height <= 0 || image.width() <= 0 || size == 0 || image.pixels.size() < size) {
+    job.graphic_byte_count = 0;
+    job.graphic_row_bytes = 0;
     job.graphic.clear();
     return 0;
   }
+  job.graphic_byte_count = static_cast<std::int32_t>(size);
+  job.graphic_row_bytes = static_cast<std::int32_t>(size / static_cast<std::uint32_t>(height));
   const std::uint32_t row_bytes = static_cast<std::uint32_t>(job.graphic_row_bytes);
   const unsigned char* top =
       image.pixels.data() + std::size_t{row_bytes} * (static_cast<std::uint32_t>(height) - 1);
