@@ -164,13 +164,17 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
                                            const char* id_name, unsigned char* dib_data) {
   const Call call = Call::untraced("Vx_Get_Graphic_ColorBMP_Mem");
   constexpr int kError = graphics::kMemoryErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {nWidth >= 0, kError},
-                                    {nHeight >= 0, kError},
-                                    {marlix::core::is_command_safe_name(id_name), kError},
-                                    {static_cast<unsigned>(mem_mode) <= 1, kError},
-                                    {dib_data != nullptr, kError}})) {
+  if (const int error = call.check(
+          {{x >= 0, kError},
+           {y >= 0, kError},
+           {nWidth >= 0, kError},
+           {nHeight >= 0, kError},
+           // Unlike the other picture functions, this one
+           // takes an empty name.
+           {id_name != nullptr && (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
+            kError},
+           {static_cast<unsigned>(mem_mode) <= 1, kError},
+           {dib_data != nullptr, kError}})) {
     return error;
   }
   const graphics::InfoHeader header = graphics::read_info_header(dib_data);
