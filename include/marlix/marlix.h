@@ -63,6 +63,11 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */
 
+/* Opens the seven ETen glyph files (STDFONT1.15, STDFONTS.15, SPCFONT.15, SPCFSUPP.15,
+ * STDFONT.24, SPCFONT.24, SPCFSUPP.24) of the folder `path`. Every conversion of a picture
+ * or text closes them again, so call it before each Chinese text. */
+MARLIX_API int Vx_Open_ChineseFont(const char* path);
+
 /* ---- Soft fonts ---------------------------------------------------------------------- */
 
 #ifdef __cplusplus
