@@ -59,6 +59,19 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Pictures and rendering context -------------------------------------------------- */
 
+/* A rendering context: what the library measures and draws against. The library makes its
+ * own when it first needs one; an application may make one and hand it over with
+ * Vx_Set_PrinterDC. The library never destroys a context the application made. */
+typedef struct CDC CDC;
+
+/* A new rendering context, or NULL when no memory is left. */
+MARLIX_API CDC* marlix_create_dc(void);
+/* Destroys a context made with marlix_create_dc; the library forgets it if it is set. */
+MARLIX_API void marlix_destroy_dc(CDC* context);
+
+/* Makes pDC the rendering context (NULL: none); returns 1 for a context, 0 for NULL. */
+MARLIX_API int Vx_Set_PrinterDC(CDC* pDC);
+
 /* ---- TrueType text ------------------------------------------------------------------- */
 
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */

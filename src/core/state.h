@@ -72,4 +72,7 @@ inline Job& job() {
 // Puts the whole module back to its load state (closing what it holds); for tests.
 void reset_module();
 
+// Closes every open Chinese glyph file and forgets it.
+void close_chinese_font_files();
+
 }  // namespace marlix::core
