@@ -113,6 +113,14 @@ TEST_F(ChineseFontTest, OpensTheSevenFilesAndTracesThePath) {
   EXPECT_EQ(Vx_Open_ChineseFont((folder() + "/").c_str()), 0) << "a folder ending in a slash";
 }
 
+TEST_F(ChineseFontTest, FolderPathHasNoLengthLimit) {
+  const std::filesystem::path deep = scratch() / std::string(120, 'd') / std::string(120, 'e');
+  std::filesystem::create_directories(deep);
+  testing::write_glyph_files(deep);
+  EXPECT_EQ(Vx_Open_ChineseFont(deep.c_str()), 0);
+  for (std::FILE* stream : streams()) EXPECT_NE(stream, nullptr);
+}
+
 TEST_F(ChineseFontTest, NullPathIsAnArgumentError) {
   EXPECT_EQ(Vx_Open_ChineseFont(nullptr), 2261);
   EXPECT_EQ(messages,
