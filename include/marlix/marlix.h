@@ -9,6 +9,8 @@
 #ifndef MARLIX_MARLIX_H
 #define MARLIX_MARLIX_H
 
+#include <stdint.h>
+
 #if defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
@@ -72,6 +74,30 @@ MARLIX_API void marlix_destroy_dc(CDC* context);
 /* Makes pDC the rendering context (NULL: none); returns 1 for a context, 0 for NULL. */
 MARLIX_API int Vx_Set_PrinterDC(CDC* pDC);
 
+/* A handle to a raster of 32 bits per dot that the application made from its pixels. */
+typedef struct marlix_bitmap* HBITMAP;
+
+/* Copies width x height dots, rows top row first, stride_bytes apart (a multiple of 4, at
+ * least 4 x width); each dot is 0x00RRGGBB (the top byte is ignored). Returns NULL for a
+ * bad argument or when no memory is left. */
+MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
+                                        int stride_bytes);
+/* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
+MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap);
+
+/* A colour BMP file at x, y, stored under its file name (without folder and extension,
+ * at most 19 characters) in storage R (mem_mode 0) or B (1). */
+MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
+/* The same at nWidth x nHeight dots (0: the picture's own), turned by rotate quarter turns
+ * clockwise (0 to 3), stored as id_name. */
+MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, unsigned rotate,
+                                         unsigned mem_mode, const char* id_name,
+                                         const char* filename);
+/* The same from a bitmap handle; the handle stays the application's. */
+MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
+                                               unsigned rotate, unsigned mem_mode,
+                                               const char* id_name, HBITMAP hbm);
+
 /* ---- TrueType text ------------------------------------------------------------------- */
 
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */
@@ -90,6 +116,11 @@ MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_na
 
 #ifdef __cplusplus
 } /* extern "C" */
+
+/* A packed DIB in memory (information header, palette, pixel rows) at x, y, nWidth x
+ * nHeight dots (0: the picture's own), stored as id_name. Exported under its C++ name. */
+MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
+                                           const char* id_name, unsigned char* dib_data);
 #endif
 
 #endif /* MARLIX_MARLIX_H */
