@@ -1,5 +1,7 @@
 #include "text/chinese_font.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -59,6 +61,18 @@ std::string join_folder(std::string_view folder, std::string_view name) {
   return path;
 }
 
+// A stream for reading, or null. Only a regular file opens: on Linux a folder would open
+// too and then read nothing.
+std::FILE* open_glyph_file(const std::string& path) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  struct stat status {};
+  if (stream != nullptr && (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
 }  // namespace
 
 std::uint16_t On_Big5ToGlyphIndex(unsigned char lead, unsigned char trail) {
@@ -88,7 +102,7 @@ int On_OpenChineseFontFiles(std::string_view folder, std::string_view title) {
   On_CloseChineseFontFiles();
   auto& streams = core::job().chinese_font_files;
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
-    streams[i] = std::fopen(join_folder(folder, kEtGlyphFiles[i].name).c_str(), "rb");
+    streams[i] = open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name));
     if (streams[i] == nullptr) {
       core::report(core::kMessageFileOpen, title);
       return kEtGlyphFiles[i].open_error;

@@ -143,7 +143,11 @@ TEST_F(ChineseFontTest, FirstMissingFileEndsTheOpeningWithItsNumber) {
   }
 }
 
-TEST_F(ChineseFontTest, MissingFolderAndSwitchedOffMessages) {
+TEST_F(ChineseFontTest, FolderIsNoGlyphFileAndTheSwitchSilencesErrors) {
+  testing::write_glyph_files(scratch(), "STDFONTS.15");
+  std::filesystem::create_directory(scratch() / "STDFONTS.15");
+  EXPECT_EQ(Vx_Open_ChineseFont(folder().c_str()), 2263) << "a folder is no glyph file";
+  messages.clear();
   Vx_Set_DebugDialog(0);
   EXPECT_EQ(Vx_Open_ChineseFont((folder() + "/absent").c_str()), 2262);
   EXPECT_EQ(Vx_Open_ChineseFont(nullptr), 2261);
