@@ -181,6 +181,16 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHe
 
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */
 
+/* Opens the seven ETen glyph files (STDFONT1.15, STDFONTS.15, SPCFONT.15, SPCFSUPP.15,
+ * STDFONT.24, SPCFONT.24, SPCFSUPP.24) of the folder `path`. Every conversion of a picture
+ * or text closes them again, so call it before each Chinese text. */
+MARLIX_API int Vx_Open_ChineseFont(const char* path);
+/* Draws the Big5 text `data` in the 15-dot (fonttype 0) or 24-dot (1) font, stores it in the
+ * printer as the graphic `id_name` on R: (mem_mode 0) or B: (1) and places it at x, y after
+ * the label's stored format. */
+MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
+                                   const char* data, int mem_mode);
+
 /* ---- Soft fonts ---------------------------------------------------------------------- */
 
 #ifdef __cplusplus
