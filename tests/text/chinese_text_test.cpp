@@ -266,7 +266,8 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     SCOPED_TRACE(successes);
     core::job().send.clear();
     core::job().tail.clear();
-    graphics::release_library_context();
+    core::job().rendering_context = nullptr;  // the context is made again each round
+    core::job().owned_context.reset();
     open_fonts();
     messages.clear();
     core::fail_allocations_after(successes);
