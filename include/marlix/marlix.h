@@ -9,6 +9,8 @@
 #ifndef MARLIX_MARLIX_H
 #define MARLIX_MARLIX_H
 
+#include <stdint.h>
+
 #if defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
@@ -43,19 +45,98 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 
+/* Opens a job on port `selection` (0 to 6, 10 to 13; 0 is a file named by `filename`). */
+MARLIX_API int Vx_CreatePrn(int selection, const char* filename);
+/* Opens a job on a port of type `nPortType` (0 file, 1 serial port `nPort`, 2 selection
+ * `nPort`, 3 selection 10, 4 USB, 5 network, 6 selection 12); other types open nothing. */
+MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename);
+/* Opens the `nPort`-th (from 1) USB printer of the last enumeration. */
+MARLIX_API int Vx_CreateUSBPort(int nPort);
+/* Opens the `nPort`-th (from 1) network printer of the last enumeration. */
+MARLIX_API int Vx_CreateNetPort(int nPort);
+/* Closes the port and releases the job's buffers. */
+MARLIX_API void Vx_ClosePrn(void);
+
 /* ---- Raw data and discovery ---------------------------------------------------------- */
 
 /* ---- Label output and stored formats ------------------------------------------------- */
 
+/* Prints the label: `sets` labels of `copies` each (^PQ total, pause count, replicates). */
+MARLIX_API int Vx_Print_Out(int sets, int copies);
+/* Prints the label with the full quantity line; `nPause` 1 keeps pausing (",N"). */
+MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause);
+/* Renames the stored format (at most 31 bytes) and restarts its definition. */
+MARLIX_API void Vx_Set_Format_New(const char* FormatName);
+/* Prints the form `form_out` stored on R (`mem_mode` 0) or B (1). */
+MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out);
+
 /* ---- Printer settings ---------------------------------------------------------------- */
+
+MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
+MARLIX_API int Vx_Set_Speed(int print);              /* 1 to 8 */
+MARLIX_API int Vx_Set_Backfeed(int distance);        /* at most 999 */
+MARLIX_API int Vx_Set_Origin(int y);                 /* 0 to 32000 */
+MARLIX_API int Vx_Set_Label(int Length);             /* 0 or more */
+MARLIX_API int Vx_Set_PrintWidth(int nDotWidth);     /* 0 or more */
+MARLIX_API int Vx_Set_Gap(int nPatern, int nGaplen); /* 0 to 65535, 5 to 65535 */
+MARLIX_API int Vx_Set_Mode(char mode);               /* C, P or T */
+MARLIX_API int Vx_Set_TPH(char mode);                /* T or D */
+MARLIX_API int Vx_Set_Paper(char mode);              /* Y or N */
+MARLIX_API int Vx_Set_Unit(char Unit);               /* D, I or M */
+MARLIX_API int Vx_Set_Mirror(char dir);              /* Y or N */
+/* The printer's serial port: baud 2400 to 38400, parity 0 none, 1 even, 2 odd. */
+MARLIX_API int Vx_Set_Prncomport(int baud, int parity, int data, int stop);
+MARLIX_API void Vx_Set_Reset(void);
+/* Memory mode 0 to 3: where the stored format lives (R, B, B after clearing R, R after
+ * clearing R). */
+MARLIX_API int Vx_Set_FlashMemory(int Status);
 
 /* ---- Stored objects ------------------------------------------------------------------ */
 
+MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_name, int horizontal,
+                               int vertical);
+MARLIX_API int Vx_Del_Format(int memory, const char* formatname);
+MARLIX_API int Vx_Del_Graphic(int memory, const char* graphicname);
+MARLIX_API void Vx_Clear_Memory(void);
+MARLIX_API void Vx_Clear_MemoryEx(int nMode);
+
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
+
+/* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
+MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
+                           const char* data);
+MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness);
+MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height);
 
 /* ---- Setting injection --------------------------------------------------------------- */
 
+/* Sends `Source` (Type 0) or the content of the file named by `Source` (Type 1) ahead of
+ * the next label, unchanged. */
+MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
+
 /* ---- Barcodes ------------------------------------------------------------------------ */
+
+/* A non-zero `increase` makes a field a serialization field: the printer steps the data by
+ * that much on every further label of a print run. */
+
+/* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
+ * P S U Z), `human1` to `human5` the command's option letters. */
+MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
+                              int increase, const char* data, char human1, char human2, char human3,
+                              char human4, char human5);
+MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
+                               const char* data, int increase);
+MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
+                                   int increase);
+/* MaxiCode: `cZipCode2` is used in mode 2 only. */
+MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
+                             int nCountry, const char* cZipCode1, const char* cZipCode2,
+                             const char* data, int increase);
+MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
+                               const char* data, int increase);
+/* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
+MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int height, int seg,
+                            const char* data1, const char* data2);
 
 /* ---- Pictures and rendering context -------------------------------------------------- */
 
@@ -71,6 +152,30 @@ MARLIX_API void marlix_destroy_dc(CDC* context);
 
 /* Makes pDC the rendering context (NULL: none); returns 1 for a context, 0 for NULL. */
 MARLIX_API int Vx_Set_PrinterDC(CDC* pDC);
+
+/* A handle to a raster of 32 bits per dot that the application made from its pixels. */
+typedef struct marlix_bitmap* HBITMAP;
+
+/* Copies width x height dots, rows top row first, stride_bytes apart (a multiple of 4, at
+ * least 4 x width); each dot is 0x00RRGGBB (the top byte is ignored). Returns NULL for a
+ * bad argument or when no memory is left. */
+MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
+                                        int stride_bytes);
+/* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
+MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap);
+
+/* A colour BMP file at x, y, stored under its file name (without folder and extension,
+ * at most 19 characters) in storage R (mem_mode 0) or B (1). */
+MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
+/* The same at nWidth x nHeight dots (0: the picture's own), turned by rotate quarter turns
+ * clockwise (0 to 3), stored as id_name. */
+MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, unsigned rotate,
+                                         unsigned mem_mode, const char* id_name,
+                                         const char* filename);
+/* The same from a bitmap handle; the handle stays the application's. */
+MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
+                                               unsigned rotate, unsigned mem_mode,
+                                               const char* id_name, HBITMAP hbm);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
 
@@ -100,16 +205,26 @@ MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FT
 
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */
 
+/* Opens the seven ETen glyph files (STDFONT1.15, STDFONTS.15, SPCFONT.15, SPCFSUPP.15,
+ * STDFONT.24, SPCFONT.24, SPCFSUPP.24) of the folder `path`. Every conversion of a picture
+ * or text closes them again, so call it before each Chinese text. */
+MARLIX_API int Vx_Open_ChineseFont(const char* path);
+/* Draws the Big5 text `data` in the 15-dot (fonttype 0) or 24-dot (1) font, stores it in the
+ * printer as the graphic `id_name` on R: (mem_mode 0) or B: (1) and places it at x, y after
+ * the label's stored format. */
+MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
+                                   const char* data, int mem_mode);
+
 /* ---- Soft fonts ---------------------------------------------------------------------- */
 
 /* A font description as the platform's logical font record lays it out: 32-bit integer
  * fields, eight byte fields and a 32-byte face name, 60 bytes in all. */
 typedef struct LOGFONTA {
-  int lfHeight;
-  int lfWidth;
-  int lfEscapement;
-  int lfOrientation;
-  int lfWeight;
+  int32_t lfHeight;
+  int32_t lfWidth;
+  int32_t lfEscapement;
+  int32_t lfOrientation;
+  int32_t lfWeight;
   unsigned char lfItalic;
   unsigned char lfUnderline;
   unsigned char lfStrikeOut;
@@ -137,6 +252,11 @@ MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int w
 
 #ifdef __cplusplus
 } /* extern "C" */
+
+/* A packed DIB in memory (information header, palette, pixel rows) at x, y, nWidth x
+ * nHeight dots (0: the picture's own), stored as id_name. Exported under its C++ name. */
+MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
+                                           const char* id_name, unsigned char* dib_data);
 #endif
 
 #endif /* MARLIX_MARLIX_H */

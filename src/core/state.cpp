@@ -21,6 +21,7 @@ void reset_module() {
   m.port_library = nullptr;
   m.native_port.reset();
   m.allocations_before_failure = -1;
+  m.bitmaps.clear();
 }
 
 void close_chinese_font_files() {

@@ -21,12 +21,16 @@ char units_letter(std::size_t units) {
 }
 
 char* write_run(char digit, std::size_t count, char* out) {
+  if (count < 20) {  // the common case of short runs: at most one upper-case letter
+    if (count >= 2) *out++ = units_letter(count);
+    *out++ = digit;
+    return out;
+  }
   std::size_t twenties = count / 20;
   const std::size_t units = count % 20;
-  const bool has_twenties = twenties > 0;
   for (; twenties > 20; twenties -= 20) *out++ = 'z';
-  if (twenties > 0) *out++ = twenties_letter(twenties);
-  if (units >= 2 || (units == 1 && has_twenties)) *out++ = units_letter(units);
+  *out++ = twenties_letter(twenties);
+  if (units >= 1) *out++ = units_letter(units);
   *out++ = digit;
   return out;
 }
@@ -45,11 +49,42 @@ void printer_order(const unsigned char* row, std::uint32_t row_bytes, std::uint3
   }
 }
 
-void write_hex(const unsigned char* bytes, std::uint32_t count, char* out) {
-  for (std::uint32_t i = 0; i < count; ++i) {
-    *out++ = kHexDigits[bytes[i] >> 4];
-    *out++ = kHexDigits[bytes[i] & 0x0F];
+// The two digits of every byte value, high half first.
+struct HexPairs {
+  char pairs[256][2];
+  constexpr HexPairs() : pairs() {
+    for (int i = 0; i < 256; ++i) {
+      pairs[i][0] = kHexDigits[i >> 4];
+      pairs[i][1] = kHexDigits[i & 0x0F];
+    }
   }
+};
+constexpr HexPairs kHexPairs;
+
+void write_hex(const unsigned char* bytes, std::uint32_t count, char* out) {
+  for (std::uint32_t i = 0; i < count; ++i, out += 2)
+    std::memcpy(out, kHexPairs.pairs[bytes[i]], 2);
+}
+
+// The number of runs of equal digits, eight digits at a time: a run starts wherever a
+// digit differs from the one before.
+std::size_t run_count(const char* digits, std::size_t length) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t starts = 1;
+  std::size_t i = 1;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t here = 0;
+    std::uint64_t before = 0;
+    std::memcpy(&here, digits + i, 8);
+    std::memcpy(&before, digits + i - 1, 8);
+    const std::uint64_t differ = here ^ before;
+    // The top bit of every byte that is not zero.
+    const std::uint64_t nonzero = (((differ & kLow7) + kLow7) | differ) & kHigh;
+    starts += static_cast<std::size_t>(__builtin_popcountll(nonzero));
+  }
+  for (; i < length; ++i) starts += digits[i] != digits[i - 1];
+  return starts;
 }
 
 }  // namespace
@@ -87,7 +122,9 @@ int encode_graphic(const unsigned char* top_row, std::ptrdiff_t row_step, std::u
       continue;
     }
     write_hex(current, row_bytes, digits);
-    const std::size_t compressed = compress_hex_row(digits, plain, out);
+    // Every run takes at least one character: with too many runs the row stays plain.
+    const std::size_t compressed =
+        run_count(digits, plain) * 10 >= plain * 9 ? plain : compress_hex_row(digits, plain, out);
     if (compressed * 10 >= plain * 9) {
       std::memcpy(out, digits, plain);
       out += plain;
@@ -106,13 +143,16 @@ int download_graphic(const MonoBmp& image) {
   core::Job& job = core::job();
   const std::uint32_t size = image.image_size();
   const std::int32_t height = image.height();
-  job.graphic_byte_count = static_cast<std::int32_t>(size);
-  job.graphic_row_bytes =
-      height > 0 ? static_cast<std::int32_t>(size / static_cast<std::uint32_t>(height)) : 0;
-  if (height <= 0 || image.width() <= 0 || size == 0) {
+  // An empty image (or one whose pixel area is smaller than its header says) is a graphic
+  // of no bytes: nothing to divide by, nothing read.
+  if (height <= 0 || image.width() <= 0 || size == 0 || image.pixels.size() < size) {
+    job.graphic_byte_count = 0;
+    job.graphic_row_bytes = 0;
     job.graphic.clear();
     return 0;
   }
+  job.graphic_byte_count = static_cast<std::int32_t>(size);
+  job.graphic_row_bytes = static_cast<std::int32_t>(size / static_cast<std::uint32_t>(height));
   const std::uint32_t row_bytes = static_cast<std::uint32_t>(job.graphic_row_bytes);
   const unsigned char* top =
       image.pixels.data() + std::size_t{row_bytes} * (static_cast<std::uint32_t>(height) - 1);

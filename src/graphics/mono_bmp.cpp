@@ -24,7 +24,8 @@ void pack_row(const std::uint32_t* dots, int width, unsigned char* out, std::uin
 }  // namespace
 
 bool MonoBmp::reserve(std::uint64_t bytes) {
-  if (bytes > kMaxSurfaceDots) return false;  // a one-bit area far above any surface
+  // A row of stride bytes never needs more than 4 bytes a dot: beyond that no surface is.
+  if (bytes > 4 * kMaxSurfaceDots) return false;
   pixels = core::Block(static_cast<std::size_t>(bytes));
   return static_cast<bool>(pixels);
 }

@@ -45,19 +45,6 @@ int ensure_rendering_context() {
   return core::job().rendering_context != nullptr ? 0 : create_printer_dc();
 }
 
-void release_library_context() {
-  core::Job& job = core::job();
-  if (job.owned_context && job.rendering_context == job.owned_context.get()) {
-    job.rendering_context = nullptr;
-  }
-  job.owned_context.reset();
-}
-
-void forget_rendering_context() {
-  core::job().rendering_context = nullptr;
-  core::job().context_supplied = 0;
-}
-
 }  // namespace marlix::graphics
 
 extern "C" MARLIX_API CDC* marlix_create_dc(void) {

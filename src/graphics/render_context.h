@@ -38,14 +38,6 @@ int create_printer_dc();
 // otherwise create_printer_dc's error.
 int ensure_rendering_context();
 
-// At the end of a job: the library's own context is released (and forgotten if it is the
-// current one); an application's context stays set.
-void release_library_context();
-
-// When a port is opened: the rendering context is forgotten without being released and the
-// supplied flag goes back to 0.
-void forget_rendering_context();
-
 }  // namespace marlix::graphics
 
 // The public CDC of the header: an application's rendering context.

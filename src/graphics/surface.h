@@ -12,9 +12,10 @@ namespace marlix::graphics {
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kBlack = 0x000000;
 
-// The largest raster the library makes: 2^27 dots (512 MiB at 32 bits per dot), far beyond
-// any label, so that a size from a caller or a file can never ask for absurd memory.
-inline constexpr std::uint64_t kMaxSurfaceDots = std::uint64_t{1} << 27;
+// The largest raster the library makes: 2^26 dots (256 MiB at 32 bits per dot; a page of
+// 8.5 x 14 inches at 600 dpi fits), so that a size from a caller or a file can never ask
+// for absurd memory.
+inline constexpr std::uint64_t kMaxSurfaceDots = std::uint64_t{1} << 26;
 
 // True when a raster of width x height dots can be made at all (both at least 1, the
 // product within kMaxSurfaceDots); computed without overflow.

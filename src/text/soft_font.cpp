@@ -12,8 +12,8 @@
 #include "core/zpl.h"
 #include "graphics/render_context.h"
 #include "graphics/surface.h"
+#include "label/fields.h"
 #include "text/font_engine.h"
-#include "text/resident_field.h"
 
 using namespace marlix;
 using core::Call;
@@ -24,8 +24,6 @@ namespace {
 constexpr int kBadSoftFontArgument = 2383;
 constexpr int kBadSoftFontSize = 2384;
 constexpr int kSoftFontTooLarge = 2387;
-constexpr int kBadResidentText = 2381;
-constexpr int kBadResidentTextSize = 2382;
 constexpr std::uint32_t kLargestFontText = 307200;
 constexpr int kLargestCharacter = 1500;
 constexpr int kFirstCode = 32;
@@ -227,25 +225,8 @@ MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height,
 
 MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
                              const char* data) {
-  const Call call = Call::untraced("Vx_Prn_Text_A");
-  font = core::upper(font);
-  if (int error = call.check(
-          {{x >= 0 && y >= 0 && 1 <= ori && ori <= 4 && data != nullptr, kBadResidentText},
-           {text::fits_resident_font(font, height, width), kBadResidentTextSize,
-            core::kMessageFontSize}})) {
-    return error;
-  }
-  Line line{"^FO"};
-  line << x << ',' << y << "^A" << font << core::orientation_letter(ori) << ',' << height << ','
-       << width;
-  core::append_field_data(line, data);
-  if (increase != 0) {
-    line << "^SF" << text::serialization_mask(data) << ','
-         << text::serialization_increment(data, increase);
-  }
-  line << "^FS\r\n";
-  core::append_command(core::job().format, line);
-  return 0;
+  return label::place_resident_text(Call::untraced("Vx_Prn_Text_A"), x, y, ori, font, height, width,
+                                    increase, data);
 }
 
 }  // extern "C"

@@ -119,6 +119,19 @@ TEST_F(DownloadTest, BitsBeyondTheWidthAreWhiteWhateverTheImageHeld) {
   EXPECT_EQ(graphic(), "N0");
 }
 
+TEST_F(DownloadTest, EmptyImageIsAGraphicOfNoBytes) {
+  ASSERT_EQ(download_graphic(filled_image(10, 2, true)), 0);
+  MonoBmp empty;
+  ASSERT_EQ(download_step(empty, 'R', "E"), 0);
+  EXPECT_EQ(send(), "~DGR:E,0,0,");
+  MonoBmp inconsistent = filled_image(64, 4, true);
+  inconsistent.header.height = 400;  // claims more rows than its pixel area holds
+  inconsistent.header.image_size = 3200;
+  ASSERT_EQ(download_graphic(inconsistent), 0);
+  EXPECT_EQ(graphic(), "");
+  EXPECT_EQ(core::job().graphic_byte_count, 0);
+}
+
 TEST_F(DownloadTest, SecondGraphicReplacesTheFirst) {
   ASSERT_EQ(download_graphic(filled_image(10, 2, true)), 0);
   ASSERT_EQ(download_graphic(filled_image(40, 3, false)), 0);

@@ -44,36 +44,49 @@ TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain
 TEST_F(RenderContextTest, ApplicationContextIsUsedAndSurvivesTheEndOfTheJob) {
   CDC* context = marlix_create_dc();
   ASSERT_NE(context, nullptr);
+  ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0);
   EXPECT_EQ(Vx_Set_PrinterDC(context), 1);
   EXPECT_EQ(job.context_supplied, 1);
   EXPECT_EQ(ensure_rendering_context(), 0);
   EXPECT_EQ(job.rendering_context, context);
-  release_library_context();
+  Vx_ClosePrn();
   EXPECT_EQ(job.rendering_context, context);
+  EXPECT_TRUE(context->has_device()) << "not released";
   EXPECT_EQ(Vx_Set_PrinterDC(nullptr), 0);
   EXPECT_EQ(job.rendering_context, nullptr);
   EXPECT_EQ(job.context_supplied, 1);  // left as it was
   marlix_destroy_dc(context);
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RenderContextTest, SettingAndForgettingContextsWritesNoTrace) {
+  CDC* context = marlix_create_dc();
+  Vx_Set_PrinterDC(context);
+  Vx_Set_PrinterDC(nullptr);
+  marlix_destroy_dc(context);
   EXPECT_EQ(trace(), "");
 }
 
-TEST_F(RenderContextTest, ForgottenLibraryContextIsReplacedByANewOne) {
+TEST_F(RenderContextTest, ForgottenLibraryContextIsReplacedAndTheLibrarysIsReleasedAtTheEnd) {
+  ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0);
   ASSERT_EQ(ensure_rendering_context(), 0);
   EXPECT_EQ(Vx_Set_PrinterDC(nullptr), 0);
   EXPECT_EQ(job.rendering_context, nullptr);
   ASSERT_EQ(ensure_rendering_context(), 0);
   EXPECT_NE(job.rendering_context, nullptr);
-  release_library_context();
+  EXPECT_EQ(job.context_supplied, 0);
+  Vx_ClosePrn();
   EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(job.owned_context, nullptr);
 }
 
 TEST_F(RenderContextTest, OpeningAPortForgetsEvenAnApplicationContext) {
   CDC* context = marlix_create_dc();
   Vx_Set_PrinterDC(context);
-  forget_rendering_context();
+  Vx_CreatePort(0, 0, "out.prn");
   EXPECT_EQ(job.rendering_context, nullptr);
   EXPECT_EQ(job.context_supplied, 0);
+  EXPECT_TRUE(context->has_device());
   marlix_destroy_dc(context);
 }
 

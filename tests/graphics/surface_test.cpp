@@ -45,7 +45,7 @@ TEST_F(SurfaceTest, RefusesSizesThatAreEmptyNegativeOrTooLarge) {
                {-1, 5},
                {5, -1},
                {INT_MAX, INT_MAX},
-               {1 << 14, (1 << 13) + 1},
+               {1 << 13, (1 << 13) + 1},
                {static_cast<int>(kMaxSurfaceDots) + 1, 1}};
   for (const auto& c : cases) {
     EXPECT_FALSE(Surface::create(c.width, c.height).has_value()) << c.width << " x " << c.height;

@@ -1,0 +1,134 @@
+// The simplest label elements: text in a printer font, boxes and lines. The printer draws
+// them itself; each call appends one field command to the format buffer.
+#include "label/fields.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "barcode/serial_field.h"
+#include "core/call.h"
+#include "core/line.h"
+#include "core/state.h"
+#include "core/zpl.h"
+
+using namespace marlix::core;
+using marlix::label::place_resident_text;
+
+namespace {
+
+constexpr int kBadText = 2381;
+constexpr int kBadTextSize = 2382;
+constexpr int kBadBox = 2121;
+constexpr int kBadLine = 2124;
+constexpr int kLargestShape = 32000;
+constexpr int kLargestCharacter = 1500;
+
+struct FontLimits {
+  char font;
+  int height;
+  int width;
+};
+
+constexpr std::array<FontLimits, 8> kResidentFonts{{
+    {'A', 90, 50},
+    {'B', 110, 70},
+    {'C', 180, 100},
+    {'D', 180, 100},
+    {'E', 280, 150},
+    {'F', 260, 130},
+    {'G', 600, 400},
+    {'H', 210, 130},
+}};
+
+bool within(int value, int largest) {
+  return 1 <= value && value <= largest;
+}
+
+// Resident fonts A to H have their own limits; every font is limited to 1500 dots.
+bool fits_font(char font, int height, int width) {
+  const auto* limits = std::find_if(kResidentFonts.begin(), kResidentFonts.end(),
+                                    [font](const FontLimits& f) { return f.font == font; });
+  if (limits != kResidentFonts.end() &&
+      !(within(height, limits->height) && within(width, limits->width))) {
+    return false;
+  }
+  return within(height, kLargestCharacter) && within(width, kLargestCharacter);
+}
+
+}  // namespace
+
+namespace marlix::label {
+
+int place_resident_text(const Call& call, int x, int y, int ori, char font, int height, int width,
+                        int increase, const char* data) {
+  font = upper(font);
+  if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
+                              {data != nullptr, kBadText},
+                              {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
+    return error;
+  }
+  Line line{"^FO"};
+  line << x << ',' << y << "^A" << font << orientation_letter(ori) << ',' << height << ',' << width;
+  append_field_data(line, data);
+  if (increase != 0) {
+    barcode::append_digit_letter_serial_field(line, data, increase);
+  } else {
+    line << "^FS\r\n";
+  }
+  append_command(job().format, line);
+  return 0;
+}
+
+}  // namespace marlix::label
+
+extern "C" {
+
+MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
+                           const char* data) {
+  Call call{"Vx_Prn_Text",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\tori: ", ori},
+             {"\tfont: ", font},
+             {"\theight: ", height},
+             {"\twidth: ", width},
+             {"\tincrease: ", increase},
+             {"\tdata: ", data}}};
+  return place_resident_text(call, x, y, ori, font, height, width, increase, data);
+}
+
+MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {
+  Call call{"Vx_Draw_Box",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\twidth: ", width},
+             {"\theight: ", height},
+             {"\tthickness: ", thickness}}};
+  if (int error =
+          call.check({{x >= 0 && y >= 0 && within(width, kLargestShape) &&
+                           within(height, kLargestShape) && within(thickness, kLargestShape),
+                       kBadBox}})) {
+    return error;
+  }
+  append_command(job().format, Line{"^FO"} << x << ',' << y << "^GB" << width << ',' << height
+                                           << ',' << thickness << "^FS\r\n");
+  return 0;
+}
+
+// A line is a box whose border fills it.
+MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
+  Call call{"Vx_Draw_Line",
+            {{"\tx: ", x}, {"\ty: ", y}, {"\twidth: ", width}, {"\theight: ", height}}};
+  if (int error = call.check(
+          {{x >= 0 && y >= 0 && within(width, kLargestShape) && within(height, kLargestShape),
+            kBadLine}})) {
+    return error;
+  }
+  Vx_Draw_Box(x, y, width, height, std::min(width, height));
+  return 0;
+}
+
+}  // extern "C"
