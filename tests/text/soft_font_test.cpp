@@ -126,6 +126,31 @@ TEST_F(SoftFontTest, MakesTheFontDownloadAndPrintsTheText) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SoftFontTest, OverhangingGlyphsWidenTheirBitmapUpTo128) {
+  LOGFONTA lf = logfont("Liberation Serif", 20);
+  lf.lfItalic = 1;
+  ASSERT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 203, &lf, "\xE9"), 0);
+  text::FontDescription description = face("Liberation Serif", 41);
+  description.italic = true;
+  const text::Font font = font_of(description);
+  int offsets = 0;
+  for (const GlyphRecord& r : parse_soft_font(send()).records) {
+    SCOPED_TRACE(r.code);
+    const char32_t c = r.code;  // ASCII and, in the C locale, Windows-1252 E9 = U+00E9
+    const int advance = font.extent(std::u32string_view(&c, 1)).cx;
+    const text::AbcWidths abc = font.abc_widths(c);
+    if (r.code <= 128) {
+      EXPECT_EQ(r.x_offset, std::max(0, -abc.a));
+      EXPECT_EQ(r.width, advance + std::max(0, -abc.a) + std::max(0, -abc.c));
+    } else {  // 129 to 254 keep the advance alone
+      EXPECT_EQ(r.x_offset, 0);
+      EXPECT_EQ(r.width, advance);
+    }
+    offsets += r.x_offset > 0 ? 1 : 0;
+  }
+  EXPECT_GT(offsets, 0) << "the italic face should have glyphs reaching left of the pen";
+}
+
 TEST_F(SoftFontTest, BytesFrom128UpAddRecordsInCodeOrder) {
   struct Case {
     const char* data;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "graphics/zpl_graphic_decoder.h"
@@ -60,6 +61,10 @@ struct OcrCase {
   const char* face;
   int spin;
 };
+
+void PrintTo(const OcrCase& c, std::ostream* out) {
+  *out << c.face << " Fspin " << c.spin;
+}
 
 class OcrTest : public JobTest, public ::testing::WithParamInterface<OcrCase> {};
 
