@@ -91,6 +91,9 @@ namespace {
 
 constexpr int kDefaultCellHeight = 16;
 constexpr int kBoldAbove = 550;
+// Pixels per em and average character width beyond any label: a glyph that large would
+// take hundreds of megabytes to render.
+constexpr long kLargestSize = 8192;
 constexpr FT_Int32 kLoadFlags =
     FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP;
 constexpr FT_Fixed kItalicShear = 0x4000;  // x' = x + 0.25 y
@@ -311,7 +314,10 @@ std::optional<Font> FontEngine::create_font(const FontDescription& description) 
   Font font;
   font.face_ = entry;
   font.ppem_ = pixels_per_em(description.height, units.ascent + units.descent, face->units_per_EM);
-  if (font.ppem_ > 0xFFFF || !entry->use_size(font.ppem_)) return std::nullopt;
+  if (font.ppem_ > kLargestSize || std::labs(static_cast<long>(description.width)) > kLargestSize ||
+      !entry->use_size(font.ppem_)) {
+    return std::nullopt;
+  }
   font.escapement_ = description.escapement;
   font.underline_ = description.underline;
   font.strike_out_ = description.strike_out;

@@ -95,7 +95,7 @@ class FontEngine {
   static FontEngine& instance();
 
   // A font for the description; nullopt when no face can be had at that size (no fonts
-  // installed, or a size FreeType refuses).
+  // installed, or more than 8192 pixels per em or dots of average character width).
   std::optional<Font> create_font(const FontDescription& description);
 
   FontEngine(const FontEngine&) = delete;

@@ -23,7 +23,8 @@ int round_up_to_byte(int dots) {
 struct SpinGeometry {
   int escapement;
   bool turned;  // runs up or down: the bitmap is as wide as the text is high
-  // Start point as multiples of the rounded bitmap width and the text's height or width.
+  // The first line starts at the right edge (x = bitmap width) or the bottom edge
+  // (y = bitmap height) where set, else at 0.
   bool start_at_far_x;
   bool start_at_far_y;
   int step_x, step_y;  // per line height
@@ -57,7 +58,8 @@ FontDescription describe(const TextStyle& style) {
   FontDescription description;
   description.height = style.height;
   description.width = style.width;
-  description.escapement = kSpins[static_cast<std::size_t>(style.spin)].escapement;
+  const bool known_spin = 0 <= style.spin && style.spin < static_cast<int>(kSpins.size());
+  description.escapement = known_spin ? kSpins[static_cast<std::size_t>(style.spin)].escapement : 0;
   description.weight = style.weight == 0 ? kDefaultWeight : style.weight;
   description.italic = (style.italic & 0xFF) != 0;
   description.underline = (style.underline & 0xFF) != 0;
@@ -104,7 +106,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   if (!surface) return kRenderFailed;
 
   int x = spin.start_at_far_x ? width : 0;
-  int y = spin.start_at_far_y ? (spin.turned ? text.cx : text.cy) : 0;
+  int y = spin.start_at_far_y ? height : 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     font->draw_line(*surface, x, y, lines[i]);
     x += spin.step_x * line_heights[i];

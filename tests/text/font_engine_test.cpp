@@ -22,6 +22,12 @@ TEST(FontEngineTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
     EXPECT_EQ(m.descent, c.descent) << c.height;
     EXPECT_EQ(m.height, c.ascent + c.descent) << c.height;
   }
+  // Sizes beyond any label are refused rather than rendered.
+  EXPECT_FALSE(text::FontEngine::instance().create_font(face("Liberation Serif", -8193)));
+  FontDescription too_wide = face("Liberation Serif", 40);
+  too_wide.width = -9000;
+  EXPECT_FALSE(text::FontEngine::instance().create_font(too_wide));
+  EXPECT_TRUE(text::FontEngine::instance().create_font(face("Liberation Serif", -8192)));
   // Height 0 is the default size, neither empty nor huge.
   const int default_height = font_of(face("Liberation Serif", 0)).metrics().height;
   EXPECT_GT(default_height, 8);

@@ -88,6 +88,10 @@ TEST_F(TrueTypeTextTest, BadArgumentsAreRefusedAfterTheWholeTrace) {
               (std::vector<Message>{{"On_Text_TrueType()", "The argument is error.", 48}}));
     EXPECT_NE(trace().find("\tmem_mode: "), std::string::npos);
   }
+  messages.clear();
+  EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, -100000, nullptr, 1, 0, 0, 0, 0, "T", "a", 0), 2411);
+  EXPECT_EQ(messages,
+            (std::vector<Message>{{"On_Text_TrueType()", "Memory allocation Fail.", 48}}));
   EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 7, 0, 0, 0, 0, "T", "a", 0), 3020);
   EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 1000, 0, 0, 0, "T", "a", 0), 3021);
   EXPECT_EQ(messages.back().title, "On_FontToGraphic()");
