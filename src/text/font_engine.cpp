@@ -69,19 +69,24 @@ class FaceEntry {
   }
 
   // Hinting a glyph costs far more than drawing it: every glyph is rendered once. The
-  // cache is emptied when it grows large.
+  // cache is emptied when its dots would pass kGlyphCacheBytes.
   const Glyph* cached(const GlyphKey& key) const {
     auto known = glyphs_.find(key);
     return known != glyphs_.end() ? &known->second : nullptr;
   }
   const Glyph* keep(const GlyphKey& key, Glyph glyph) {
-    if (glyphs_.size() >= kGlyphCacheLimit) glyphs_.clear();
+    if (cached_bytes_ + glyph.bits.size() > kGlyphCacheBytes) {
+      glyphs_.clear();
+      cached_bytes_ = 0;
+    }
+    cached_bytes_ += glyph.bits.size();
     return &glyphs_.emplace(key, std::move(glyph)).first->second;
   }
 
  private:
-  static constexpr std::size_t kGlyphCacheLimit = 16384;
+  static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
   std::map<GlyphKey, Glyph> glyphs_;
+  std::size_t cached_bytes_ = 0;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
