@@ -246,7 +246,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
 /* Text in a soft font made earlier; ori 1 to 4; height and width 1 to 1500. */
 MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
                                     const char* data);
-/* Vx_Prn_Text with "^", "~" and "\" in data sent as data, and no trace record. */
+/* Vx_Prn_Text without a trace record: "^", "~" and "\" in data are sent as data. */
 MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
                              const char* data);
 

@@ -37,10 +37,10 @@ int text_truetype(const Placement& at, const text::TextStyle& style, const char*
   }
   if (int error = graphics::ensure_rendering_context()) return error;
   graphics::MonoBmp image;
-  const std::string_view mb = wide ? std::string_view() : std::string_view(multibyte);
-  const std::u16string_view wt =
+  const std::string_view multibyte_text = wide ? std::string_view() : std::string_view(multibyte);
+  const std::u16string_view utf16_text =
       wide ? std::u16string_view(utf16, utf16_length) : std::u16string_view();
-  const int rendered = text::font_to_graphic(mb, wt, wide, style, image);
+  const int rendered = text::font_to_graphic(multibyte_text, utf16_text, wide, style, image);
   if (rendered == text::kRenderFailed) return call.fail(kBadTrueTypeText, core::kMessageMemory);
   if (rendered != 0) return rendered;
   const char letter = core::storage_letter(static_cast<int>(at.mem_mode));
