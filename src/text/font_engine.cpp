@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/state.h"
 
 namespace marlix::text {
 
@@ -159,6 +160,9 @@ struct FontEngine::State {
   FcConfig* config = nullptr;
   std::map<std::tuple<std::string, bool, bool>, std::optional<Match>> matches;
   std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
+  std::map<std::string, iconv_t> converters;
+  std::string locale_variables;  // LC_ALL, LC_CTYPE and LANG when the charset was looked up
+  std::string charset;
 
   std::optional<Match> find_match(const std::string& family, bool bold, bool italic) const;
   FaceEntry* open_face(const Match& match);
@@ -222,14 +226,39 @@ FontEngine::FontEngine() : state_(std::make_unique<State>()) {
 }
 
 FontEngine::~FontEngine() {
+  for (auto& [name, descriptor] : state_->converters) {
+    if (descriptor != reinterpret_cast<iconv_t>(-1)) iconv_close(descriptor);
+  }
   state_->faces.clear();
   if (state_->library != nullptr) FT_Done_FreeType(state_->library);
   if (state_->config != nullptr) FcConfigDestroy(state_->config);
 }
 
 FontEngine& FontEngine::instance() {
-  static FontEngine engine;
-  return engine;
+  std::shared_ptr<FontEngine>& engine = core::module().font_engine;
+  if (!engine) engine.reset(new FontEngine());
+  return *engine;
+}
+
+void* FontEngine::converter_to_utf32(const std::string& charset) {
+  auto known = state_->converters.find(charset);
+  if (known == state_->converters.end()) {
+    known = state_->converters.emplace(charset, iconv_open("UTF-32LE", charset.c_str())).first;
+  }
+  return known->second;
+}
+
+const std::string& FontEngine::locale_charset() {
+  std::string now;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    now.append(value != nullptr ? value : "").push_back('\n');
+  }
+  if (state_->charset.empty() || now != state_->locale_variables) {
+    state_->locale_variables = std::move(now);
+    state_->charset = core::locale_charset();
+  }
+  return state_->charset;
 }
 
 namespace {
@@ -437,30 +466,6 @@ void Font::draw_line(graphics::Surface& target, int x, int y, std::u32string_vie
 namespace {
 
 // iconv descriptors by source character set, opened once.
-class Converters {
- public:
-  ~Converters() {
-    for (auto& [name, descriptor] : open_) {
-      if (descriptor != reinterpret_cast<iconv_t>(-1)) iconv_close(descriptor);
-    }
-  }
-  iconv_t to_utf32(const std::string& charset) {
-    auto known = open_.find(charset);
-    if (known == open_.end()) {
-      known = open_.emplace(charset, iconv_open("UTF-32LE", charset.c_str())).first;
-    }
-    return known->second;
-  }
-
- private:
-  std::map<std::string, iconv_t> open_;
-};
-
-Converters& converters() {
-  static Converters instance;
-  return instance;
-}
-
 bool is_ascii_charset(const std::string& charset) {
   return charset.empty() || charset == "ANSI_X3.4-1968" ||
          ::strcasecmp(charset.c_str(), "ASCII") == 0 ||
@@ -478,7 +483,8 @@ void append_utf32le(std::u32string& out, const char* bytes, std::size_t count) {
 }  // namespace
 
 std::u32string decode_multibyte(std::string_view bytes, const std::string& charset) {
-  iconv_t descriptor = converters().to_utf32(is_ascii_charset(charset) ? "CP1252" : charset);
+  iconv_t descriptor = static_cast<iconv_t>(
+      FontEngine::instance().converter_to_utf32(is_ascii_charset(charset) ? "CP1252" : charset));
   std::u32string text;
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
     for (char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
@@ -504,18 +510,7 @@ std::u32string decode_multibyte(std::string_view bytes, const std::string& chars
 }
 
 const std::string& locale_charset() {
-  static std::string variables;
-  static std::string charset;
-  std::string now;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    now.append(value != nullptr ? value : "").push_back('\n');
-  }
-  if (charset.empty() || now != variables) {
-    variables = std::move(now);
-    charset = core::locale_charset();
-  }
-  return charset;
+  return FontEngine::instance().locale_charset();
 }
 
 std::u32string decode_multibyte(std::string_view bytes) {

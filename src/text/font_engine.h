@@ -91,8 +91,15 @@ class Font {
 
 class FontEngine {
  public:
-  // The process-wide engine: one FreeType library, one fontconfig configuration loaded once.
+  // The module's engine: one FreeType library, one fontconfig configuration loaded once.
   static FontEngine& instance();
+
+  // A converter from `charset` to UTF-32LE, opened once per character set; (iconv_t)-1
+  // when the character set is unknown.
+  void* converter_to_utf32(const std::string& charset);
+  // The character set of the process's locale, looked up again only when the locale
+  // variables (LC_ALL, LC_CTYPE, LANG) change.
+  const std::string& locale_charset();
 
   // A font for the description; nullopt when no face can be had at that size (no fonts
   // installed, or more than 8192 pixels per em or dots of average character width).
@@ -111,8 +118,7 @@ class FontEngine {
 // Multibyte text in `charset` as code points; bytes that form no character become U+FFFD.
 // An ASCII-only charset (the C or POSIX locale) is taken as Windows-1252.
 std::u32string decode_multibyte(std::string_view bytes, const std::string& charset);
-// The character set of the process's locale, looked up again only when the locale
-// variables (LC_ALL, LC_CTYPE, LANG) change.
+// The character set of the process's locale (FontEngine::locale_charset).
 const std::string& locale_charset();
 // The same in the character set of the process's locale.
 std::u32string decode_multibyte(std::string_view bytes);
