@@ -67,18 +67,18 @@ std::string small_24_bit() {
 }
 
 TEST_F(BmpFileTest, PicturesOfEveryDepthReadAsImageMagickDrawsThem) {
-  const std::string plasma = "-seed 7 -size 37x23 plasma:fractal";
+  const std::string swirl = "-size 37x23 gradient:yellow-navy -swirl 300";
   const struct {
     const char* name;
     std::string args;
     std::uint16_t bits;
   } cases[] = {
-      {"one.bmp", plasma + " -type bilevel", 1},
-      {"four.bmp", plasma + " -colors 12 -type palette", 4},
-      {"eight.bmp", plasma + " -colors 200 -type palette -compress none", 8},
-      {"true.bmp", plasma + " -type truecolor", 24},
-      {"alpha.bmp", plasma + " -alpha set -define bmp3:alpha=true", 32},
-      {"wide.bmp", "-seed 3 -size 333x5 plasma:fractal -normalize -type truecolor", 24},
+      {"one.bmp", swirl + " -type bilevel", 1},
+      {"four.bmp", swirl + " -colors 12 -type palette", 4},
+      {"eight.bmp", swirl + " -colors 200 -type palette -compress none", 8},
+      {"true.bmp", swirl + " -type truecolor", 24},
+      {"alpha.bmp", swirl + " -alpha set -define bmp3:alpha=true", 32},
+      {"wide.bmp", "-size 333x5 gradient:red-cyan -rotate 90 -resize 333x5! -swirl 200 -type truecolor", 24},
   };
   for (const auto& c : cases) {
     const auto path = scratch() / c.name;

@@ -183,7 +183,7 @@ TEST_F(PicturesTest, ExtendedFunctionDrawsAtTheRequestedSizeAndTurn) {
 
 TEST_F(PicturesTest, SentGraphicEqualsTheThresholdedPictureInEveryTurn) {
   const auto path = scratch() / "noise.bmp";
-  testing::make_bmp("-seed 11 -size 45x19 plasma:fractal -normalize -type truecolor", path);
+  testing::make_bmp("-size 45x19 gradient:magenta-teal -swirl 240 -type truecolor", path);
   const testing::ReferencePicture reference = testing::reference_of(path);
   const int w = reference.width;
   const int h = reference.height;

@@ -24,7 +24,7 @@ class PictureRendering : public testing::JobTest {
 
 TEST_F(PictureRendering, PrintedDotsAreThePictureInEveryTurn) {
   const auto file = scratch() / "logo.bmp";
-  testing::make_bmp("-seed 5 -size 61x37 plasma:fractal -normalize -type truecolor", file);
+  testing::make_bmp("-size 61x37 radial-gradient:orange-navy -swirl 270 -type truecolor", file);
   const testing::ReferencePicture reference = testing::reference_of(file);
   const int w = reference.width;
   const int h = reference.height;
