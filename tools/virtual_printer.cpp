@@ -5,7 +5,8 @@
 //   virtual_printer [--jobs FOLDER] ADDRESS:PORT     (port 0 picks a free port)
 //
 // Prints "listening on ADDRESS:PORT" once it accepts connections and "job N: PATH (B bytes)"
-// for every job it stores. Stops on SIGINT or SIGTERM.
+// for every job it stores. Stops on SIGINT or SIGTERM, once the connections in progress
+// have ended.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -179,16 +181,30 @@ class JobStore {
   int number_ = 0;
 };
 
+bool has_waiting_connection(int listener) {
+  pollfd probe{listener, POLLIN, 0};
+  return ::poll(&probe, 1, 0) > 0;
+}
+
+// Serves until a stop is asked for, then until the connections in progress end (or the
+// grace time passes), so that a job sent just before the stop is stored whole.
 int serve(int listener, JobStore& jobs) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kGrace = std::chrono::seconds(2);
   std::list<Client> clients;
+  std::optional<Clock::time_point> stop_at;
   for (;;) {
-    std::vector<pollfd> watched{{stop_pipe[0], POLLIN, 0}, {listener, POLLIN, 0}};
+    if (stop_at &&
+        ((clients.empty() && !has_waiting_connection(listener)) || Clock::now() >= *stop_at))
+      break;
+    std::vector<pollfd> watched{{stop_at ? -1 : stop_pipe[0], POLLIN, 0}, {listener, POLLIN, 0}};
     for (const Client& c : clients) watched.push_back({c.fd, POLLIN, 0});
-    if (::poll(watched.data(), watched.size(), -1) < 0) {
+    const int timeout = stop_at ? 50 : -1;
+    if (::poll(watched.data(), watched.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       return 1;
     }
-    if (watched[0].revents != 0) break;
+    if (watched[0].revents != 0) stop_at = Clock::now() + kGrace;
     if (watched[1].revents & POLLIN) {
       const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) clients.push_back({fd, {}});
@@ -201,13 +217,9 @@ int serve(int listener, JobStore& jobs) {
       }
       char chunk[65536];
       const ssize_t n = ::recv(it->fd, chunk, sizeof chunk, 0);
-      if (n > 0) {
-        it->received.append(chunk, static_cast<std::size_t>(n));
+      if (n > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) it->received.append(chunk, static_cast<std::size_t>(n));
         answer_queries(*it);
-        ++it;
-        continue;
-      }
-      if (n < 0 && errno == EINTR) {
         ++it;
         continue;
       }

@@ -48,8 +48,9 @@ tcflag_t character_size(int byte_size) {
   return byte_size == 7 ? CS7 : CS8;
 }
 
-// Raw mode: no echo, no line editing, no translation; reads return what has arrived.
-void make_raw(termios& line, const SerialSettings& settings) {
+}  // namespace
+
+void set_line_settings(termios& line, const SerialSettings& settings) {
   ::cfmakeraw(&line);
   const speed_t speed = kBaudRates[static_cast<std::size_t>(settings.baud_code)].speed;
   ::cfsetispeed(&line, speed);
@@ -66,6 +67,8 @@ void make_raw(termios& line, const SerialSettings& settings) {
   line.c_cc[VTIME] = 0;
 }
 
+namespace {
+
 class SerialPort final : public DevicePort {
  public:
   using DevicePort::DevicePort;
@@ -73,7 +76,7 @@ class SerialPort final : public DevicePort {
   bool apply_serial_settings() override {
     termios line{};
     if (::tcgetattr(fd(), &line) != 0) return report(errno);
-    make_raw(line, context().serial);
+    set_line_settings(line, context().serial);
     if (::tcsetattr(fd(), TCSANOW, &line) != 0) return report(errno);
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd(), TIOCMBIS, &lines);  // host ready; a line without modem control ignores it

@@ -2,6 +2,8 @@
 // library's line settings.
 #pragma once
 
+#include <termios.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,10 @@ int baud_rate_of_code(int code);
 // or 1 one, 2 two; the three flags 0 or 1.
 std::optional<SerialSettings> serial_settings_of(int baud_code, int byte_size, int parity,
                                                  int stop_bits, int dsr, int cts, int xon_xoff);
+
+// Raw mode (no echo, no line editing, no translation; reads return what has arrived) with
+// the speed, character format and flow control of `settings`.
+void set_line_settings(termios& line, const SerialSettings& settings);
 
 // The device of serial port `port_number`: $MARLIX_COM<n> when set, else /dev/ttyS<n-1>.
 // Empty for a number below 1.

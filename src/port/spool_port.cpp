@@ -45,7 +45,7 @@ class SpoolPort final : public Backend {
     const int job = cupsCreateJob(server.get(), queue_.c_str(), kJobTitle, 0, nullptr);
     if (job == 0) return fail();
     context_.reporter.begin(count);
-    const bool sent = send_document(server.get(), static_cast<const char*>(bytes), count);
+    const bool sent = send_document(server.get(), job, static_cast<const char*>(bytes), count);
     context_.reporter.end();
     if (!sent || cupsFinishDocument(server.get(), queue_.c_str()) != IPP_STATUS_OK) {
       const std::size_t result = fail();
@@ -59,8 +59,8 @@ class SpoolPort final : public Backend {
   std::size_t read(void*, std::size_t) override { return 0; }
 
  private:
-  bool send_document(http_t* http, const char* bytes, std::size_t count) {
-    if (cupsStartDocument(http, queue_.c_str(), 0, kJobTitle, CUPS_FORMAT_RAW, 1) !=
+  bool send_document(http_t* http, int job, const char* bytes, std::size_t count) {
+    if (cupsStartDocument(http, queue_.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE)
       return false;
     for (std::size_t done = 0; done < count;) {
@@ -86,6 +86,7 @@ class SpoolPort final : public Backend {
 
 std::unique_ptr<Backend> open_spool_port(const std::string& queue, PortContext& context,
                                          SpoolFailure& failure) {
+  cupsSetServer(nullptr);  // the server named by the environment and client.conf of now
   ServerConnection server(context.timeouts);
   if (server.get() == nullptr) {
     context.reporter.failure("print server " + std::string(cupsServer()), "cannot be reached");
