@@ -9,8 +9,14 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' scripts/packages/*.txt | sort -u)
+# A name that an installed package provides counts as installed (NodeSource's nodejs
+# provides npm and conflicts with Debian's npm package).
+provided=$(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+  awk -F'|' '$1 ~ /^ii/ {print $2}' | tr ',' '\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' |
+  sort -u)
 missing=()
 for package in "${packages[@]}"; do
+  grep -qxF "$package" <<<"$provided" && continue
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done

@@ -43,6 +43,18 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 
+/* Opens a job on port `selection` (0 to 6, 10 to 13; 0 is a file named by `filename`). */
+MARLIX_API int Vx_CreatePrn(int selection, const char* filename);
+/* Opens a job on a port of type `nPortType` (0 file, 1 serial port `nPort`, 2 selection
+ * `nPort`, 3 selection 10, 4 USB, 5 network, 6 selection 12); other types open nothing. */
+MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename);
+/* Opens the `nPort`-th (from 1) USB printer of the last enumeration. */
+MARLIX_API int Vx_CreateUSBPort(int nPort);
+/* Opens the `nPort`-th (from 1) network printer of the last enumeration. */
+MARLIX_API int Vx_CreateNetPort(int nPort);
+/* Closes the port and releases the job's buffers. */
+MARLIX_API void Vx_ClosePrn(void);
+
 /* ---- Raw data and discovery ---------------------------------------------------------- */
 
 /* Writes `length` bytes to the port now (IsImmediate non-zero; 1000 when not all were
@@ -76,13 +88,58 @@ MARLIX_API int Vx_Set_ErrorDlg(int nShow);
 
 /* ---- Label output and stored formats ------------------------------------------------- */
 
+/* Prints the label: `sets` labels of `copies` each (^PQ total, pause count, replicates). */
+MARLIX_API int Vx_Print_Out(int sets, int copies);
+/* Prints the label with the full quantity line; `nPause` 1 keeps pausing (",N"). */
+MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause);
+/* Renames the stored format (at most 31 bytes) and restarts its definition. */
+MARLIX_API void Vx_Set_Format_New(const char* FormatName);
+/* Prints the form `form_out` stored on R (`mem_mode` 0) or B (1). */
+MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out);
+
 /* ---- Printer settings ---------------------------------------------------------------- */
+
+MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
+MARLIX_API int Vx_Set_Speed(int print);              /* 1 to 8 */
+MARLIX_API int Vx_Set_Backfeed(int distance);        /* at most 999 */
+MARLIX_API int Vx_Set_Origin(int y);                 /* 0 to 32000 */
+MARLIX_API int Vx_Set_Label(int Length);             /* 0 or more */
+MARLIX_API int Vx_Set_PrintWidth(int nDotWidth);     /* 0 or more */
+MARLIX_API int Vx_Set_Gap(int nPatern, int nGaplen); /* 0 to 65535, 5 to 65535 */
+MARLIX_API int Vx_Set_Mode(char mode);               /* C, P or T */
+MARLIX_API int Vx_Set_TPH(char mode);                /* T or D */
+MARLIX_API int Vx_Set_Paper(char mode);              /* Y or N */
+MARLIX_API int Vx_Set_Unit(char Unit);               /* D, I or M */
+MARLIX_API int Vx_Set_Mirror(char dir);              /* Y or N */
+/* The printer's serial port: baud 2400 to 38400, parity 0 none, 1 even, 2 odd. */
+MARLIX_API int Vx_Set_Prncomport(int baud, int parity, int data, int stop);
+MARLIX_API void Vx_Set_Reset(void);
+/* Memory mode 0 to 3: where the stored format lives (R, B, B after clearing R, R after
+ * clearing R). */
+MARLIX_API int Vx_Set_FlashMemory(int Status);
 
 /* ---- Stored objects ------------------------------------------------------------------ */
 
+MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_name, int horizontal,
+                               int vertical);
+MARLIX_API int Vx_Del_Format(int memory, const char* formatname);
+MARLIX_API int Vx_Del_Graphic(int memory, const char* graphicname);
+MARLIX_API void Vx_Clear_Memory(void);
+MARLIX_API void Vx_Clear_MemoryEx(int nMode);
+
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
 
+/* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
+MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
+                           const char* data);
+MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness);
+MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height);
+
 /* ---- Setting injection --------------------------------------------------------------- */
+
+/* Sends `Source` (Type 0) or the content of the file named by `Source` (Type 1) ahead of
+ * the next label, unchanged. */
+MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 
 /* ---- Barcodes ------------------------------------------------------------------------ */
 

@@ -1,0 +1,149 @@
+// The simplest label elements: text in a printer font, boxes and lines. The printer draws
+// them itself; each call appends one field command to the format buffer.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/call.h"
+#include "core/line.h"
+#include "core/state.h"
+#include "core/zpl.h"
+
+using namespace marlix::core;
+
+namespace {
+
+constexpr int kBadText = 2381;
+constexpr int kBadTextSize = 2382;
+constexpr int kBadBox = 2121;
+constexpr int kBadLine = 2124;
+constexpr int kLargestShape = 32000;
+constexpr int kLargestCharacter = 1500;
+
+struct FontLimits {
+  char font;
+  int height;
+  int width;
+};
+
+constexpr std::array<FontLimits, 8> kResidentFonts{{
+    {'A', 90, 50},
+    {'B', 110, 70},
+    {'C', 180, 100},
+    {'D', 180, 100},
+    {'E', 280, 150},
+    {'F', 260, 130},
+    {'G', 600, 400},
+    {'H', 210, 130},
+}};
+
+bool within(int value, int largest) {
+  return 1 <= value && value <= largest;
+}
+
+// Resident fonts A to H have their own limits; every font is limited to 1500 dots.
+bool fits_font(char font, int height, int width) {
+  const auto* limits = std::find_if(kResidentFonts.begin(), kResidentFonts.end(),
+                                    [font](const FontLimits& f) { return f.font == font; });
+  if (limits != kResidentFonts.end() &&
+      !(within(height, limits->height) && within(width, limits->width))) {
+    return false;
+  }
+  return within(height, kLargestCharacter) && within(width, kLargestCharacter);
+}
+
+bool is_digit(char byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// "D" for every digit of the data, "A" for every other byte.
+std::string serialization_mask(std::string_view data) {
+  std::string mask;
+  mask.reserve(data.size());
+  for (char byte : data) mask.push_back(is_digit(byte) ? 'D' : 'A');
+  return mask;
+}
+
+// The increment in the places of the data, right-aligned: a digit place takes a decimal
+// digit, any other place a letter A to Z. It ends at the first byte of the data, dropping
+// what the data has no places for; a negative increase is a decrement, "-" before the
+// increment of its magnitude.
+std::string serialization_increment(std::string_view data, int increase) {
+  long long value = std::llabs(static_cast<long long>(increase));
+  std::string places;
+  for (auto byte = data.rbegin(); byte != data.rend() && value != 0; ++byte) {
+    const int base = is_digit(*byte) ? 10 : 26;
+    const auto place = static_cast<char>(value % base);
+    places.push_back(base == 10 ? static_cast<char>('0' + place) : static_cast<char>('A' + place));
+    value /= base;
+  }
+  std::reverse(places.begin(), places.end());
+  return increase < 0 ? "-" + places : places;
+}
+
+}  // namespace
+
+extern "C" {
+
+MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
+                           const char* data) {
+  Call call{"Vx_Prn_Text",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\tori: ", ori},
+             {"\tfont: ", font},
+             {"\theight: ", height},
+             {"\twidth: ", width},
+             {"\tincrease: ", increase},
+             {"\tdata: ", data}}};
+  font = upper(font);
+  if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
+                              {data != nullptr, kBadText},
+                              {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
+    return error;
+  }
+  Line line{"^FO"};
+  line << x << ',' << y << "^A" << font << orientation_letter(ori) << ',' << height << ',' << width;
+  append_field_data(line, data);
+  if (increase != 0) {
+    line << "^SF" << serialization_mask(data) << ',' << serialization_increment(data, increase);
+  }
+  line << "^FS\r\n";
+  append_command(job().format, line);
+  return 0;
+}
+
+MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {
+  Call call{"Vx_Draw_Box",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\twidth: ", width},
+             {"\theight: ", height},
+             {"\tthickness: ", thickness}}};
+  if (int error =
+          call.check({{x >= 0 && y >= 0 && within(width, kLargestShape) &&
+                           within(height, kLargestShape) && within(thickness, kLargestShape),
+                       kBadBox}})) {
+    return error;
+  }
+  append_command(job().format, Line{"^FO"} << x << ',' << y << "^GB" << width << ',' << height
+                                           << ',' << thickness << "^FS\r\n");
+  return 0;
+}
+
+// A line is a box whose border fills it.
+MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
+  Call call{"Vx_Draw_Line",
+            {{"\tx: ", x}, {"\ty: ", y}, {"\twidth: ", width}, {"\theight: ", height}}};
+  if (int error = call.check(
+          {{x >= 0 && y >= 0 && within(width, kLargestShape) && within(height, kLargestShape),
+            kBadLine}})) {
+    return error;
+  }
+  Vx_Draw_Box(x, y, width, height, std::min(width, height));
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,154 @@
+// Label output: the stored format's definition is closed and recalled with a quantity, and
+// the whole job goes to the port library in one write. Stored forms are printed the same way.
+#include <cstdint>
+#include <cstring>
+
+#include "core/call.h"
+#include "core/line.h"
+#include "core/state.h"
+#include "core/zpl.h"
+#include "label/stored_format.h"
+#include "port/library.h"
+
+using namespace marlix::core;
+using marlix::label::format_letter;
+
+namespace {
+
+constexpr int kShortWrite = 1000;
+constexpr int kBadPrintOut = 2460;
+constexpr int kBadPrintForm = 2461;
+constexpr int kBadPrintOutQuality = 2463;
+constexpr int kLargestFormQuantity = 32767;
+
+// The three buffers an output call changes, as they were before it.
+class Rollback {
+ public:
+  Rollback()
+      : format_(job().format.length()), tail_(job().tail.length()), send_(job().send.length()) {}
+  void restore() const {
+    job().format.truncate(format_);
+    job().tail.truncate(tail_);
+    job().send.truncate(send_);
+  }
+
+ private:
+  std::uint32_t format_, tail_, send_;
+};
+
+int immediate_flag() {
+  const int type = job().port_type;
+  return (1 <= type && type <= 3) ? 1 : 0;
+}
+
+// Hands the send buffer to the port library under the next job number; true when all of it
+// was taken.
+bool write_send_buffer() {
+  Job& j = job();
+  ++j.job_number;
+  const std::uint32_t written =
+      marlix::port::library().write(j.job_number, j.send.length(), j.send.data(), immediate_flag());
+  return written == j.send.length();
+}
+
+// The job: the recall block closes the definition, then format, tail and quantity line
+// follow whatever the send buffer already held. A short write leaves every buffer as it
+// was before the call, so repeating it sends the job once.
+int print_label(const Line& quantity) {
+  Job& j = job();
+  const Rollback before;
+  append_command(j.format, Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
+                                                     << j.format_name << "\r\n");
+  append_command(j.send, j.format.view());
+  append_command(j.send, j.tail.view());
+  append_command(j.send, quantity);
+  if (!write_send_buffer()) {
+    before.restore();
+    return kShortWrite;
+  }
+  j.send.clear();
+  j.format.clear();
+  j.tail.clear();
+  append_command(j.format, "^XZ\r\n");
+  append_command(j.tail, "^XZ\r\n");
+  return 0;
+}
+
+Line quantity_line(int total, int pauses, int replicates, char override_pause) {
+  return Line{"^PQ"} << total << ',' << pauses << ',' << replicates << ',' << override_pause
+                     << "\r\n^XZ\r\n";
+}
+
+bool fits_format_name(const char* name) {
+  return std::strlen(name) <= kFormatNameCapacity;
+}
+
+}  // namespace
+
+extern "C" {
+
+MARLIX_API int Vx_Print_Out(int sets, int copies) {
+  Call call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}};
+  if (int error = call.check({{copies >= 1, kBadPrintOut}, {sets >= 1, kBadPrintOut}})) {
+    return error;
+  }
+  // The total is the 32-bit product, wrapping as the printer's counter field would.
+  const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
+                                               static_cast<std::uint32_t>(copies));
+  return print_label(quantity_line(total, sets, copies, 'Y'));
+}
+
+MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {
+  Call call{
+      "Vx_Print_OutQuality",
+      {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}};
+  if (int error = call.check({{nTotal >= 1, kBadPrintOutQuality},
+                              {copies >= 0, kBadPrintOutQuality},
+                              {sets >= 0, kBadPrintOutQuality},
+                              {static_cast<unsigned>(nPause) <= 1, kBadPrintOutQuality}})) {
+    return error;
+  }
+  return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
+}
+
+MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
+  Call call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}};
+  if (!is_command_safe_name(FormatName) || !fits_format_name(FormatName)) {
+    call.fail(0);
+    return;
+  }
+  Job& j = job();
+  j.format_name = FormatName;
+  j.format.clear();
+  marlix::label::append_prologue(j.format, format_letter(j.memory_mode), j.format_name);
+}
+
+MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out) {
+  Call call{"Vx_Print_Form",
+            {{"\tlabset: ", labset},
+             {"\tcopies: ", copies},
+             {"\tmem_mode: ", mem_mode},
+             {"\tform_out: ", form_out}}};
+  if (int error = call.check({{1 <= copies && copies <= kLargestFormQuantity, kBadPrintForm},
+                              {1 <= labset && labset <= kLargestFormQuantity, kBadPrintForm},
+                              {static_cast<unsigned>(mem_mode) <= 1, kBadPrintForm},
+                              {is_command_safe_name(form_out), kBadPrintForm}})) {
+    return error;
+  }
+  Job& j = job();
+  const Rollback before;
+  append_command(j.tail, Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
+                                            << "^FS\r\n^PQ" << copies * labset << ',' << copies
+                                            << ',' << labset << ",Y^FS\r\n^XZ\r\n");
+  append_command(j.send, j.tail.view());
+  if (!write_send_buffer()) {
+    before.restore();
+    return kShortWrite;
+  }
+  // Printed: a second form of the job must not print this one again.
+  j.send.clear();
+  j.tail.clear();
+  return 0;
+}
+
+}  // extern "C"

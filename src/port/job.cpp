@@ -1,0 +1,137 @@
+// Opening and closing a job: the job record is reset, the stored format's definition is
+// started in the format buffer and the port library opens the connection.
+#include <array>
+#include <string>
+
+#include "core/call.h"
+#include "core/state.h"
+#include "label/stored_format.h"
+#include "port/library.h"
+
+using namespace marlix::core;
+
+namespace {
+
+constexpr int kBadSelection = 2041;
+constexpr int kNoSuchUsbPrinter = 4002;
+constexpr int kNoSuchNetworkPrinter = 4004;
+constexpr int kUsbPortType = 4;
+constexpr int kNetworkPortType = 5;
+constexpr std::size_t kAddressField = 20;
+
+bool is_selection(int selection) {
+  return (0 <= selection && selection <= 6) || (10 <= selection && selection <= 13);
+}
+
+// What every opening resets first: job number, lengths, format name; the send and graphic
+// buffers are released.
+void reset_job() {
+  Job& j = job();
+  j.job_number = 0;
+  j.format.clear();
+  j.tail.clear();
+  j.send.release();
+  j.graphic.release();
+  j.format_name = marlix::label::kInitialFormatName;
+}
+
+// Memory modes 2 and 3 clear the DRAM first; then the stored format's definition starts.
+void start_definition() {
+  const int mode = job().memory_mode;
+  if (mode == 2 || mode == 3) Vx_Clear_Memory();
+  marlix::label::append_prologue(job().format, marlix::label::format_letter(mode),
+                                 job().format_name);
+}
+
+int finish_opening(const Call& call, int open_result) {
+  if (open_result != 0) return call.fail(open_result, kMessagePortOpen);
+  marlix::port::library().set_parameters(0, 0, 0, 1000, 5000);
+  return 0;
+}
+
+// How each port type of Vx_CreatePort is stored and opened.
+struct PortKind {
+  int stored_type;
+  int selection;  // kSerial: op 14 with nPort; kPortNumber: op 1 with selection nPort
+};
+constexpr int kSerial = -1;
+constexpr int kPortNumber = -2;
+constexpr std::array<PortKind, 7> kPortKinds{{
+    {1, 0},
+    {1, kSerial},
+    {4, kPortNumber},
+    {1, 10},
+    {1, 11},
+    {1, 13},
+    {1, 12},
+}};
+
+int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
+  marlix::port::Library& library = marlix::port::library();
+  if (kind.selection == kSerial) return library.open_serial(nPort);
+  return library.open(kind.selection == kPortNumber ? nPort : kind.selection, filename);
+}
+
+}  // namespace
+
+extern "C" {
+
+MARLIX_API int Vx_CreatePrn(int selection, const char* filename) {
+  Call call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}};
+  reset_job();
+  if (!is_selection(selection)) return call.fail(kBadSelection);
+  job().format.release();
+  job().tail.release();
+  start_definition();
+  return finish_opening(call, marlix::port::library().open(selection, filename));
+}
+
+MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
+  Call call{"Vx_CreatePort",
+            {{"\tnPortType: ", nPortType}, {"\tnPort: ", nPort}, {"\tfilename: ", filename}}};
+  reset_job();
+  Job& j = job();
+  j.format.release();
+  j.tail.release();
+  j.rendering_context = nullptr;
+  j.context_supplied = 0;
+  j.owned_context.reset();
+  start_definition();
+  if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
+    return finish_opening(call, 0);
+  }
+  const PortKind& kind = kPortKinds[static_cast<std::size_t>(nPortType)];
+  j.port_type = kind.stored_type;
+  return finish_opening(call, open_port_kind(kind, nPort, filename));
+}
+
+MARLIX_API int Vx_CreateUSBPort(int nPort) {
+  Call call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}};
+  if (nPort < 1 || nPort > job().usb_device_count) return kNoSuchUsbPrinter;
+  return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
+}
+
+MARLIX_API int Vx_CreateNetPort(int nPort) {
+  Call call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}};
+  if (nPort < 1 || nPort > job().network_printer_count) return kNoSuchNetworkPrinter;
+  std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
+  marlix::port::library().network_address(nPort - 1, address.data(),
+                                          static_cast<int>(kAddressField));
+  return Vx_CreatePort(kNetworkPortType, 0, address.data());
+}
+
+MARLIX_API void Vx_ClosePrn(void) {
+  Call call{"Vx_ClosePrn"};
+  marlix::port::library().close();
+  Job& j = job();
+  j.format.release();
+  j.tail.release();
+  j.send.release();
+  j.graphic.release();
+  if (j.rendering_context != nullptr && j.context_supplied == 0) {
+    j.rendering_context = nullptr;
+    j.owned_context.reset();
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,271 @@
+// Label output and stored formats: the byte stream the port receives, the job number, the
+// short-write path, stored forms and renaming the stored format.
+#include <gtest/gtest.h>
+
+#include "core/state.h"
+#include "marlix/marlix.h"
+#include "support/job_fixture.h"
+
+namespace marlix {
+namespace {
+
+using testing::Message;
+
+std::string prologue(char letter, const std::string& name = "TEMP") {
+  return "^XA\r\n~EF" + std::string(1, letter) + ":" + name + "\r\n^DF" + letter + ":" + name +
+         "\r\n";
+}
+std::string recall(char letter, const std::string& name = "TEMP") {
+  return "^XZ\r\n^XA\r\n^XF" + std::string(1, letter) + ":" + name + "\r\n";
+}
+const std::string kOnce = "^PQ1,1,1,Y\r\n^XZ\r\n";
+
+class LabelOutput : public testing::JobTest {
+ protected:
+  void open_job() { ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0); }
+};
+
+TEST_F(LabelOutput, EmptyLabelPerMemoryMode) {
+  const struct {
+    int mode;
+    std::string job;
+  } cases[] = {
+      {0, prologue('R') + recall('R') + kOnce},
+      {1, prologue('B') + recall('B') + kOnce},
+      {2, "^XA^IDR:*.*^XZ\r\n" + prologue('B') + recall('B') + kOnce},
+      // Mode 3 defines the format on R, so the recall names R as well.
+      {3, "^XA^IDR:*.*^XZ\r\n" + prologue('R') + recall('R') + kOnce},
+  };
+  for (const auto& c : cases) {
+    port.writes.clear();
+    ASSERT_EQ(Vx_Set_FlashMemory(c.mode), 0);
+    open_job();
+    ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+    ASSERT_EQ(port.writes.size(), 1u);
+    EXPECT_EQ(port.writes[0].bytes, c.job) << "mode " << c.mode;
+    EXPECT_EQ(port.writes[0].job_number, 1);
+    EXPECT_EQ(port.writes[0].immediate, 0);
+    // Ready for the next label of the job.
+    EXPECT_EQ(send(), "");
+    EXPECT_EQ(format(), "^XZ\r\n");
+    EXPECT_EQ(tail(), "^XZ\r\n");
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LabelOutput, LabelWithSettingsTextBoxAndLine) {
+  open_job();
+  Vx_Set_Reset();
+  Vx_Set_Darkness(5);
+  Vx_Set_Speed(3);
+  Vx_Prn_Text(50, 100, 1, 'a', 30, 20, 0, "HELLO");
+  Vx_Draw_Box(10, 20, 300, 200, 3);
+  Vx_Draw_Line(10, 20, 400, 4);
+  ASSERT_EQ(Vx_Print_Out(2, 3), 0);
+  ASSERT_EQ(port.writes.size(), 1u);
+  EXPECT_EQ(port.writes[0].bytes, "~JR\r\n" + prologue('R') +
+                                      "~SD16\r\n^MD5\r\n"
+                                      "^PR3\r\n"
+                                      "^FO50,100^AAN,30,20^FDHELLO^FS\r\n"
+                                      "^FO10,20^GB300,200,3^FS\r\n"
+                                      "^FO10,20^GB400,4,4^FS\r\n" +
+                                      recall('R') + "^PQ6,2,3,Y\r\n^XZ\r\n");
+  EXPECT_EQ(port.operations.back(),
+            "write(1," + std::to_string(port.writes[0].bytes.size()) + ",0)");
+}
+
+TEST_F(LabelOutput, SecondLabelOfTheJobFollowsTheClosedFirst) {
+  open_job();
+  Vx_Draw_Box(1, 2, 3, 4, 1);
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  Vx_Draw_Box(5, 6, 7, 8, 1);
+  ASSERT_EQ(Vx_Print_Out(1, 2), 0);
+  ASSERT_EQ(port.writes.size(), 2u);
+  EXPECT_EQ(port.writes[1].job_number, 2);
+  EXPECT_EQ(port.writes[1].bytes,
+            "^XZ\r\n^FO5,6^GB7,8,1^FS\r\n" + recall('R') + "^XZ\r\n^PQ2,1,2,Y\r\n^XZ\r\n");
+}
+
+TEST_F(LabelOutput, QuantityLines) {
+  const struct {
+    int (*print)();
+    std::string quantity;
+  } cases[] = {
+      {[] { return Vx_Print_Out(2, 3); }, "^PQ6,2,3,Y\r\n^XZ\r\n"},
+      {[] { return Vx_Print_Out(32767, 65537); }, "^PQ2147450879,32767,65537,Y\r\n^XZ\r\n"},
+      {[] { return Vx_Print_OutQuality(10, 0, 0, 1); }, "^PQ10,0,0,N\r\n^XZ\r\n"},
+      {[] { return Vx_Print_OutQuality(5, 2, 1, 0); }, "^PQ5,2,1,Y\r\n^XZ\r\n"},
+  };
+  for (const auto& c : cases) {
+    open_job();
+    port.writes.clear();
+    ASSERT_EQ(c.print(), 0);
+    ASSERT_EQ(port.writes.size(), 1u);
+    EXPECT_EQ(port.writes[0].bytes, prologue('R') + recall('R') + c.quantity);
+  }
+}
+
+TEST_F(LabelOutput, BoundsOfTheOutputFunctions) {
+  const struct {
+    int (*print)();
+    int error;
+    const char* title;
+  } cases[] = {
+      {[] { return Vx_Print_Out(0, 1); }, 2460, "Vx_Print_Out()"},
+      {[] { return Vx_Print_Out(1, 0); }, 2460, "Vx_Print_Out()"},
+      {[] { return Vx_Print_Out(-5, 2); }, 2460, "Vx_Print_Out()"},
+      {[] { return Vx_Print_OutQuality(0, 0, 0, 0); }, 2463, "Vx_Print_OutQuality()"},
+      {[] { return Vx_Print_OutQuality(1, -1, 0, 0); }, 2463, "Vx_Print_OutQuality()"},
+      {[] { return Vx_Print_OutQuality(1, 0, -1, 0); }, 2463, "Vx_Print_OutQuality()"},
+      {[] { return Vx_Print_OutQuality(1, 0, 0, 2); }, 2463, "Vx_Print_OutQuality()"},
+      {[] { return Vx_Print_OutQuality(1, 0, 0, -1); }, 2463, "Vx_Print_OutQuality()"},
+      {[] { return Vx_Print_Form(1, 0, 0, "F"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 32768, 0, "F"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(0, 1, 0, "F"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(32768, 1, 0, "F"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 1, 2, "F"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 1, -1, "F"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 1, 0, nullptr); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 1, 0, ""); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 1, 0, "F^XZ"); }, 2461, "Vx_Print_Form()"},
+      {[] { return Vx_Print_Form(1, 1, 0, "F\r\n~JR"); }, 2461, "Vx_Print_Form()"},
+  };
+  open_job();
+  const std::string opened = format();
+  for (const auto& c : cases) {
+    messages.clear();
+    EXPECT_EQ(c.print(), c.error) << c.title;
+    EXPECT_EQ(messages, (std::vector<Message>{{c.title, "The argument is error.", 48}}));
+  }
+  EXPECT_TRUE(port.writes.empty());
+  EXPECT_EQ(format(), opened);
+  EXPECT_EQ(tail(), "");
+  EXPECT_EQ(send(), "");
+  EXPECT_EQ(core::job().job_number, 0);
+  // The largest accepted values.
+  EXPECT_EQ(Vx_Print_Form(32767, 32767, 1, "F"), 0);
+  EXPECT_EQ(Vx_Print_OutQuality(1, 0, 0, 0), 0);
+}
+
+TEST_F(LabelOutput, ShortWriteLeavesTheJobAsItWasSoARepeatSendsItOnce) {
+  open_job();
+  Vx_Set_Reset();
+  Vx_Draw_Box(1, 2, 3, 4, 1);
+  (void)core::job().tail.append("^FO1,1^XGR:CH,1,1^FS\r\n");
+  const std::string format_before = format(), tail_before = tail(), send_before = send();
+  const std::string job = send_before + format_before + recall('R') + tail_before + kOnce;
+
+  port.write_results = {10};
+  EXPECT_EQ(Vx_Print_Out(1, 1), 1000);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(format(), format_before);
+  EXPECT_EQ(tail(), tail_before);
+  EXPECT_EQ(send(), send_before);
+  EXPECT_EQ(core::job().job_number, 1) << "the write was made";
+
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  ASSERT_EQ(port.writes.size(), 2u);
+  EXPECT_EQ(port.writes[0].bytes, job.substr(0, 10));
+  EXPECT_EQ(port.writes[1].bytes, job) << "the whole job, once";
+  EXPECT_EQ(port.writes[1].job_number, 2);
+}
+
+TEST_F(LabelOutput, JobNumberWrapsAfter65535) {
+  open_job();
+  core::job().job_number = 65535;
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  EXPECT_EQ(port.writes[0].job_number, 0);
+}
+
+TEST_F(LabelOutput, WritesAreImmediateOnPortTypesOneToThree) {
+  const struct { int port_type, immediate; } cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 0}};
+  for (const auto& c : cases) {
+    open_job();
+    core::job().port_type = c.port_type;
+    port.writes.clear();
+    ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+    EXPECT_EQ(port.writes[0].immediate, c.immediate) << "port type " << c.port_type;
+    port.writes.clear();
+    ASSERT_EQ(Vx_Print_Form(1, 1, 0, "F"), 0);
+    EXPECT_EQ(port.writes[0].immediate, c.immediate) << "port type " << c.port_type;
+  }
+}
+
+TEST_F(LabelOutput, StoredFormsArePrintedOnceEach) {
+  open_job();
+  Vx_Set_Reset();
+  const std::string opened = format();
+  ASSERT_EQ(Vx_Print_Form(2, 3, 1, "FORM1"), 0);
+  ASSERT_EQ(Vx_Print_Form(1, 1, 0, "FORM2"), 0);
+  ASSERT_EQ(port.writes.size(), 2u);
+  EXPECT_EQ(port.writes[0].bytes, "~JR\r\n^XA\r\n^XFB:FORM1^FS\r\n^PQ6,3,2,Y^FS\r\n^XZ\r\n");
+  EXPECT_EQ(port.writes[1].bytes, "^XA\r\n^XFR:FORM2^FS\r\n^PQ1,1,1,Y^FS\r\n^XZ\r\n");
+  EXPECT_EQ(port.writes[1].job_number, 2);
+  EXPECT_EQ(send(), "");
+  EXPECT_EQ(tail(), "");
+  EXPECT_EQ(format(), opened) << "the format buffer is not used";
+}
+
+TEST_F(LabelOutput, ShortWriteOfAStoredFormLeavesTheJobAsItWas) {
+  open_job();
+  Vx_Set_Reset();
+  port.write_results = {0};
+  EXPECT_EQ(Vx_Print_Form(1, 1, 0, "F"), 1000);
+  EXPECT_EQ(send(), "~JR\r\n");
+  EXPECT_EQ(tail(), "");
+  ASSERT_EQ(Vx_Print_Form(1, 1, 0, "F"), 0);
+  EXPECT_EQ(port.writes[1].bytes, "~JR\r\n^XA\r\n^XFR:F^FS\r\n^PQ1,1,1,Y^FS\r\n^XZ\r\n");
+  EXPECT_EQ(port.writes[1].job_number, 2);
+}
+
+TEST_F(LabelOutput, RenamedFormatIsDefinedAndRecalledUnderItsName) {
+  Vx_Set_FlashMemory(1);
+  open_job();
+  Vx_Draw_Box(1, 1, 1, 1, 1);  // dropped by the renaming
+  Vx_Set_Format_New("SHIP_2");
+  EXPECT_EQ(format(), prologue('B', "SHIP_2"));
+  Vx_Draw_Box(9, 9, 9, 9, 9);
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  EXPECT_EQ(port.writes[0].bytes,
+            prologue('B', "SHIP_2") + "^FO9,9^GB9,9,9^FS\r\n" + recall('B', "SHIP_2") + kOnce);
+  EXPECT_EQ(core::job().format_name, "SHIP_2");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LabelOutput, RefusedFormatNamesChangeNothing) {
+  const std::string longest(31, 'N');
+  const std::string too_long(32, 'N');
+  const char* refused[] = {nullptr, "", too_long.c_str(), "A^XZ", "A~JR", "A\r\n^XA", "A\x7F"};
+  open_job();
+  Vx_Draw_Box(1, 1, 1, 1, 1);
+  const std::string composed = format();
+  for (const char* name : refused) {
+    messages.clear();
+    Vx_Set_Format_New(name);
+    EXPECT_EQ(messages,
+              (std::vector<Message>{{"Vx_Set_Format_New()", "The argument is error.", 48}}))
+        << (name ? name : "(null)");
+    EXPECT_EQ(core::job().format_name, "TEMP");
+    EXPECT_EQ(format(), composed);
+  }
+  Vx_Set_Format_New(longest.c_str());
+  EXPECT_EQ(core::job().format_name, longest);
+}
+
+TEST_F(LabelOutput, TraceRecords) {
+  Vx_Print_Out(2, 3);
+  Vx_Print_OutQuality(-1, 2, 3, 4);
+  Vx_Print_Form(1, 2, 3, nullptr);
+  Vx_Set_Format_New(nullptr);
+  Vx_Set_Format_New("F1");
+  EXPECT_EQ(
+      trace(),
+      "Vx_Print_Out()\r\n\tsets: 2\r\n\tcopies: 3\r\n"
+      "Vx_Print_OutQuality()\r\n\tnTotal: -1\r\n\tsets: 2\r\n\tcopies: 3\r\n\tnPause: 4\r\n"
+      "Vx_Print_Form()\r\n\tlabset: 1\r\n\tcopies: 2\r\n\tmem_mode: 3\r\n\tform_out: (NULL)\r\n"
+      "Vx_Set_Format_New()\r\n\tFormatName: (NULL)\r\n"
+      "Vx_Set_Format_New()\r\n\tFormatName: F1\r\n");
+}
+
+}  // namespace
+}  // namespace marlix
