@@ -133,6 +133,17 @@ TEST_F(SerialPortTest, SettingsMadeWhileClosedApplyToTheNextSerialOpen) {
   EXPECT_EQ(line.receive(3), "~HS");
 }
 
+TEST_F(SerialPortTest, SerialPortTypeOpensTheNumberedPort) {
+  PseudoTerminal line;
+  ::setenv("MARLIX_COM2", line.path().c_str(), 1);
+  ASSERT_EQ(Vx_Set_Prncomport_PC(10, 8, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(Vx_CreatePort(1, 2, nullptr), 0);
+  EXPECT_EQ(::cfgetospeed(&static_cast<const termios&>(line.settings())), B115200);
+  ASSERT_EQ(Vx_WriteData(1, "~HI", 3), 0);
+  EXPECT_EQ(line.receive(3), "~HI");
+  Vx_ClosePrn();
+}
+
 TEST_F(SerialPortTest, OutOfRangeSettingsAreRefused) {
   EXPECT_EQ(native.configure_serial(16, 8, 0, 0, 0, 0, 0), port::kSerialSettingsRefused);
   EXPECT_EQ(native.configure_serial(6, 5, 0, 0, 0, 0, 0), port::kSerialSettingsRefused);

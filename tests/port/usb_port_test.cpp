@@ -124,6 +124,19 @@ TEST_F(UsbPortTest, OpensPrinterNOfTheLastEnumeration) {
   EXPECT_EQ(native.open(11, nullptr), port::kBadPortName);
 }
 
+TEST_F(UsbPortTest, UsbPortOfTheLastEnumerationOpensByItsNumber) {
+  add_standard_tree();
+  PseudoTerminal printer;
+  printer.make_raw();
+  fs::create_symlink(printer.path(), device("lp10"));
+  ASSERT_GT(Vx_GetUSBBufferLen(), 0);
+  ASSERT_EQ(Vx_CreateUSBPort(4), 0);
+  ASSERT_EQ(Vx_WriteData(1, "~HS", 3), 0);
+  EXPECT_EQ(printer.receive(3), "~HS");
+  Vx_ClosePrn();
+  EXPECT_EQ(Vx_CreateUSBPort(5), 4002);
+}
+
 TEST_F(UsbPortTest, PrinterNameFromTheDeviceId) {
   struct Case {
     const char* id;
