@@ -9,6 +9,8 @@
 #ifndef MARLIX_MARLIX_H
 #define MARLIX_MARLIX_H
 
+#include <stdint.h>
+
 #if defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
@@ -143,7 +145,66 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 
 /* ---- Barcodes ------------------------------------------------------------------------ */
 
+/* A non-zero `increase` makes a field a serialization field: the printer steps the data by
+ * that much on every further label of a print run. */
+
+/* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
+ * P S U Z), `human1` to `human5` the command's option letters. */
+MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
+                              int increase, const char* data, char human1, char human2, char human3,
+                              char human4, char human5);
+MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
+                               const char* data, int increase);
+MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
+                                   int increase);
+/* MaxiCode: `cZipCode2` is used in mode 2 only. */
+MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
+                             int nCountry, const char* cZipCode1, const char* cZipCode2,
+                             const char* data, int increase);
+MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
+                               const char* data, int increase);
+/* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
+MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int height, int seg,
+                            const char* data1, const char* data2);
+
 /* ---- Pictures and rendering context -------------------------------------------------- */
+
+/* A rendering context: what the library measures and draws against. The library makes its
+ * own when it first needs one; an application may make one and hand it over with
+ * Vx_Set_PrinterDC. The library never destroys a context the application made. */
+typedef struct CDC CDC;
+
+/* A new rendering context, or NULL when no memory is left. */
+MARLIX_API CDC* marlix_create_dc(void);
+/* Destroys a context made with marlix_create_dc; the library forgets it if it is set. */
+MARLIX_API void marlix_destroy_dc(CDC* context);
+
+/* Makes pDC the rendering context (NULL: none); returns 1 for a context, 0 for NULL. */
+MARLIX_API int Vx_Set_PrinterDC(CDC* pDC);
+
+/* A handle to a raster of 32 bits per dot that the application made from its pixels. */
+typedef struct marlix_bitmap* HBITMAP;
+
+/* Copies width x height dots, rows top row first, stride_bytes apart (a multiple of 4, at
+ * least 4 x width); each dot is 0x00RRGGBB (the top byte is ignored). Returns NULL for a
+ * bad argument or when no memory is left. */
+MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
+                                        int stride_bytes);
+/* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
+MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap);
+
+/* A colour BMP file at x, y, stored under its file name (without folder and extension,
+ * at most 19 characters) in storage R (mem_mode 0) or B (1). */
+MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
+/* The same at nWidth x nHeight dots (0: the picture's own), turned by rotate quarter turns
+ * clockwise (0 to 3), stored as id_name. */
+MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, unsigned rotate,
+                                         unsigned mem_mode, const char* id_name,
+                                         const char* filename);
+/* The same from a bitmap handle; the handle stays the application's. */
+MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
+                                               unsigned rotate, unsigned mem_mode,
+                                               const char* id_name, HBITMAP hbm);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
 
@@ -153,6 +214,11 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 
 #ifdef __cplusplus
 } /* extern "C" */
+
+/* A packed DIB in memory (information header, palette, pixel rows) at x, y, nWidth x
+ * nHeight dots (0: the picture's own), stored as id_name. Exported under its C++ name. */
+MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
+                                           const char* id_name, unsigned char* dib_data);
 #endif
 
 #endif /* MARLIX_MARLIX_H */

@@ -11,10 +11,7 @@ Module& module() {
 
 void reset_module() {
   Module& m = module();
-  for (std::FILE*& file : m.job.chinese_font_files) {
-    if (file != nullptr) std::fclose(file);
-    file = nullptr;
-  }
+  close_chinese_font_files();
   m.job.~Job();
   new (&m.job) Job();
   m.message_switch = 1;
@@ -24,6 +21,14 @@ void reset_module() {
   m.port_library = nullptr;
   m.native_port.reset();
   m.allocations_before_failure = -1;
+  m.bitmaps.clear();
+}
+
+void close_chinese_font_files() {
+  for (std::FILE*& file : job().chinese_font_files) {
+    if (file != nullptr) std::fclose(file);
+    file = nullptr;
+  }
 }
 
 }  // namespace marlix::core

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/buffer.h"
 #include "marlix/marlix.h"
@@ -58,10 +59,11 @@ struct Module {
   int message_switch = 1;
   marlix_message_handler message_handler = nullptr;
   void* message_handler_data = nullptr;
-  std::array<char, 32> version_text{};         // kept between calls of Vx_Get_DLL_Version
-  port::Library* port_library = nullptr;       // bound by a test; null: the native one
-  std::shared_ptr<port::Library> native_port;  // made on first use
-  long allocations_before_failure = -1;        // test hook of core/memory.h
+  std::array<char, 32> version_text{};                  // kept between calls of Vx_Get_DLL_Version
+  port::Library* port_library = nullptr;                // bound by a test; null: the native one
+  std::shared_ptr<port::Library> native_port;           // made on first use
+  long allocations_before_failure = -1;                 // test hook of core/memory.h
+  std::vector<std::shared_ptr<marlix_bitmap>> bitmaps;  // live HBITMAP handles
 };
 
 Module& module();
@@ -71,5 +73,8 @@ inline Job& job() {
 
 // Puts the whole module back to its load state (closing what it holds); for tests.
 void reset_module();
+
+// Closes every open Chinese glyph file and forgets it.
+void close_chinese_font_files();
 
 }  // namespace marlix::core

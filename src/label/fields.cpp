@@ -1,17 +1,21 @@
 // The simplest label elements: text in a printer font, boxes and lines. The printer draws
 // them itself; each call appends one field command to the format buffer.
+#include "label/fields.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "barcode/serial_field.h"
 #include "core/call.h"
 #include "core/line.h"
 #include "core/state.h"
 #include "core/zpl.h"
 
 using namespace marlix::core;
+using marlix::label::place_resident_text;
 
 namespace {
 
@@ -54,36 +58,31 @@ bool fits_font(char font, int height, int width) {
   return within(height, kLargestCharacter) && within(width, kLargestCharacter);
 }
 
-bool is_digit(char byte) {
-  return byte >= '0' && byte <= '9';
-}
-
-// "D" for every digit of the data, "A" for every other byte.
-std::string serialization_mask(std::string_view data) {
-  std::string mask;
-  mask.reserve(data.size());
-  for (char byte : data) mask.push_back(is_digit(byte) ? 'D' : 'A');
-  return mask;
-}
-
-// The increment in the places of the data, right-aligned: a digit place takes a decimal
-// digit, any other place a letter A to Z. It ends at the first byte of the data, dropping
-// what the data has no places for; a negative increase is a decrement, "-" before the
-// increment of its magnitude.
-std::string serialization_increment(std::string_view data, int increase) {
-  long long value = std::llabs(static_cast<long long>(increase));
-  std::string places;
-  for (auto byte = data.rbegin(); byte != data.rend() && value != 0; ++byte) {
-    const int base = is_digit(*byte) ? 10 : 26;
-    const auto place = static_cast<char>(value % base);
-    places.push_back(base == 10 ? static_cast<char>('0' + place) : static_cast<char>('A' + place));
-    value /= base;
-  }
-  std::reverse(places.begin(), places.end());
-  return increase < 0 ? "-" + places : places;
-}
-
 }  // namespace
+
+namespace marlix::label {
+
+int place_resident_text(const Call& call, int x, int y, int ori, char font, int height, int width,
+                        int increase, const char* data) {
+  font = upper(font);
+  if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
+                              {data != nullptr, kBadText},
+                              {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
+    return error;
+  }
+  Line line{"^FO"};
+  line << x << ',' << y << "^A" << font << orientation_letter(ori) << ',' << height << ',' << width;
+  append_field_data(line, data);
+  if (increase != 0) {
+    barcode::append_digit_letter_serial_field(line, data, increase);
+  } else {
+    line << "^FS\r\n";
+  }
+  append_command(job().format, line);
+  return 0;
+}
+
+}  // namespace marlix::label
 
 extern "C" {
 
@@ -98,21 +97,7 @@ MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int wid
              {"\twidth: ", width},
              {"\tincrease: ", increase},
              {"\tdata: ", data}}};
-  font = upper(font);
-  if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
-                              {data != nullptr, kBadText},
-                              {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
-    return error;
-  }
-  Line line{"^FO"};
-  line << x << ',' << y << "^A" << font << orientation_letter(ori) << ',' << height << ',' << width;
-  append_field_data(line, data);
-  if (increase != 0) {
-    line << "^SF" << serialization_mask(data) << ',' << serialization_increment(data, increase);
-  }
-  line << "^FS\r\n";
-  append_command(job().format, line);
-  return 0;
+  return place_resident_text(call, x, y, ori, font, height, width, increase, data);
 }
 
 MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {

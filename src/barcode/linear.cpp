@@ -1,0 +1,172 @@
+// Linear barcodes: one "^B" field command per call, chosen from a table of symbologies.
+// The printer encodes the symbol, makes the check digits and the interpretation line; the
+// library checks the numbers and option letters and writes them in the command's order.
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "barcode/serial_field.h"
+#include "core/call.h"
+#include "core/state.h"
+#include "core/zpl.h"
+#include "marlix/marlix.h"
+
+using namespace marlix::core;
+
+namespace {
+
+constexpr int kArgumentError = 2300;
+constexpr int kUnknownSymbology = 2301;
+constexpr int kHumanCount = 5;
+
+constexpr std::string_view kYesNo = "YN";
+constexpr std::string_view kCode128Modes = "UNA";
+constexpr std::string_view kCodabarEnds = "ABCD*NET";
+constexpr std::string_view kMsiCheckDigits = "ABCD";
+
+struct OptionRule {
+  std::string_view accepted;  // empty: the symbology does not use this option letter
+  int error = 0;
+};
+
+// One symbology: its command letter, its parameters after "^B", letter, orientation and
+// "," ("h" for the height, "1" to "5" for human1 to human5), and the rule of each option.
+struct Symbology {
+  char letter;
+  std::string_view parameters;
+  std::array<OptionRule, kHumanCount> options;
+};
+
+// clang-format off
+constexpr std::array kSymbologies{
+    Symbology{'1', "1h23",   {{{kYesNo, 2302}, {kYesNo, 2303}, {kYesNo, 2304}}}},  // Code 11
+    Symbology{'2', "h123",   {{{kYesNo, 2305}, {kYesNo, 2306}, {kYesNo, 2307}}}},  // Interl. 2/5
+    Symbology{'3', "1h23",   {{{kYesNo, 2308}, {kYesNo, 2309}, {kYesNo, 2310}}}},  // Code 39
+    Symbology{'8', "h12",    {{{kYesNo, 2311}, {kYesNo, 2312}}}},                  // EAN-8
+    Symbology{'9', "h123",   {{{kYesNo, 2313}, {kYesNo, 2314}, {kYesNo, 2315}}}},  // UPC-E
+    Symbology{'A', "h123",   {{{kYesNo, 2316}, {kYesNo, 2317}, {kYesNo, 2318}}}},  // Code 93
+    Symbology{'C', "h1234",  {{{kYesNo, 2319}, {kYesNo, 2320}, {kYesNo, 2321},
+                               {kCode128Modes, 2322}}}},                           // Code 128
+    Symbology{'E', "h12",    {{{kYesNo, 2323}, {kYesNo, 2324}}}},                  // EAN-13
+    Symbology{'I', "h12",    {{{kYesNo, 2325}, {kYesNo, 2326}}}},                  // Industrial 2/5
+    Symbology{'J', "h12",    {{{kYesNo, 2327}, {kYesNo, 2328}}}},                  // Standard 2/5
+    Symbology{'K', "1h2345", {{{kYesNo, 2329}, {kYesNo, 2330}, {kYesNo, 2331},
+                               {kCodabarEnds, 2332}, {kCodabarEnds, 2333}}}},      // Codabar
+    Symbology{'L', "h1",     {{{kYesNo, 2334}}}},                                  // LOGMARS
+    Symbology{'M', "1h234",  {{{kMsiCheckDigits, 2335}, {kYesNo, 2336}, {kYesNo, 2337},
+                               {kYesNo, 2338}}}},                                  // MSI
+    Symbology{'P', "1h23",   {{{kYesNo, 2346}, {kYesNo, 2347}, {kYesNo, 2348}}}},  // Plessey
+    Symbology{'S', "h12",    {{{kYesNo, 2339}, {kYesNo, 2340}}}},                  // UPC/EAN ext.
+    Symbology{'U', "h123",   {{{kYesNo, 2341}, {kYesNo, 2342}, {kYesNo, 2343}}}},  // UPC-A
+    Symbology{'Z', "h12",    {{{kYesNo, 2344}, {kYesNo, 2345}}}},                  // POSTNET
+};
+// clang-format on
+
+const Symbology* find_symbology(char letter) {
+  for (const Symbology& symbology : kSymbologies) {
+    if (symbology.letter == letter) return &symbology;
+  }
+  return nullptr;
+}
+
+// The wide-to-narrow ratio as the printer gets it: width / narrow with at most ten
+// significant digits and the point kept ("2."), cut to three characters, then "0"
+// appended for a whole multiple ("2.0", "10.0"). Cut, never rounded: 8 / 3 gives "2.6".
+std::string ratio_text(int narrow, int width) {
+  const double ratio = static_cast<double>(width) / narrow;
+  char digits[32];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, ratio, std::chars_format::general, 10);
+  std::string text(digits, written.ptr);
+  if (text.find_first_of(".e") == std::string::npos) text.push_back('.');
+  text.resize(std::min<std::size_t>(text.size(), 3));
+  if (width % narrow == 0) text.push_back('0');
+  return text;
+}
+
+// Data starting with the Code 128 subset A invocation ">9": the bytes after it become their
+// two-digit subset A values. Empty when a byte has no such value (96 and up).
+std::optional<std::string> code128_subset_a(std::string_view data) {
+  std::string rewritten(data.substr(0, 2));
+  for (char c : data.substr(2)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 96) return std::nullopt;
+    const int value = byte >= 32 ? byte - 32 : byte + 64;
+    rewritten.push_back(static_cast<char>('0' + value / 10));
+    rewritten.push_back(static_cast<char>('0' + value % 10));
+  }
+  return rewritten;
+}
+
+bool starts_subset_a(char type, std::string_view data) {
+  return type == 'C' && data.starts_with(">9");
+}
+
+}  // namespace
+
+extern "C" MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height,
+                                         char type, int increase, const char* data, char human1,
+                                         char human2, char human3, char human4, char human5) {
+  Call call{"Vx_Prn_Barcode",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\tori: ", ori},
+             {"\tnarrow: ", narrow},
+             {"\twidth: ", width},
+             {"\theight: ", height},
+             {"\ttype: ", type},
+             {"\tincrease: ", increase},
+             {"\tdata: ", data},
+             {"\thuman1: ", human1},
+             {"\thuman2: ", human2},
+             {"\thuman3: ", human3},
+             {"\thuman4: ", human4},
+             {"\thuman5: ", human5}}};
+  if (int error = call.check({{x >= 0, kArgumentError},
+                              {y >= 0, kArgumentError},
+                              {ori >= 1 && ori <= 4, kArgumentError},
+                              {narrow >= 1, kArgumentError},
+                              {width >= 1, kArgumentError},
+                              {height >= 1 && height <= 10000, kArgumentError},
+                              {data != nullptr, kArgumentError}})) {
+    return error;
+  }
+  const char letter = upper(type);
+  const std::array<char, kHumanCount> humans{upper(human1), upper(human2), upper(human3),
+                                             upper(human4), upper(human5)};
+  const Symbology* symbology = find_symbology(letter);
+  if (symbology == nullptr) return call.fail(kUnknownSymbology);
+
+  Line line{"^FO"};
+  line << x << ',' << y << "^BY" << narrow << ',' << ratio_text(narrow, width) << "^B" << letter
+       << orientation_letter(ori) << ',';
+  for (std::size_t i = 0; i < symbology->parameters.size(); ++i) {
+    if (i > 0) line << ',';
+    const char parameter = symbology->parameters[i];
+    if (parameter == 'h') {
+      line << height;
+    } else {
+      line << humans[static_cast<std::size_t>(parameter - '1')];
+    }
+  }
+  for (std::size_t i = 0; i < humans.size(); ++i) {
+    const OptionRule& rule = symbology->options[i];
+    if (!rule.accepted.empty() && rule.accepted.find(humans[i]) == std::string_view::npos) {
+      return call.fail(rule.error, kMessageHuman1 + static_cast<int>(i));
+    }
+  }
+
+  const std::string_view field_data{data};
+  if (starts_subset_a(letter, field_data)) {
+    const std::optional<std::string> rewritten = code128_subset_a(field_data);
+    if (!rewritten) return call.fail(kArgumentError);
+    append_field_data(line, *rewritten);
+  } else {
+    append_field_data(line, field_data);
+  }
+  marlix::barcode::end_field(line, field_data, increase);
+  append_command(job().format, line);
+  return 0;
+}

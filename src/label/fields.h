@@ -1,0 +1,15 @@
+// Text in a printer font, shared by the functions that place one.
+#pragma once
+
+#include "core/call.h"
+
+namespace marlix::label {
+
+// Checks and appends a text field in a resident (or downloaded) printer font: the position
+// and orientation (2381), the data (2381), the size limits of the font (2382), then
+// "^FO", the "^A" font command, the protected field data and "^FS" or a serialization tail.
+// Errors are reported through `call`, whose title the message box carries.
+int place_resident_text(const core::Call& call, int x, int y, int ori, char font, int height,
+                        int width, int increase, const char* data);
+
+}  // namespace marlix::label
