@@ -144,6 +144,16 @@ TEST_F(SerialPortTest, SerialPortTypeOpensTheNumberedPort) {
   Vx_ClosePrn();
 }
 
+// DSR is the printer's "ready" line; a pseudo-terminal has no modem lines and counts as
+// ready.
+TEST_F(SerialPortTest, DsrOnALineWithoutModemStatusStillSends) {
+  PseudoTerminal line;
+  ASSERT_EQ(native.configure_serial(6, 8, 0, 0, 1, 0, 0), 0);
+  ASSERT_EQ(native.open(1, line.path().c_str()), 0);
+  EXPECT_EQ(write("^XA^XZ"), 6u);
+  EXPECT_EQ(line.receive(6), "^XA^XZ");
+}
+
 TEST_F(SerialPortTest, OutOfRangeSettingsAreRefused) {
   EXPECT_EQ(native.configure_serial(16, 8, 0, 0, 0, 0, 0), port::kSerialSettingsRefused);
   EXPECT_EQ(native.configure_serial(6, 5, 0, 0, 0, 0, 0), port::kSerialSettingsRefused);
