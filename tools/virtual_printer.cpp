@@ -91,8 +91,7 @@ std::string endpoint_text(int fd) {
 
 // A listening socket on a loopback address; -1 with a message otherwise.
 int listen_on(const Endpoint& endpoint) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
+  addrinfo hints{};  // family 0: IPv4 or IPv6, as the address is written
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
   addrinfo* found = nullptr;

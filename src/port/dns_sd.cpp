@@ -16,6 +16,9 @@ namespace marlix::port {
 namespace {
 
 constexpr const char* kServiceType = "_pdl-datastream._tcp";
+// Avahi's wildcards: every interface, every protocol (IPv4 and IPv6).
+constexpr AvahiIfIndex kAnyInterface = -1;
+constexpr AvahiProtocol kAnyProtocol = -1;
 
 struct Browse {
   AvahiClient* client = nullptr;
@@ -57,8 +60,7 @@ void browsed(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protoco
   switch (event) {
     case AVAHI_BROWSER_NEW:
       if (avahi_service_resolver_new(browse.client, interface, protocol, name, type, domain,
-                                     AVAHI_PROTO_UNSPEC, AvahiLookupFlags{}, resolved,
-                                     data) != nullptr)
+                                     kAnyProtocol, AvahiLookupFlags{}, resolved, data) != nullptr)
         ++browse.pending_resolvers;
       break;
     case AVAHI_BROWSER_ALL_FOR_NOW:
@@ -88,9 +90,8 @@ void browse_dns_sd(std::vector<NetworkPrinter>& printers, int browse_ms) {
                                    &browse, &error);
   AvahiServiceBrowser* browser = nullptr;
   if (browse.client != nullptr) {
-    browser =
-        avahi_service_browser_new(browse.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, kServiceType,
-                                  nullptr, AvahiLookupFlags{}, browsed, &browse);
+    browser = avahi_service_browser_new(browse.client, kAnyInterface, kAnyProtocol, kServiceType,
+                                        nullptr, AvahiLookupFlags{}, browsed, &browse);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(browse_ms);
   while (browser != nullptr && !browse.failed &&

@@ -10,12 +10,13 @@ namespace {
 
 constexpr std::size_t kStep = 16 * 1024;
 constexpr const char* kJobTitle = "Marlix label";
+constexpr int kAnyAddressFamily = 0;
 
 // One connection to the server, closed when it goes out of scope.
 class ServerConnection {
  public:
   explicit ServerConnection(const Timeouts& timeouts)
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, kAnyAddressFamily, cupsEncryption(), 1,
                            timeouts.connect_ms, nullptr)) {
     if (http_ != nullptr) httpSetTimeout(http_, timeouts.write_ms / 1000.0, nullptr, nullptr);
   }

@@ -83,8 +83,7 @@ class TcpPort final : public Backend {
 
   ConnectFailure connect() {
     disconnect();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
+    addrinfo hints{};  // family 0: IPv4 or IPv6, whatever the name gives
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* candidates = nullptr;
