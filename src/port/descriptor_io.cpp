@@ -1,6 +1,8 @@
 #include "port/descriptor_io.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,9 +17,46 @@ namespace {
 
 constexpr std::size_t kStep = 16 * 1024;  // bytes per system call, so progress can advance
 
+// A write to a pipe whose reader has gone raises SIGPIPE, which would end the application:
+// it is held back while the library writes and dropped if the write caused it.
+class BrokenPipeSignalGuard {
+ public:
+  BrokenPipeSignalGuard() {
+    sigemptyset(&pipe_signal_);
+    sigaddset(&pipe_signal_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    already_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal_, &previous_);
+  }
+  ~BrokenPipeSignalGuard() {
+    if (!already_pending_) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_signal_, nullptr, &now) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeSignalGuard(const BrokenPipeSignalGuard&) = delete;
+  BrokenPipeSignalGuard& operator=(const BrokenPipeSignalGuard&) = delete;
+
+ private:
+  sigset_t pipe_signal_;
+  sigset_t previous_;
+  bool already_pending_ = false;
+};
+
 ssize_t send_step(int fd, const char* bytes, std::size_t count, Transport transport) {
   if (transport == Transport::kSocket) return ::send(fd, bytes, count, MSG_NOSIGNAL);
-  return ::write(fd, bytes, count);
+  ssize_t n;
+  int error_number;
+  {
+    const BrokenPipeSignalGuard guard;
+    n = ::write(fd, bytes, count);
+    error_number = errno;
+  }
+  errno = error_number;  // the guard's own calls must not hide the write's error
+  return n;
 }
 
 bool is_lost_connection(int error_number) {
@@ -66,6 +105,11 @@ SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& 
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd waiting{fd, POLLOUT, 0};
       const int ready = ::poll(&waiting, 1, timeout_ms);
+      if (ready > 0 && (waiting.revents & POLLOUT) == 0) {
+        outcome.lost = true;  // only an error or a hang-up to report
+        context.reporter.failure(label, "the other end has gone");
+        break;
+      }
       if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
       context.reporter.failure(label, timed_out_text(outcome.sent, count, timeout_ms));
       break;

@@ -88,8 +88,9 @@ std::vector<UsbPrinter> find_usb_printers() {
   const fs::path devices = environment_or("MARLIX_DEV_ROOT", "/dev");
   std::vector<std::pair<long, UsbPrinter>> found;
   std::error_code error;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(sysfs / "class" / "usbmisc", error)) {
+  for (fs::directory_iterator it(sysfs / "class" / "usbmisc", error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::directory_entry& entry = *it;
     const std::string entry_name = entry.path().filename().string();
     const long number = printer_number(entry_name);
     if (number < 0) continue;
