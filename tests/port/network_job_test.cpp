@@ -69,7 +69,7 @@ TEST_F(NetworkJobTest, ServerResetMidJobThenTheRepeatedOutputSendsTheJobOnce) {
   ServerBehaviour behaviour;
   behaviour.reset_first_after = 256 * 1024;
   LoopbackServer server(behaviour);
-  const std::string queued = pattern(8 << 20);
+  const std::string queued = pattern(32 << 20);
   ASSERT_EQ(Vx_CreatePort(5, 0, server.address().c_str()), 0);
   ASSERT_EQ(Vx_WriteData(0, queued.data(), static_cast<unsigned>(queued.size())), 0);
   ASSERT_EQ(Vx_Draw_Box(10, 20, 300, 200, 3), 0);

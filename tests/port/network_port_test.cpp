@@ -93,7 +93,7 @@ TEST_F(NetworkPortTest, ServerResetMidJobThenTheRepeatedWriteReconnects) {
   ServerBehaviour behaviour;
   behaviour.reset_first_after = 64 * 1024;
   LoopbackServer server(behaviour);
-  const std::string job = pattern(8 << 20);
+  const std::string job = pattern(32 << 20);
   ASSERT_EQ(native.open(13, server.address().c_str()), 0);
   EXPECT_LT(write(job), job.size());
   EXPECT_EQ(write(job), job.size());
