@@ -208,9 +208,76 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHe
 
 /* ---- TrueType text ------------------------------------------------------------------- */
 
+/* Text in a TrueType face (any face fontconfig can find; a missing face is replaced by a
+ * similar one), rendered on the host and sent as a stored graphic named id_name, placed at
+ * x, y. FSize/FHeight: > 0 cell height, < 0 character height, 0 the face's default, in
+ * dots. Fspin: 0 or 1 left to right, 2 top to bottom, 3 upside down, 4 bottom to top.
+ * data: multibyte text in the locale's character set (Windows-1252 in the C locale),
+ * lines separated by CR LF. mem_mode: 0 storage R, 1 storage B. */
+MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, int Fspin,
+                                    int FWeight, int FItalic, int FUnline, int FStrikeOut,
+                                    const char* id_name, const char* data, unsigned mem_mode);
+MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
+                                      int Fspin, int FWeight, int FItalic, int FUnline,
+                                      int FStrikeOut, const char* id_name, const char* data,
+                                      unsigned mem_mode);
+/* Unicode text: encoding 0 by the byte-order mark (kept as the first character), 1 UTF-16,
+ * 2 UTF-16 big-endian, 3 UTF-8; zero-terminated. */
+MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FType, int Fspin,
+                                        int FWeight, int FItalic, int FUnline, int FStrikeOut,
+                                        const char* id_name, const void* data, int encoding,
+                                        unsigned mem_mode);
+MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FType, int Fspin,
+                                         int FWeight, int FItalic, int FUnline, int FStrikeOut,
+                                         const char* id_name, const void* data, int encoding,
+                                         unsigned mem_mode);
+
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */
 
+/* Opens the seven ETen glyph files (STDFONT1.15, STDFONTS.15, SPCFONT.15, SPCFSUPP.15,
+ * STDFONT.24, SPCFONT.24, SPCFSUPP.24) of the folder `path`. Every conversion of a picture
+ * or text closes them again, so call it before each Chinese text. */
+MARLIX_API int Vx_Open_ChineseFont(const char* path);
+/* Draws the Big5 text `data` in the 15-dot (fonttype 0) or 24-dot (1) font, stores it in the
+ * printer as the graphic `id_name` on R: (mem_mode 0) or B: (1) and places it at x, y after
+ * the label's stored format. */
+MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
+                                   const char* data, int mem_mode);
+
 /* ---- Soft fonts ---------------------------------------------------------------------- */
+
+/* A font description as the platform's logical font record lays it out: 32-bit integer
+ * fields, eight byte fields and a 32-byte face name, 60 bytes in all. */
+typedef struct LOGFONTA {
+  int32_t lfHeight;
+  int32_t lfWidth;
+  int32_t lfEscapement;
+  int32_t lfOrientation;
+  int32_t lfWeight;
+  unsigned char lfItalic;
+  unsigned char lfUnderline;
+  unsigned char lfStrikeOut;
+  unsigned char lfCharSet;
+  unsigned char lfOutPrecision;
+  unsigned char lfClipPrecision;
+  unsigned char lfQuality;
+  unsigned char lfPitchAndFamily;
+  char lfFaceName[32];
+} LOGFONTA;
+typedef char marlix_logfonta_is_60_bytes[sizeof(LOGFONTA) == 60 ? 1 : -1];
+
+/* Renders the characters 32 to 127 and every byte from 128 up that occurs in data in the
+ * face logfont describes (its height scaled by dpi / 100; dpi 203 or 300), queues them as
+ * printer font `font` (A to Z), then prints data with it like Vx_Prn_Text_SoftFont. Sets
+ * logfont->lfEscapement to 0. */
+MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
+                                LOGFONTA* logfont, const char* data);
+/* Text in a soft font made earlier; ori 1 to 4; height and width 1 to 1500. */
+MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
+                                    const char* data);
+/* Vx_Prn_Text without a trace record: "^", "~" and "\" in data are sent as data. */
+MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
+                             const char* data);
 
 #ifdef __cplusplus
 } /* extern "C" */

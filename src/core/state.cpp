@@ -22,6 +22,7 @@ void reset_module() {
   m.native_port.reset();
   m.allocations_before_failure = -1;
   m.bitmaps.clear();
+  m.font_engine.reset();
 }
 
 void close_chinese_font_files() {

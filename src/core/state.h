@@ -19,6 +19,9 @@ class Library;
 namespace marlix::graphics {
 class RenderContext;
 }
+namespace marlix::text {
+class FontEngine;
+}
 
 namespace marlix::core {
 
@@ -64,6 +67,9 @@ struct Module {
   std::shared_ptr<port::Library> native_port;           // made on first use
   long allocations_before_failure = -1;                 // test hook of core/memory.h
   std::vector<std::shared_ptr<marlix_bitmap>> bitmaps;  // live HBITMAP handles
+  // Font configuration, faces, glyphs and character-set converters: made on first use and
+  // kept for the life of the module, so no call rescans the font configuration.
+  std::shared_ptr<text::FontEngine> font_engine;
 };
 
 Module& module();

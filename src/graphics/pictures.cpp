@@ -50,6 +50,21 @@ int place_picture(const Call& call, PictureErrors errors, int x, int y, unsigned
   return 0;
 }
 
+// The checks of the functions that take a size, a turn and a name, in their order; the
+// picture's source (file name or handle) is checked last.
+int check_sized_picture(const Call& call, int x, int y, int width, int height, unsigned rotate,
+                        unsigned mem_mode, const char* id_name, bool has_source) {
+  constexpr int kError = kFileErrors.argument;
+  return call.check({{x >= 0, kError},
+                     {y >= 0, kError},
+                     {width >= 0, kError},
+                     {height >= 0, kError},
+                     {mem_mode <= 1, kError},
+                     {rotate <= 3, kError},
+                     {core::is_command_safe_name(id_name), kError},
+                     {has_source, kError}});
+}
+
 // The BMP-file course of both file functions.
 int place_bmp_file(const Call& call, int x, int y, int width, int height, unsigned rotate,
                    unsigned mem_mode, std::string_view name, const char* filename) {
@@ -110,15 +125,8 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, in
              {"\tmem_mode: ", mem_mode},
              {"\tid_name: ", id_name},
              {"\tfilename: ", filename}}};
-  constexpr int kError = graphics::kFileErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {nWidth >= 0, kError},
-                                    {nHeight >= 0, kError},
-                                    {mem_mode <= 1, kError},
-                                    {rotate <= 3, kError},
-                                    {marlix::core::is_command_safe_name(id_name), kError},
-                                    {filename != nullptr, kError}})) {
+  if (const int error = graphics::check_sized_picture(call, x, y, nWidth, nHeight, rotate, mem_mode,
+                                                      id_name, filename != nullptr)) {
     return error;
   }
   return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name, filename);
@@ -135,15 +143,8 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
              {"\trotate: ", rotate},
              {"\tmem_mode: ", mem_mode},
              {"\tid_name: ", id_name}}};
-  constexpr int kError = graphics::kFileErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {nWidth >= 0, kError},
-                                    {nHeight >= 0, kError},
-                                    {mem_mode <= 1, kError},
-                                    {rotate <= 3, kError},
-                                    {marlix::core::is_command_safe_name(id_name), kError},
-                                    {hbm != nullptr, kError}})) {
+  if (const int error = graphics::check_sized_picture(call, x, y, nWidth, nHeight, rotate, mem_mode,
+                                                      id_name, hbm != nullptr)) {
     return error;
   }
   const graphics::Surface* own = graphics::bitmap_surface(hbm);
@@ -164,13 +165,17 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
                                            const char* id_name, unsigned char* dib_data) {
   const Call call = Call::untraced("Vx_Get_Graphic_ColorBMP_Mem");
   constexpr int kError = graphics::kMemoryErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {nWidth >= 0, kError},
-                                    {nHeight >= 0, kError},
-                                    {marlix::core::is_command_safe_name(id_name), kError},
-                                    {static_cast<unsigned>(mem_mode) <= 1, kError},
-                                    {dib_data != nullptr, kError}})) {
+  if (const int error = call.check(
+          {{x >= 0, kError},
+           {y >= 0, kError},
+           {nWidth >= 0, kError},
+           {nHeight >= 0, kError},
+           // Unlike the other picture functions, this one
+           // takes an empty name.
+           {id_name != nullptr && (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
+            kError},
+           {static_cast<unsigned>(mem_mode) <= 1, kError},
+           {dib_data != nullptr, kError}})) {
     return error;
   }
   const graphics::InfoHeader header = graphics::read_info_header(dib_data);

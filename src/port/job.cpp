@@ -128,10 +128,10 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.tail.release();
   j.send.release();
   j.graphic.release();
-  if (j.rendering_context != nullptr && j.context_supplied == 0) {
-    j.rendering_context = nullptr;
-    j.owned_context.reset();
-  }
+  // A context of the library's own is released (also one forgotten earlier); an
+  // application's context stays set.
+  if (j.context_supplied == 0) j.rendering_context = nullptr;
+  j.owned_context.reset();
 }
 
 }  // extern "C"

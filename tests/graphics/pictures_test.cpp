@@ -378,6 +378,13 @@ TEST_F(MemoryPicturesTest, PackedDibIsDrawnPlacedAndNotTraced) {
   EXPECT_NE(core::job().rendering_context, nullptr);
 }
 
+TEST_F(MemoryPicturesTest, AnEmptyNameIsAccepted) {
+  std::vector<unsigned char> data = dib();
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP_Mem(1, 2, 0, 0, 0, "", data.data()), 0);
+  EXPECT_EQ(send().rfind("~DGR:,", 0), 0u);
+  EXPECT_EQ(format(), "^FO1,2^XGR:,1,1^FS\r\n");
+}
+
 TEST_F(MemoryPicturesTest, BadArgumentsGive2201AndMissingMemory2202) {
   std::vector<unsigned char> data = dib();
   std::vector<unsigned char> no_width = data;
@@ -396,7 +403,7 @@ TEST_F(MemoryPicturesTest, BadArgumentsGive2201AndMissingMemory2202) {
       {"nWidth < 0", Vx_Get_Graphic_ColorBMP_Mem(0, 0, -1, 0, 0, "M", d)},
       {"nHeight < 0", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, -1, 0, "M", d)},
       {"no name", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, nullptr, d)},
-      {"empty name", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "", d)},
+      {"injecting name", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M^XZ", d)},
       {"mem_mode 2", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 2, "M", d)},
       {"mem_mode -1", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, -1, "M", d)},
       {"no data", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M", nullptr)},
