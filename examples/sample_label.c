@@ -1,5 +1,5 @@
 /* Prints a sample label: a few printer settings, a title in a resident font, a frame and a
- * rule, a Code 128 barcode, a QR code and a small picture, printed once.
+ * rule, a Code 128 barcode, a QR code, a small picture and TrueType text, printed once.
  *
  *   sample_label OUTPUT.zpl          the job goes to a file (port selection 0)
  *   sample_label --net HOST:PORT     the job goes to a network printer (raw TCP) */
@@ -39,6 +39,7 @@ static void compose(void) {
   Vx_Prn_Text(30, 130, 1, 'A', 18, 10, 1, "LABEL 0001");
   Vx_Prn_Barcode(30, 170, 1, 2, 6, 60, 'C', 0, "MARLIX-0001", 'Y', 'N', 'N', 'N', 'N');
   Vx_Bar2d_QRCode(280, 275, 2, 3, 2, 1, "https://example.com/marlix", 0);
+  Vx_Prn_Text_TrueType(115, 305, 30, "DejaVu Sans", 1, 700, 0, 0, 0, "TTF1", "TrueType", 0);
   HBITMAP logo = make_logo();
   if (logo != NULL) {
     Vx_Get_Graphic_ColorBMP_HBitmap(40, 290, 0, 0, 0, 0, "LOGO", logo);
