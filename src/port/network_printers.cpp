@@ -30,6 +30,14 @@ std::string file_text(const std::string& path) {
   return content.str();
 }
 
+// DNS-SD browsing is on unless $MARLIX_DNS_SD says "off" (or "0", "no").
+bool dns_sd_enabled() {
+  const char* setting = std::getenv("MARLIX_DNS_SD");
+  if (setting == nullptr) return true;
+  const std::string_view value = setting;
+  return value != "off" && value != "0" && value != "no";
+}
+
 }  // namespace
 
 std::vector<NetworkPrinter> parse_printer_list(std::string_view text, std::string_view separators) {
@@ -70,7 +78,7 @@ std::vector<NetworkPrinter> find_network_printers(int browse_ms) {
     for (NetworkPrinter& p : parse_printer_list(listed, "\n;")) add_unique(printers, p);
   }
   std::vector<NetworkPrinter> announced;
-  browse_dns_sd(announced, browse_ms);
+  if (dns_sd_enabled()) browse_dns_sd(announced, browse_ms);
   for (NetworkPrinter& p : announced) add_unique(printers, p);
   return printers;
 }

@@ -23,7 +23,8 @@ std::vector<NetworkPrinter> parse_printer_list(std::string_view text,
 std::string printer_list_path();
 
 // The list file, then the entries of $MARLIX_PRINTERS (separated by newlines or ';'), then
-// the printers DNS-SD finds within `browse_ms`; an address is listed once.
+// the printers DNS-SD finds within `browse_ms` (unless $MARLIX_DNS_SD is "off"); an address
+// is listed once.
 std::vector<NetworkPrinter> find_network_printers(int browse_ms);
 
 // Printers announcing _pdl-datastream._tcp, when an Avahi daemon is reachable.

@@ -93,8 +93,10 @@ TEST_F(NetworkJobTest, NetworkPrinterOfTheListOpensByItsNumber) {
   std::filesystem::create_directories(config / "marlix");
   std::ofstream(config / "marlix" / "printers") << "Bench printer " << server.address() << "\n";
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  EXPECT_GE(Vx_GetNetPrinterBufferLen(), 13);
+  ::setenv("MARLIX_DNS_SD", "off", 1);
+  EXPECT_EQ(Vx_GetNetPrinterBufferLen(), 13);
   ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("MARLIX_DNS_SD");
   ASSERT_EQ(Vx_CreateNetPort(1), 0);
   ASSERT_EQ(Vx_WriteData(1, "~HS", 3), 0);
   Vx_ClosePrn();

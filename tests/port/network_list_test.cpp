@@ -19,11 +19,13 @@ class NetworkListTest : public testing::NativePortTest {
  protected:
   NetworkListTest() {
     ::setenv("XDG_CONFIG_HOME", (scratch() / "config").c_str(), 1);
+    ::setenv("MARLIX_DNS_SD", "off", 1);  // only the lists: no multicast query leaves the host
     fs::create_directories(scratch() / "config" / "marlix");
   }
   ~NetworkListTest() override {
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("MARLIX_PRINTERS");
+    ::unsetenv("MARLIX_DNS_SD");
   }
   void write_list(const std::string& text) {
     std::ofstream(scratch() / "config" / "marlix" / "printers") << text;
@@ -50,12 +52,12 @@ TEST_F(NetworkListTest, ListLayout) {
 TEST_F(NetworkListTest, FileThenEnvironmentThroughTheEnumerationFunctions) {
   write_list("Shipping desk 127.0.0.1:9100\n");
   ::setenv("MARLIX_PRINTERS", "Front office 127.0.0.2:9100;Back 127.0.0.3", 1);
-  const int length = Vx_GetNetPrinterBufferLen();
-  ASSERT_GE(core::job().network_printer_count, 3);
-  std::string list(static_cast<std::size_t>(length) + 1, '#');
+  const std::string names = "Shipping desk\nFront office\nBack";
+  ASSERT_EQ(Vx_GetNetPrinterBufferLen(), static_cast<int>(names.size()));
+  EXPECT_EQ(core::job().network_printer_count, 3);
+  std::string list(names.size() + 1, '#');
   ASSERT_EQ(Vx_EnumNetPrinter(list.data()), 0);
-  EXPECT_EQ(std::string(list.c_str()).rfind("Shipping desk\nFront office\nBack", 0), 0u)
-      << list << " (printers found by DNS-SD follow)";
+  EXPECT_STREQ(list.c_str(), names.c_str());
 
   char address[20];
   native.network_address(1, address, sizeof address);
@@ -70,7 +72,7 @@ TEST_F(NetworkListTest, AddressTooLongForTheBufferIsHandedOutAsItsNumber) {
   testing::LoopbackServer server({}, true);
   const std::string long_address = "[0:0:0:0:0:0:0:1]:" + std::to_string(server.port());
   write_list("Far away printer " + long_address + "\nNear 127.0.0.1\n");
-  ASSERT_GE(native.count_network(), 2);
+  ASSERT_EQ(native.count_network(), 2);
   char address[20];
   native.network_address(0, address, sizeof address);
   EXPECT_STREQ(address, "@1");

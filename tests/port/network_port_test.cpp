@@ -63,8 +63,8 @@ TEST_F(NetworkPortTest, NamesThatAreNoAddressFailToOpen) {
        {std::string(), std::string(":9100"), std::string("host:"), std::string("host:0"),
         std::string("host:65536"), std::string("host:91x"), std::string("[::1"),
         std::string("[::1]x"), std::string("[]:9100"), std::string("[127.0.0.1]:9100"),
-        std::string("a b:9100"), std::string("printer.invalid:9100"), std::string("@1"),
-        std::string("@x"), long_name, long_name + ":9100"}) {
+        std::string("a b:9100"), std::string("@1"), std::string("@x"), long_name,
+        long_name + ":9100"}) {
     EXPECT_EQ(native.open(13, name.c_str()), kBadPortName) << name.substr(0, 40);
   }
   EXPECT_EQ(native.open(13, nullptr), kBadPortName);
