@@ -59,6 +59,35 @@ MARLIX_API void Vx_ClosePrn(void);
 
 /* ---- Raw data and discovery ---------------------------------------------------------- */
 
+/* Writes `length` bytes to the port now (IsImmediate non-zero; 1000 when not all were
+ * sent) or queues them ahead of the next label (IsImmediate 0). */
+MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int length);
+/* Reads up to `length` bytes of the printer's replies, waiting up to dwTimeoutms
+ * milliseconds; returns the number of bytes read. */
+MARLIX_API unsigned int Vx_ReadData(char* pbuf, unsigned int length, unsigned int dwTimeoutms);
+/* Finds the USB printers; returns the length of their name list (0 when none). */
+MARLIX_API int Vx_GetUSBBufferLen(void);
+/* Fills pbuf (at least Vx_GetUSBBufferLen() + 1 bytes) with the USB printer names, one a
+ * line. */
+MARLIX_API int Vx_EnumUSB(char* pbuf);
+/* Name and device path of USB printer nPort (1-based); a text is fetched only into a
+ * buffer longer than it, and its length is stored back. */
+MARLIX_API int Vx_GetUSBDeviceInfo(int nPort, char* pDeviceName, int* pDeviceNameLen,
+                                   char* pDevicePath, int* pDevicePathLen);
+/* Finds the network printers; returns the length of their name list (0 when none). */
+MARLIX_API int Vx_GetNetPrinterBufferLen(void);
+/* Fills pbuf (at least Vx_GetNetPrinterBufferLen() + 1 bytes) with the network printer
+ * names, one a line. */
+MARLIX_API int Vx_EnumNetPrinter(char* pbuf);
+/* Serial line settings: baud-rate code 0 to 15, byte size 0/7/8, parity 0 to 2 (none, odd,
+ * even), stop bits 0 to 2, DSR, CTS and XON/XOFF 0 or 1. */
+MARLIX_API int Vx_Set_Prncomport_PC(int nBaudRate, int nByteSize, int nParity, int nStopBits,
+                                    int nDsr, int nCts, int nXonXoff);
+/* Progress report of large writes on standard error: on (non-zero) or off. */
+MARLIX_API int Vx_Set_ProcessDlg(int nShow);
+/* Port failures described on standard error: on (non-zero) or off. */
+MARLIX_API int Vx_Set_ErrorDlg(int nShow);
+
 /* ---- Label output and stored formats ------------------------------------------------- */
 
 /* Prints the label: `sets` labels of `copies` each (^PQ total, pause count, replicates). */

@@ -1,18 +1,71 @@
-// One kind of connection of the native port library.
+// One kind of connection of the native port library, and what every connection shares:
+// the time-outs, the serial line settings and the reports on standard error.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace marlix::port {
+
+// Time-outs in milliseconds, set by the port parameters operation.
+struct Timeouts {
+  int connect_ms = 1000;  // establishing a network connection or a spooler request
+  int write_ms = 5000;    // the longest a write waits while the device takes no byte
+};
+
+// Serial line settings; the defaults are 9600 baud, 8 data bits, no parity, 1 stop bit and
+// no flow control.
+struct SerialSettings {
+  int baud_code = 6;
+  int byte_size = 8;
+  int parity = 0;
+  int stop_bits = 1;
+  bool dsr = false;
+  bool cts = false;
+  bool xon_xoff = false;
+};
+
+// The error and progress reports on standard error, each switched on by the library's
+// dialog operations.
+class Reporter {
+ public:
+  bool errors_on = false;
+  bool progress_on = false;
+
+  // "marlix: WHAT: REASON" while the error report is on.
+  void failure(std::string_view what, std::string_view reason) const;
+  // The same with the system's text for `error_number`.
+  void system_failure(std::string_view what, int error_number) const;
+
+  // Starts the progress of a write of `total` bytes; only writes above 64 KiB are shown.
+  void begin(std::size_t total);
+  void advanced(std::size_t sent);
+  void end();
+
+ private:
+  std::size_t total_ = 0;
+  int shown_ = -1;  // the last percentage shown
+  bool terminal_ = false;
+};
+
+// What a connection sees of its library while it lives.
+struct PortContext {
+  Timeouts timeouts;
+  SerialSettings serial;
+  Reporter reporter;
+};
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Writes all bytes or as many as could be sent; returns the count sent.
+  // Writes all bytes or as many as could be sent before a failure or a time-out; returns
+  // the count sent. Progress goes to the context's reporter.
   virtual std::size_t write(const void* bytes, std::size_t count) = 0;
   // What has arrived, without blocking; 0 when nothing waits.
   virtual std::size_t read(void* buffer, std::size_t wanted) = 0;
+  // Applies the context's serial settings to the open line; true when done or not a line.
+  virtual bool apply_serial_settings() { return true; }
 };
 
 }  // namespace marlix::port

@@ -5,37 +5,42 @@
 
 #include <cerrno>
 
+#include "port/descriptor_io.h"
+
 namespace marlix::port {
 namespace {
 
 class FilePort final : public Backend {
  public:
-  explicit FilePort(int fd) : fd_(fd) {}
+  FilePort(int fd, std::string path, PortContext& context)
+      : fd_(fd), path_(std::move(path)), context_(context) {}
   ~FilePort() override { ::close(fd_); }
+  FilePort(const FilePort&) = delete;
+  FilePort& operator=(const FilePort&) = delete;
 
   std::size_t write(const void* bytes, std::size_t count) override {
-    std::size_t sent = 0;
-    while (sent < count) {
-      const ssize_t n = ::write(fd_, static_cast<const char*>(bytes) + sent, count - sent);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      sent += static_cast<std::size_t>(n);
-    }
-    return sent;
+    return send_all(fd_, bytes, count, context_, path_, Transport::kDevice).sent;
   }
 
+  // A file gives no replies.
   std::size_t read(void*, std::size_t) override { return 0; }
 
  private:
   int fd_;
+  std::string path_;
+  PortContext& context_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> open_file_port(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FilePort>(fd);
+std::unique_ptr<Backend> open_file_port(const std::string& path, PortContext& context) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    context.reporter.system_failure("cannot open " + path, errno);
+    return nullptr;
+  }
+  return std::make_unique<FilePort>(fd, path, context);
 }
 
 }  // namespace marlix::port

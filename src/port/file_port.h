@@ -8,7 +8,7 @@
 
 namespace marlix::port {
 
-// Opens `path` for writing; null with errno set on failure.
-std::unique_ptr<Backend> open_file_port(const std::string& path);
+// Opens `path` for writing; null on failure (reported).
+std::unique_ptr<Backend> open_file_port(const std::string& path, PortContext& context);
 
 }  // namespace marlix::port

@@ -1,17 +1,138 @@
 #include "port/native_library.h"
 
-#include <string>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
 
 #include "core/state.h"
+#include "port/device_port.h"
 #include "port/file_port.h"
+#include "port/serial_port.h"
+#include "port/spool_port.h"
+#include "port/tcp_port.h"
 
 namespace marlix::port {
+namespace {
+
+constexpr char kListSeparator = '\n';
+
+// The number in `text` (decimal, nothing else), if it is one.
+std::optional<long> decimal(std::string_view text) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The name and path operations: the size needed for a null buffer, else the text copied
+// into the buffer (cut to fit, always terminated) and its length.
+int copy_text(const std::string& text, char* buffer, int size) {
+  if (buffer == nullptr) return static_cast<int>(text.size());
+  if (size <= 0) return 0;
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+// One item (index 0 and up), or all items one a line (index -1); empty for another index.
+template <typename Item, typename Field>
+std::string listed(const std::vector<Item>& items, int index, Field field) {
+  if (index >= 0) {
+    return static_cast<std::size_t>(index) < items.size()
+               ? items[static_cast<std::size_t>(index)].*field
+               : std::string();
+  }
+  if (index != -1) return {};
+  std::string all;
+  for (const Item& item : items) {
+    if (!all.empty()) all += kListSeparator;
+    all += item.*field;
+  }
+  return all;
+}
+
+}  // namespace
 
 int NativeLibrary::open(int selection, const char* name) {
   port_.reset();  // opening while a port is open closes the old one first
-  if (selection != 0) return kUnsupportedSelection;
-  if (name == nullptr || *name == '\0') return kOpenFailed;
-  port_ = open_file_port(name);
+  return open_backend(selection, name != nullptr ? name : "");
+}
+
+int NativeLibrary::open_backend(int selection, const std::string& name) {
+  switch (selection) {
+    case 0:
+      if (name.empty()) return kBadPortName;
+      return opened(open_file_port(name, context_));
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      const std::string path = serial_device_path(selection, name.c_str());
+      if (path.empty()) return kBadPortName;
+      return opened(open_serial_port(path, context_));
+    }
+    case 10:
+      return open_spooler(name);
+    case 11:
+      return open_usb(name);
+    case 12:
+      if (name.empty()) return kBadPortName;
+      return opened(open_device_port(name, context_));
+    case 13:
+      return open_network(name);
+    default:
+      context_.reporter.failure("port selection " + std::to_string(selection),
+                                "no such kind of port");
+      return kUnsupportedSelection;
+  }
+}
+
+int NativeLibrary::opened(std::unique_ptr<Backend> backend, int failure) {
+  port_ = std::move(backend);
+  return port_ ? 0 : failure;
+}
+
+// The name is the printer's 1-based number in the last USB enumeration.
+int NativeLibrary::open_usb(const std::string& name) {
+  const std::optional<long> number = decimal(name);
+  const std::vector<UsbPrinter>& printers = usb_printers();
+  if (!number || *number < 1 || static_cast<std::size_t>(*number) > printers.size()) {
+    context_.reporter.failure("USB printer " + name, "no such printer in the last enumeration");
+    return kBadPortName;
+  }
+  return opened(open_usb_port(printers[static_cast<std::size_t>(*number - 1)].path, context_));
+}
+
+// "@N" is printer N of the last network enumeration, for addresses too long to hand out.
+int NativeLibrary::open_network(const std::string& name) {
+  std::string text = name;
+  if (!name.empty() && name.front() == '@') {
+    const std::optional<long> number = decimal(std::string_view(name).substr(1));
+    if (!number || *number < 1 || static_cast<std::size_t>(*number) > network_printers_.size()) {
+      context_.reporter.failure("network printer " + name, "no such printer in the last list");
+      return kBadPortName;
+    }
+    text = network_printers_[static_cast<std::size_t>(*number - 1)].address;
+  }
+  const std::optional<NetworkAddress> address = parse_network_address(text);
+  if (!address) {
+    context_.reporter.failure("network printer \"" + name + "\"", "not an address");
+    return kBadPortName;
+  }
+  ConnectFailure failure = ConnectFailure::kNone;
+  port_ = open_tcp_port(*address, context_, failure);
+  if (failure == ConnectFailure::kUnresolved) return kBadPortName;
+  return port_ ? 0 : kOpenFailed;
+}
+
+int NativeLibrary::open_spooler(const std::string& name) {
+  SpoolFailure failure = SpoolFailure::kNone;
+  port_ = open_spool_port(name, context_, failure);
+  if (failure == SpoolFailure::kNoQueue) return kBadPortName;
   return port_ ? 0 : kOpenFailed;
 }
 
@@ -20,7 +141,11 @@ void NativeLibrary::close() {
 }
 
 std::uint32_t NativeLibrary::write(std::uint16_t, std::uint32_t count, const void* bytes, int) {
-  if (!port_ || bytes == nullptr) return 0;
+  if (!port_) {
+    context_.reporter.failure("write", "no port is open");
+    return 0;
+  }
+  if (count == 0 || bytes == nullptr) return 0;
   return static_cast<std::uint32_t>(port_->write(bytes, count));
 }
 
@@ -29,7 +154,73 @@ std::uint32_t NativeLibrary::read(void* buffer, std::uint32_t wanted) {
   return static_cast<std::uint32_t>(port_->read(buffer, wanted));
 }
 
-void NativeLibrary::set_parameters(int, int, int, int, int) {}
+// The fourth value is the connect time-out, the fifth the write time-out, both in
+// milliseconds; a value of 0 or less leaves that time-out as it is. The first three are
+// not used.
+void NativeLibrary::set_parameters(int, int, int, int connect_ms, int write_ms) {
+  if (connect_ms > 0) context_.timeouts.connect_ms = connect_ms;
+  if (write_ms > 0) context_.timeouts.write_ms = write_ms;
+}
+
+int NativeLibrary::configure_serial(int baud_code, int byte_size, int parity, int stop_bits,
+                                    int dsr, int cts, int xon_xoff) {
+  const std::optional<SerialSettings> settings =
+      serial_settings_of(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
+  if (!settings) {
+    context_.reporter.failure("serial settings", "a value is out of range");
+    return kSerialSettingsRefused;
+  }
+  context_.serial = *settings;
+  if (port_ && !port_->apply_serial_settings()) return kSerialSettingsRefused;
+  return 0;
+}
+
+int NativeLibrary::open_serial(int port) {
+  port_.reset();
+  const std::string path = serial_port_path(port);
+  if (path.empty()) {
+    context_.reporter.failure("serial port " + std::to_string(port), "no such serial port");
+    return kBadPortName;
+  }
+  return opened(open_serial_port(path, context_));
+}
+
+const std::vector<UsbPrinter>& NativeLibrary::usb_printers() {
+  if (!usb_enumerated_) count_usb();
+  return usb_printers_;
+}
+
+int NativeLibrary::count_usb() {
+  usb_printers_ = find_usb_printers();
+  usb_enumerated_ = true;
+  return static_cast<int>(usb_printers_.size());
+}
+
+int NativeLibrary::usb_names(int index, char* buffer, int size) {
+  return copy_text(listed(usb_printers(), index, &UsbPrinter::name), buffer, size);
+}
+
+int NativeLibrary::usb_path(int index, char* buffer, int size) {
+  return copy_text(listed(usb_printers(), index, &UsbPrinter::path), buffer, size);
+}
+
+int NativeLibrary::count_network() {
+  network_printers_ = find_network_printers(kBrowseMilliseconds);
+  return static_cast<int>(network_printers_.size());
+}
+
+// An address that does not fit the buffer is handed out as "@N", which selection 13 opens.
+int NativeLibrary::network_address(int index, char* buffer, int size) {
+  if (index < 0) return copy_text({}, buffer, size);
+  std::string address = listed(network_printers_, index, &NetworkPrinter::address);
+  if (!address.empty() && buffer != nullptr && address.size() >= static_cast<std::size_t>(size))
+    address = "@" + std::to_string(index + 1);
+  return copy_text(address, buffer, size);
+}
+
+int NativeLibrary::network_names(int index, char* buffer, int size) {
+  return copy_text(listed(network_printers_, index, &NetworkPrinter::name), buffer, size);
+}
 
 Library& library() {
   core::Module& m = core::module();

@@ -1,16 +1,26 @@
-// The port library on Linux: dispatches each port selection to a backend.
+// The port library on Linux: dispatches each port selection to a backend and keeps what
+// the operations share (time-outs, serial settings, the reports, the last enumerations).
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "port/backend.h"
 #include "port/library.h"
+#include "port/network_printers.h"
+#include "port/usb_port.h"
 
 namespace marlix::port {
 
-// Failure codes of the native library's open operations.
-inline constexpr int kOpenFailed = 1;            // the port could not be opened
+// Failure codes of the native library.
+inline constexpr int kOpenFailed = 1;            // the system refused (see the error report)
 inline constexpr int kUnsupportedSelection = 2;  // no backend serves this selection
+inline constexpr int kBadPortName = 3;           // the name cannot be parsed or resolved
+inline constexpr int kSerialSettingsRefused = 4;
+
+// How long a network enumeration listens for DNS-SD announcements.
+inline constexpr int kBrowseMilliseconds = 1500;
 
 class NativeLibrary final : public Library {
  public:
@@ -20,21 +30,35 @@ class NativeLibrary final : public Library {
                       int immediate) override;
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
   void set_parameters(int p1, int p2, int p3, int p4, int p5) override;
-  void show_error_dialog() override {}
-  void hide_error_dialog() override {}
-  void show_progress_dialog() override {}
-  void hide_progress_dialog() override {}
-  int configure_serial(int, int, int, int, int, int, int) override { return 0; }
-  int open_serial(int) override { return kUnsupportedSelection; }
-  int count_usb() override { return 0; }
-  int usb_names(int, char*, int) override { return 0; }
-  int usb_path(int, char*, int) override { return 0; }
-  int count_network() override { return 0; }
-  int network_address(int, char*, int) override { return 0; }
-  int network_names(int, char*, int) override { return 0; }
+  void show_error_dialog() override { context_.reporter.errors_on = true; }
+  void hide_error_dialog() override { context_.reporter.errors_on = false; }
+  void show_progress_dialog() override { context_.reporter.progress_on = true; }
+  void hide_progress_dialog() override { context_.reporter.progress_on = false; }
+  int configure_serial(int baud_code, int byte_size, int parity, int stop_bits, int dsr, int cts,
+                       int xon_xoff) override;
+  int open_serial(int port) override;
+  int count_usb() override;
+  int usb_names(int index, char* buffer, int size) override;
+  int usb_path(int index, char* buffer, int size) override;
+  int count_network() override;
+  int network_address(int index, char* buffer, int size) override;
+  int network_names(int index, char* buffer, int size) override;
+
+  const PortContext& context() const { return context_; }
 
  private:
+  int open_backend(int selection, const std::string& name);
+  int open_usb(const std::string& name);
+  int open_network(const std::string& name);
+  int open_spooler(const std::string& name);
+  int opened(std::unique_ptr<Backend> backend, int failure = kOpenFailed);
+  const std::vector<UsbPrinter>& usb_printers();
+
+  PortContext context_;
   std::unique_ptr<Backend> port_;
+  std::vector<UsbPrinter> usb_printers_;
+  bool usb_enumerated_ = false;
+  std::vector<NetworkPrinter> network_printers_;
 };
 
 }  // namespace marlix::port

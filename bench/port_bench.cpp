@@ -1,0 +1,79 @@
+// Throughput of the native port library's writes: to a file and to a raw TCP printer on the
+// loopback address (a sink that reads and drops everything).
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "port/native_library.h"
+
+namespace {
+
+using marlix::port::NativeLibrary;
+
+constexpr std::size_t kJobBytes = 1 << 20;
+
+class LoopbackSink {
+ public:
+  LoopbackSink() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      std::vector<char> chunk(1 << 16);
+      while (::recv(fd, chunk.data(), chunk.size(), 0) > 0) {
+      }
+      ::close(fd);
+    });
+  }
+  ~LoopbackSink() {
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+void write_jobs(benchmark::State& state, NativeLibrary& library) {
+  const std::string job(kJobBytes, 'Z');
+  for (auto _ : state) {
+    const auto sent = library.write(1, static_cast<std::uint32_t>(job.size()), job.data(), 0);
+    benchmark::DoNotOptimize(sent);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job.size()));
+}
+
+void BM_FilePortWrite(benchmark::State& state) {
+  NativeLibrary library;
+  if (library.open(0, "/dev/null") != 0) return state.SkipWithError("cannot open /dev/null");
+  write_jobs(state, library);
+}
+BENCHMARK(BM_FilePortWrite);
+
+void BM_NetworkPortWrite(benchmark::State& state) {
+  LoopbackSink sink;
+  NativeLibrary library;
+  if (library.open(13, sink.address().c_str()) != 0)
+    return state.SkipWithError("cannot connect to the loopback sink");
+  write_jobs(state, library);
+  library.close();
+}
+BENCHMARK(BM_NetworkPortWrite);
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "port/descriptor_io.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace marlix::port {
+namespace {
+
+constexpr std::size_t kStep = 16 * 1024;  // bytes per system call, so progress can advance
+
+// A write to a pipe whose reader has gone raises SIGPIPE, which would end the application:
+// it is held back while the library writes and dropped if the write caused it.
+class BrokenPipeSignalGuard {
+ public:
+  BrokenPipeSignalGuard() {
+    sigemptyset(&pipe_signal_);
+    sigaddset(&pipe_signal_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    already_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal_, &previous_);
+  }
+  ~BrokenPipeSignalGuard() {
+    if (!already_pending_) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_signal_, nullptr, &now) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeSignalGuard(const BrokenPipeSignalGuard&) = delete;
+  BrokenPipeSignalGuard& operator=(const BrokenPipeSignalGuard&) = delete;
+
+ private:
+  sigset_t pipe_signal_;
+  sigset_t previous_;
+  bool already_pending_ = false;
+};
+
+ssize_t send_step(int fd, const char* bytes, std::size_t count, Transport transport) {
+  if (transport == Transport::kSocket) return ::send(fd, bytes, count, MSG_NOSIGNAL);
+  ssize_t n;
+  int error_number;
+  {
+    const BrokenPipeSignalGuard guard;
+    n = ::write(fd, bytes, count);
+    error_number = errno;
+  }
+  errno = error_number;  // the guard's own calls must not hide the write's error
+  return n;
+}
+
+bool is_lost_connection(int error_number) {
+  return error_number == EPIPE || error_number == ECONNRESET || error_number == ENOTCONN ||
+         error_number == EIO || error_number == ENODEV || error_number == ENXIO;
+}
+
+// Waits until `may_send` allows sending or the time-out passes.
+bool wait_for_permission(const std::function<bool()>& may_send, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!may_send()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pause_one_millisecond();
+  }
+  return true;
+}
+
+std::string timed_out_text(std::size_t sent, std::size_t count, int timeout_ms) {
+  return "no byte taken for " + std::to_string(timeout_ms) + " ms; " + std::to_string(sent) +
+         " of " + std::to_string(count) + " bytes sent";
+}
+
+}  // namespace
+
+SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& context,
+                     std::string_view label, Transport transport,
+                     const std::function<bool()>& may_send) {
+  const char* data = static_cast<const char*>(bytes);
+  const int timeout_ms = context.timeouts.write_ms;
+  SendOutcome outcome;
+  context.reporter.begin(count);
+  while (outcome.sent < count) {
+    if (may_send && !wait_for_permission(may_send, timeout_ms)) {
+      context.reporter.failure(label, "the device is not ready (DSR off); " +
+                                          timed_out_text(outcome.sent, count, timeout_ms));
+      break;
+    }
+    const std::size_t step = std::min(kStep, count - outcome.sent);
+    const ssize_t n = send_step(fd, data + outcome.sent, step, transport);
+    if (n > 0) {
+      outcome.sent += static_cast<std::size_t>(n);
+      context.reporter.advanced(outcome.sent);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd waiting{fd, POLLOUT, 0};
+      const int ready = ::poll(&waiting, 1, timeout_ms);
+      if (ready > 0 && (waiting.revents & POLLOUT) == 0) {
+        outcome.lost = true;  // only an error or a hang-up to report
+        context.reporter.failure(label, "the other end has gone");
+        break;
+      }
+      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
+      context.reporter.failure(label, timed_out_text(outcome.sent, count, timeout_ms));
+      break;
+    }
+    const int error_number = n < 0 ? errno : EPIPE;
+    outcome.lost = is_lost_connection(error_number);
+    context.reporter.system_failure(label, error_number);
+    break;
+  }
+  context.reporter.end();
+  return outcome;
+}
+
+std::size_t receive_available(int fd, void* buffer, std::size_t wanted, Transport transport,
+                              bool& closed) {
+  closed = false;
+  if (wanted == 0) return 0;
+  for (;;) {
+    const ssize_t n = transport == Transport::kSocket ? ::recv(fd, buffer, wanted, MSG_DONTWAIT)
+                                                      : ::read(fd, buffer, wanted);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    closed = n == 0 ? transport == Transport::kSocket : is_lost_connection(errno);
+    return 0;
+  }
+}
+
+void pause_one_millisecond() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace marlix::port

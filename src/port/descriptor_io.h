@@ -1,0 +1,33 @@
+// Writing to and reading from a non-blocking file descriptor with the port time-outs.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "port/backend.h"
+
+namespace marlix::port {
+
+enum class Transport { kDevice, kSocket };
+
+struct SendOutcome {
+  std::size_t sent = 0;
+  bool lost = false;  // the other end went away (as opposed to a time-out)
+};
+
+// Sends `count` bytes in steps, waiting up to the write time-out whenever the descriptor
+// (or `may_send`, when given) takes no byte. Failures are reported under `label`.
+SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& context,
+                     std::string_view label, Transport transport,
+                     const std::function<bool()>& may_send = {});
+
+// What has arrived, without blocking: 0 when nothing waits. Sets `closed` when the other
+// end has gone away.
+std::size_t receive_available(int fd, void* buffer, std::size_t wanted, Transport transport,
+                              bool& closed);
+
+// Sleeps one millisecond.
+void pause_one_millisecond();
+
+}  // namespace marlix::port

@@ -1,0 +1,43 @@
+#include "port/device_port.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "port/descriptor_io.h"
+
+namespace marlix::port {
+
+DevicePort::DevicePort(int fd, std::string label, PortContext& context)
+    : fd_(fd), label_(std::move(label)), context_(context) {}
+
+DevicePort::~DevicePort() {
+  ::close(fd_);
+}
+
+std::size_t DevicePort::write(const void* bytes, std::size_t count) {
+  std::function<bool()> may_send;
+  if (has_readiness_signal()) may_send = [this] { return ready_to_receive(); };
+  return send_all(fd_, bytes, count, context_, label_, Transport::kDevice, may_send).sent;
+}
+
+std::size_t DevicePort::read(void* buffer, std::size_t wanted) {
+  bool closed = false;
+  return receive_available(fd_, buffer, wanted, Transport::kDevice, closed);
+}
+
+int open_device(const std::string& path, PortContext& context) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) context.reporter.system_failure("cannot open " + path, errno);
+  return fd;
+}
+
+std::unique_ptr<Backend> open_device_port(const std::string& path, PortContext& context) {
+  const int fd = open_device(path, context);
+  if (fd < 0) return nullptr;
+  return std::make_unique<DevicePort>(fd, path, context);
+}
+
+}  // namespace marlix::port

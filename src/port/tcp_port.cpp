@@ -1,0 +1,176 @@
+#include "port/tcp_port.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "port/descriptor_io.h"
+
+namespace marlix::port {
+namespace {
+
+bool is_port_number(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int value = std::stoi(std::string(text));
+  return value >= 1 && value <= 65535;
+}
+
+bool is_host_text(std::string_view host) {
+  return !host.empty() && std::none_of(host.begin(), host.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == '[' || c == ']' || c == '/';
+  });
+}
+
+std::string address_text(const NetworkAddress& address) {
+  const bool v6 = address.host.find(':') != std::string::npos;
+  return (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
+}
+
+// Waits for a non-blocking connect to finish; the socket's error, or ETIMEDOUT.
+int finish_connect(int fd, int timeout_ms) {
+  pollfd waiting{fd, POLLOUT, 0};
+  int ready;
+  do {
+    ready = ::poll(&waiting, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0) return ETIMEDOUT;
+  if (ready < 0) return errno;
+  int error_number = 0;
+  socklen_t length = sizeof error_number;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error_number, &length) != 0) return errno;
+  return error_number;
+}
+
+// A connected socket to one of the host's addresses, or -1 with the last error.
+int connect_to(const addrinfo* candidates, int timeout_ms, int& error_number) {
+  error_number = EHOSTUNREACH;
+  for (const addrinfo* a = candidates; a != nullptr; a = a->ai_next) {
+    const int fd =
+        ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      error_number = errno;
+      continue;
+    }
+    error_number = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+    if (error_number == EINPROGRESS) error_number = finish_connect(fd, timeout_ms);
+    if (error_number == 0) {
+      const int on = 1;
+      (void)::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+      return fd;
+    }
+    ::close(fd);
+  }
+  return -1;
+}
+
+class TcpPort final : public Backend {
+ public:
+  TcpPort(NetworkAddress address, PortContext& context)
+      : address_(std::move(address)),
+        label_("printer " + address_text(address_)),
+        context_(context) {}
+  ~TcpPort() override { disconnect(); }
+  TcpPort(const TcpPort&) = delete;
+  TcpPort& operator=(const TcpPort&) = delete;
+
+  ConnectFailure connect() {
+    disconnect();
+    addrinfo hints{};  // family 0: IPv4 or IPv6, whatever the name gives
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* candidates = nullptr;
+    const int lookup =
+        ::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates);
+    if (lookup != 0) {
+      context_.reporter.failure("cannot resolve " + label_, ::gai_strerror(lookup));
+      return ConnectFailure::kUnresolved;
+    }
+    int error_number = 0;
+    fd_ = connect_to(candidates, context_.timeouts.connect_ms, error_number);
+    ::freeaddrinfo(candidates);
+    if (fd_ >= 0) return ConnectFailure::kNone;
+    context_.reporter.system_failure("cannot connect to " + label_, error_number);
+    return ConnectFailure::kRefused;
+  }
+
+  // A lost connection is made again before the bytes go out; a write that fails part way
+  // drops the connection, so that the job, sent again, starts on a fresh one.
+  std::size_t write(const void* bytes, std::size_t count) override {
+    if ((fd_ < 0 || peer_has_gone()) && connect() != ConnectFailure::kNone) return 0;
+    const SendOutcome outcome = send_all(fd_, bytes, count, context_, label_, Transport::kSocket);
+    if (outcome.sent < count) disconnect();
+    return outcome.sent;
+  }
+
+  std::size_t read(void* buffer, std::size_t wanted) override {
+    if (fd_ < 0) return 0;
+    bool closed = false;
+    const std::size_t n = receive_available(fd_, buffer, wanted, Transport::kSocket, closed);
+    if (closed) disconnect();
+    return n;
+  }
+
+ private:
+  bool peer_has_gone() const {
+    pollfd probe{fd_, POLLRDHUP, 0};
+    return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  }
+
+  void disconnect() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  NetworkAddress address_;
+  std::string label_;
+  PortContext& context_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::optional<NetworkAddress> parse_network_address(std::string_view text) {
+  NetworkAddress address{std::string(), kDefaultPrinterPort};
+  std::string_view port;
+  if (!text.empty() && text.front() == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    address.host = std::string(text.substr(1, close - 1));
+    const std::string_view rest = text.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') return std::nullopt;
+      port = rest.substr(1);
+      if (!is_port_number(port)) return std::nullopt;
+    }
+    if (address.host.find(':') == std::string::npos) return std::nullopt;
+  } else {
+    const std::size_t colon = text.find(':');
+    const bool one_colon = colon != std::string_view::npos && text.rfind(':') == colon;
+    address.host = std::string(one_colon ? text.substr(0, colon) : text);
+    if (one_colon) {
+      port = text.substr(colon + 1);
+      if (!is_port_number(port)) return std::nullopt;
+    }
+  }
+  if (!is_host_text(address.host)) return std::nullopt;
+  if (!port.empty()) address.port = std::string(port);
+  return address;
+}
+
+std::unique_ptr<Backend> open_tcp_port(const NetworkAddress& address, PortContext& context,
+                                       ConnectFailure& failure) {
+  auto port = std::make_unique<TcpPort>(address, context);
+  failure = port->connect();
+  if (failure != ConnectFailure::kNone) return nullptr;
+  return port;
+}
+
+}  // namespace marlix::port

@@ -1,0 +1,113 @@
+#include "port/usb_port.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "port/device_port.h"
+
+namespace marlix::port {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string environment_or(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The value of `key` in "KEY:value;KEY:value;" (keys compared without case).
+std::string device_id_field(std::string_view id, std::initializer_list<std::string_view> keys) {
+  std::size_t start = 0;
+  while (start < id.size()) {
+    std::size_t end = id.find(';', start);
+    if (end == std::string_view::npos) end = id.size();
+    const std::string_view field = id.substr(start, end - start);
+    const std::size_t colon = field.find(':');
+    if (colon != std::string_view::npos) {
+      const std::string key = trimmed(field.substr(0, colon));
+      for (std::string_view wanted : keys) {
+        if (key.size() == wanted.size() &&
+            std::equal(key.begin(), key.end(), wanted.begin(),
+                       [](char a, char b) { return std::toupper(a) == std::toupper(b); })) {
+          return trimmed(field.substr(colon + 1));
+        }
+      }
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// The number of a usblp entry "lpN", or -1 for other usbmisc devices.
+long printer_number(const std::string& entry) {
+  if (entry.size() < 3 || entry.compare(0, 2, "lp") != 0) return -1;
+  if (!std::all_of(entry.begin() + 2, entry.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  return std::strtol(entry.c_str() + 2, nullptr, 10);
+}
+
+// The device node name relative to the device root: DEVNAME of the uevent file.
+std::string device_node_name(const fs::path& entry) {
+  std::istringstream lines(file_text(entry / "uevent"));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("DEVNAME=", 0) == 0) return trimmed(line.substr(8));
+  }
+  return "usb/" + entry.filename().string();
+}
+
+}  // namespace
+
+std::string printer_name_of_device_id(std::string_view device_id, std::string_view fallback) {
+  const std::string maker = device_id_field(device_id, {"MFG", "MANUFACTURER"});
+  const std::string model = device_id_field(device_id, {"MDL", "MODEL"});
+  std::string name = maker;
+  if (!model.empty()) name += (name.empty() ? "" : " ") + model;
+  return name.empty() ? std::string(fallback) : name;
+}
+
+std::vector<UsbPrinter> find_usb_printers() {
+  const fs::path sysfs = environment_or("MARLIX_SYSFS_ROOT", "/sys");
+  const fs::path devices = environment_or("MARLIX_DEV_ROOT", "/dev");
+  std::vector<std::pair<long, UsbPrinter>> found;
+  std::error_code error;
+  for (fs::directory_iterator it(sysfs / "class" / "usbmisc", error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    const std::string entry_name = entry.path().filename().string();
+    const long number = printer_number(entry_name);
+    if (number < 0) continue;
+    const std::string id = file_text(entry.path() / "device" / "ieee1284_id");
+    found.push_back({number,
+                     {printer_name_of_device_id(id, "USB printer " + entry_name),
+                      (devices / device_node_name(entry.path())).string()}});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<UsbPrinter> printers;
+  for (auto& item : found) printers.push_back(std::move(item.second));
+  return printers;
+}
+
+std::unique_ptr<Backend> open_usb_port(const std::string& path, PortContext& context) {
+  return open_device_port(path, context);
+}
+
+}  // namespace marlix::port

@@ -1,0 +1,100 @@
+#include "loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace marlix::testing {
+
+LoopbackServer::LoopbackServer(ServerBehaviour behaviour, bool ipv6)
+    : behaviour_(behaviour), ipv6_(ipv6) {
+  listener_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  if (ipv6) {
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+    v6.sin6_family = AF_INET6;
+    v6.sin6_addr = in6addr_loopback;
+    length = sizeof v6;
+  } else {
+    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+    v4.sin_family = AF_INET;
+    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof v4;
+  }
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener_, 8) != 0 || ::pipe(stop_pipe_) != 0)
+    throw std::runtime_error("cannot listen on loopback");
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                     : reinterpret_cast<sockaddr_in&>(address).sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  const char byte = 1;
+  (void)!::write(stop_pipe_[1], &byte, 1);
+  thread_.join();
+  ::close(listener_);
+  ::close(stop_pipe_[0]);
+  ::close(stop_pipe_[1]);
+}
+
+std::string LoopbackServer::address() const {
+  return (ipv6_ ? "[::1]:" : "127.0.0.1:") + std::to_string(port_);
+}
+
+std::vector<std::string> LoopbackServer::connections(std::size_t count,
+                                                     std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  finished_.wait_for(lock, wait, [&] { return connections_.size() >= count; });
+  return connections_;
+}
+
+void LoopbackServer::serve() {
+  for (bool first = true;; first = false) {
+    pollfd watched[] = {{stop_pipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    ::poll(watched, 2, -1);
+    if (watched[0].revents != 0) return;
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) continue;
+    serve_connection(fd, first);
+  }
+}
+
+void LoopbackServer::serve_connection(int fd, bool first) {
+  std::string received;
+  if (behaviour_.never_read) {
+    pollfd stop{stop_pipe_[0], POLLIN, 0};
+    ::poll(&stop, 1, -1);
+  }
+  std::vector<char> chunk(behaviour_.read_chunk);
+  const std::size_t limit =
+      first ? behaviour_.reset_first_after : std::numeric_limits<std::size_t>::max();
+  for (;;) {
+    pollfd watched[] = {{stop_pipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+    ::poll(watched, 2, -1);
+    if (watched[0].revents != 0) break;
+    const std::size_t wanted = std::min(chunk.size(), limit - received.size());
+    const ssize_t n = ::recv(fd, chunk.data(), wanted, 0);
+    if (n <= 0) break;
+    received.append(chunk.data(), static_cast<std::size_t>(n));
+    if (received.size() >= limit) {
+      const linger reset{1, 0};  // close with a reset, as a printer that is switched off
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      break;
+    }
+    std::this_thread::sleep_for(behaviour_.pause_between_reads);
+  }
+  ::close(fd);
+  std::lock_guard lock(mutex_);
+  connections_.push_back(std::move(received));
+  finished_.notify_all();
+}
+
+}  // namespace marlix::testing

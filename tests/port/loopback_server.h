@@ -1,0 +1,53 @@
+// A TCP server on the loopback address for the network port tests: it serves one
+// connection after the other and keeps the bytes each one carried.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace marlix::testing {
+
+struct ServerBehaviour {
+  // The first connection is reset after this many bytes.
+  std::size_t reset_first_after = std::numeric_limits<std::size_t>::max();
+  std::size_t read_chunk = 64 * 1024;
+  std::chrono::milliseconds pause_between_reads{0};
+  bool never_read = false;  // accepts, then takes no byte
+};
+
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(ServerBehaviour behaviour = {}, bool ipv6 = false);
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  int port() const { return port_; }
+  // "127.0.0.1:PORT" or "[::1]:PORT".
+  std::string address() const;
+  // The bytes of every finished connection, once `count` have finished (or the wait ran out).
+  std::vector<std::string> connections(std::size_t count,
+                                       std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+ private:
+  void serve();
+  void serve_connection(int fd, bool first);
+
+  ServerBehaviour behaviour_;
+  bool ipv6_;
+  int listener_ = -1;
+  int port_ = 0;
+  int stop_pipe_[2] = {-1, -1};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::string> connections_;
+  std::thread thread_;
+};
+
+}  // namespace marlix::testing

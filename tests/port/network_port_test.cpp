@@ -1,0 +1,163 @@
+// Selection 13 against TCP servers on the loopback address.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "loopback_server.h"
+#include "native_fixture.h"
+#include "port/tcp_port.h"
+
+namespace marlix {
+namespace {
+
+using port::kBadPortName;
+using port::kOpenFailed;
+using testing::LoopbackServer;
+using testing::ServerBehaviour;
+
+class NetworkPortTest : public testing::NativePortTest {};
+
+// A loopback port on which nothing listens.
+int closed_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(NetworkPortTest, WholeJobReachesTheServerInEveryAddressForm) {
+  const std::string job = pattern(1 << 20);
+  for (const bool ipv6 : {false, true}) {
+    LoopbackServer server({}, ipv6);
+    const std::string port_text = std::to_string(server.port());
+    const std::vector<std::string> names =
+        ipv6 ? std::vector<std::string>{server.address(), "::1"}
+             : std::vector<std::string>{server.address(), "localhost:" + port_text};
+    for (const std::string& name : names) {
+      const std::string opened = name == "::1" ? "[::1]:" + port_text : name;
+      ASSERT_EQ(native.open(13, opened.c_str()), 0) << opened;
+      EXPECT_EQ(write(job), job.size());
+      native.close();
+    }
+    const auto received = server.connections(names.size());
+    ASSERT_EQ(received.size(), names.size());
+    for (const std::string& bytes : received) EXPECT_TRUE(bytes == job) << bytes.size();
+  }
+}
+
+TEST_F(NetworkPortTest, RefusedConnectionFailsToOpen) {
+  const std::string address = "127.0.0.1:" + std::to_string(closed_port());
+  EXPECT_EQ(native.open(13, address.c_str()), kOpenFailed);
+  EXPECT_EQ(write("^XA^XZ"), 0u) << "nothing is open";
+}
+
+TEST_F(NetworkPortTest, NamesThatAreNoAddressFailToOpen) {
+  const std::string long_name(10000, 'h');
+  for (const std::string& name :
+       {std::string(), std::string(":9100"), std::string("host:"), std::string("host:0"),
+        std::string("host:65536"), std::string("host:91x"), std::string("[::1"),
+        std::string("[::1]x"), std::string("[]:9100"), std::string("[127.0.0.1]:9100"),
+        std::string("a b:9100"), std::string("@1"), std::string("@x"), long_name,
+        long_name + ":9100"}) {
+    EXPECT_EQ(native.open(13, name.c_str()), kBadPortName) << name.substr(0, 40);
+  }
+  EXPECT_EQ(native.open(13, nullptr), kBadPortName);
+}
+
+TEST_F(NetworkPortTest, AddressParsing) {
+  struct Case {
+    const char* text;
+    const char* host;
+    const char* port;
+  };
+  for (const Case c :
+       {Case{"printer", "printer", "9100"}, Case{"10.0.0.5:6101", "10.0.0.5", "6101"},
+        Case{"[fe80::1%eth0]:9100", "fe80::1%eth0", "9100"}, Case{"[::1]", "::1", "9100"},
+        Case{"::1", "::1", "9100"}}) {
+    const auto address = port::parse_network_address(c.text);
+    ASSERT_TRUE(address.has_value()) << c.text;
+    EXPECT_EQ(address->host, c.host);
+    EXPECT_EQ(address->port, c.port);
+  }
+}
+
+// The printer goes away in the middle of a job: the write reports what was sent, and the
+// same job written again goes whole over a new connection.
+TEST_F(NetworkPortTest, ServerResetMidJobThenTheRepeatedWriteReconnects) {
+  ServerBehaviour behaviour;
+  behaviour.reset_first_after = 64 * 1024;
+  LoopbackServer server(behaviour);
+  const std::string job = pattern(32 << 20);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  EXPECT_LT(write(job), job.size());
+  EXPECT_EQ(write(job), job.size());
+  native.close();
+  const auto received = server.connections(2);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].size(), behaviour.reset_first_after);
+  EXPECT_TRUE(received[1] == job) << "the second connection carries the job exactly once, "
+                                  << received[1].size() << " bytes";
+}
+
+TEST_F(NetworkPortTest, ConnectionLostBetweenJobsIsMadeAgainBeforeTheNextJob) {
+  const std::string first = pattern(1000);
+  ServerBehaviour behaviour;
+  behaviour.reset_first_after = first.size();
+  LoopbackServer server(behaviour);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  EXPECT_EQ(write(first), first.size());
+  ASSERT_EQ(server.connections(1).size(), 1u);  // the server has dropped the connection
+  const std::string second = "^XA^FDsecond^FS^XZ";
+  EXPECT_EQ(write(second), second.size());
+  native.close();
+  const auto received = server.connections(2);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0], first);
+  EXPECT_EQ(received[1], second);
+}
+
+TEST_F(NetworkPortTest, SlowReaderGetsTheWholeJob) {
+  ServerBehaviour behaviour;
+  behaviour.read_chunk = 4096;
+  behaviour.pause_between_reads = std::chrono::milliseconds(1);
+  LoopbackServer server(behaviour);
+  const std::string job = pattern(3 << 20);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  EXPECT_EQ(write(job), job.size());
+  native.close();
+  const auto received = server.connections(1);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0] == job);
+}
+
+TEST_F(NetworkPortTest, WriteTimeOutReturnsTheCountSentSoFar) {
+  ServerBehaviour behaviour;
+  behaviour.never_read = true;
+  LoopbackServer server(behaviour);
+  native.set_parameters(0, 0, 0, 1000, 200);
+  EXPECT_EQ(native.context().timeouts.write_ms, 200);
+  const std::string job = pattern(64 << 20);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  const std::uint32_t sent = write(job);
+  EXPECT_GT(sent, 0u);
+  EXPECT_LT(sent, job.size());
+}
+
+TEST_F(NetworkPortTest, OpeningAgainClosesTheOldConnection) {
+  LoopbackServer first;
+  LoopbackServer second;
+  ASSERT_EQ(native.open(13, first.address().c_str()), 0);
+  write("one");
+  ASSERT_EQ(native.open(13, second.address().c_str()), 0);
+  EXPECT_EQ(first.connections(1), (std::vector<std::string>{"one"}));
+  native.close();
+}
+
+}  // namespace
+}  // namespace marlix

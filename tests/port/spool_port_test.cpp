@@ -1,0 +1,79 @@
+// Selection 10 against a CUPS server of the test's own: a raw queue whose device is a
+// loopback server, so every job that the spooler prints arrives there.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "loopback_server.h"
+#include "native_fixture.h"
+
+namespace marlix {
+namespace {
+
+using testing::LoopbackServer;
+
+class SpoolPortTest : public testing::NativePortTest {
+ protected:
+  void SetUp() override {
+    // The server's helpers run as another user: they must reach its spool folder.
+    std::filesystem::permissions(scratch(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string folder = (scratch() / "cups").string();
+    const std::string command =
+        std::string(PRIVATE_CUPS) + " " + folder + " socket://" + printer_.address() + " 2>&1";
+    std::FILE* output = ::popen(command.c_str(), "r");
+    char line[512] = {};
+    std::string text;
+    while (output != nullptr && std::fgets(line, sizeof line, output) != nullptr) text += line;
+    const int status = output != nullptr ? ::pclose(output) : -1;
+    if (status != 0) GTEST_SKIP() << "no CUPS server can run here: " << text;
+    server_pid_ = std::stoi(text);
+    ::setenv("CUPS_SERVER", (folder + "/cups.sock").c_str(), 1);
+  }
+
+  void TearDown() override {
+    ::unsetenv("CUPS_SERVER");
+    if (server_pid_ <= 0) return;
+    ::kill(server_pid_, SIGTERM);
+    for (int i = 0; i < 100 && ::kill(server_pid_, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+
+  LoopbackServer printer_;
+  int server_pid_ = 0;
+};
+
+TEST_F(SpoolPortTest, EveryWriteBecomesOneRawJob) {
+  ASSERT_EQ(native.open(10, "marlix-raw"), 0);
+  const std::string first = "^XA\r\n^FO10,10^FDspooled^FS\r\n^XZ\r\n";
+  const std::string second = pattern(200 * 1024);
+  EXPECT_EQ(write(first), first.size());
+  EXPECT_EQ(write(second), second.size());
+  char reply[4];
+  EXPECT_EQ(native.read(reply, sizeof reply), 0u) << "a spooler gives no replies";
+  const auto jobs = printer_.connections(2, std::chrono::seconds(30));
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], first) << "unchanged: a raw job";
+  EXPECT_TRUE(jobs[1] == second) << jobs[1].size();
+}
+
+TEST_F(SpoolPortTest, EmptyNameIsTheDefaultDestination) {
+  ASSERT_EQ(native.open(10, ""), 0);
+  EXPECT_EQ(write("^XA^XZ"), 6u);
+  EXPECT_EQ(printer_.connections(1, std::chrono::seconds(30)),
+            (std::vector<std::string>{"^XA^XZ"}));
+}
+
+TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
+  EXPECT_EQ(native.open(10, "no-such-queue"), port::kBadPortName);
+  ::setenv("CUPS_SERVER", (scratch() / "nowhere.sock").c_str(), 1);
+  EXPECT_EQ(native.open(10, "marlix-raw"), port::kOpenFailed);
+}
+
+}  // namespace
+}  // namespace marlix

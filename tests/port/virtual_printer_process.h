@@ -1,0 +1,31 @@
+// The virtual printer program run by a test: started on a free loopback port, stopped by
+// a signal when the object goes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace marlix::testing {
+
+class VirtualPrinterProcess {
+ public:
+  explicit VirtualPrinterProcess(const std::filesystem::path& job_folder,
+                                 const std::string& listen = "127.0.0.1:0");
+  ~VirtualPrinterProcess();
+  VirtualPrinterProcess(const VirtualPrinterProcess&) = delete;
+  VirtualPrinterProcess& operator=(const VirtualPrinterProcess&) = delete;
+
+  // The address it printed, "127.0.0.1:PORT".
+  const std::string& address() const { return address_; }
+  // Stops it with SIGTERM; its exit status.
+  int stop();
+  // The lines it printed after the first.
+  std::string output();
+
+ private:
+  int pid_ = -1;
+  int output_fd_ = -1;
+  std::string address_;
+};
+
+}  // namespace marlix::testing
