@@ -36,18 +36,13 @@ class Rollback {
   std::uint32_t format_, tail_, send_;
 };
 
-int immediate_flag() {
-  const int type = job().port_type;
-  return (1 <= type && type <= 3) ? 1 : 0;
-}
-
 // Hands the send buffer to the port library under the next job number; true when all of it
 // was taken.
 bool write_send_buffer() {
   Job& j = job();
   ++j.job_number;
-  const std::uint32_t written =
-      marlix::port::library().write(j.job_number, j.send.length(), j.send.data(), immediate_flag());
+  const std::uint32_t written = marlix::port::library().write(
+      j.job_number, j.send.length(), j.send.data(), marlix::port::immediate_flag());
   return written == j.send.length();
 }
 

@@ -50,4 +50,7 @@ Library& library();
 // Binds `replacement` (not owned); null binds the native library again.
 void bind(Library* replacement);
 
+// The immediate flag of a write: 1 while the job's port type is 1 to 3, else 0.
+int immediate_flag();
+
 }  // namespace marlix::port

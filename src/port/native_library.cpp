@@ -233,4 +233,9 @@ void bind(Library* replacement) {
   core::module().port_library = replacement;
 }
 
+int immediate_flag() {
+  const int type = core::job().port_type;
+  return (1 <= type && type <= 3) ? 1 : 0;
+}
+
 }  // namespace marlix::port

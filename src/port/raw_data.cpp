@@ -9,18 +9,13 @@
 #include "port/library.h"
 
 using namespace marlix::core;
+using marlix::port::immediate_flag;
 using marlix::port::Library;
 using marlix::port::library;
 
 namespace {
 
 constexpr std::uint16_t kRawJobNumber = 1;
-
-// Port types 1 to 3 write at once.
-int immediate_flag() {
-  const int type = job().port_type;
-  return type >= 1 && type <= 3 ? 1 : 0;
-}
 
 // A wrapping 32-bit millisecond tick count.
 std::uint32_t tick_count() {
