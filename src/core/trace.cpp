@@ -1,6 +1,7 @@
 #include "core/trace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,9 +70,17 @@ void write_trace(const TraceRecord& record) {
   const std::optional<std::string> path = trace_file_path();
   if (!path) return;
   // Never create the file, never follow a symbolic link; one write keeps the record whole
-  // next to other processes appending to the same file.
-  const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  // next to other processes appending to the same file. A named pipe is skipped: opening it
+  // would wait for a reader, and writing to it after the reader left would end the process.
+  const int fd =
+      ::open(path->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISFIFO(status.st_mode) ||
+      ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+    ::close(fd);
+    return;
+  }
   const std::string& text = record.text();
   std::size_t written = 0;
   while (written < text.size()) {

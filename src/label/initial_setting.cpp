@@ -21,7 +21,9 @@ constexpr int kNoMemoryForFile = 2284;
 
 class FileDescriptor {
  public:
-  explicit FileDescriptor(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+  // Non-blocking, so that a named pipe is refused at once instead of waiting for a writer.
+  explicit FileDescriptor(const char* path)
+      : fd_(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {

@@ -1,10 +1,14 @@
 #include "core/trace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
@@ -71,6 +75,31 @@ TEST_F(TraceTest, DoesNotFollowASymbolicLink) {
   testing::TraceFileScope scope(link);
   Vx_Set_DebugDialog(1);
   EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+// A named pipe at the trace path would make the call wait for a reader (or end the
+// application once a reader has gone): it is skipped like a missing file.
+TEST_F(TraceTest, ANamedPipeIsSkippedWithoutWaiting) {
+  const fs::path pipe = scratch() / "commandlog.fifo";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  testing::TraceFileScope scope(pipe);
+
+  auto call = std::async(std::launch::async, [] { return Vx_Set_DebugDialog(1); });
+  if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // lets the call go on
+    call.wait();
+    ::close(reader);
+    FAIL() << "the call waited for a reader of the trace pipe";
+  }
+  EXPECT_EQ(call.get(), 0);
+
+  // Nothing goes to a reader either.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Vx_Set_DebugDialog(1), 0);
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
 }
 
 TEST_F(TraceTest, FindsTheFileUnderTheStateFolderWhenNoPathIsSet) {

@@ -1,7 +1,12 @@
 // Setting injection: text or a file's bytes go to the send buffer unchanged, with a line end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "core/memory.h"
 #include "core/state.h"
@@ -71,6 +76,22 @@ TEST_F(InitialSetting, Failures) {
   }
   EXPECT_EQ(send(), "");
   EXPECT_EQ(format(), "");
+}
+
+// A named pipe is not a setting file: refused at once instead of waiting for a writer.
+TEST_F(InitialSetting, ANamedPipeIsRefusedWithoutWaiting) {
+  const std::string pipe = (scratch() / "setup.fifo").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto call = std::async(std::launch::async, [&] { return Vx_Initial_Setting(1, pipe.c_str()); });
+  if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // lets the call go on
+    ::close(writer);
+    call.wait();
+    FAIL() << "the call waited for a writer of the pipe";
+  }
+  EXPECT_EQ(call.get(), 2282);
+  EXPECT_EQ(messages, (std::vector<Message>{{"Vx_Initial_Setting()", "File open failed.", 48}}));
+  EXPECT_EQ(send(), "");
 }
 
 TEST_F(InitialSetting, TraceRecords) {
