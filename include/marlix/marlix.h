@@ -90,6 +90,10 @@ MARLIX_API int Vx_Set_ErrorDlg(int nShow);
 
 /* ---- Label output and stored formats ------------------------------------------------- */
 
+/* The output functions return 1000 when the port took fewer bytes than the job holds and
+ * 3070 when the job could not be put together in memory; the job then stays as it was, so
+ * the same call may be repeated. */
+
 /* Prints the label: `sets` labels of `copies` each (^PQ total, pause count, replicates). */
 MARLIX_API int Vx_Print_Out(int sets, int copies);
 /* Prints the label with the full quantity line; `nPause` 1 keeps pausing (",N"). */

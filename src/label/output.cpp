@@ -47,16 +47,21 @@ bool write_send_buffer() {
 }
 
 // The job: the recall block closes the definition, then format, tail and quantity line
-// follow whatever the send buffer already held. A short write leaves every buffer as it
-// was before the call, so repeating it sends the job once.
+// follow whatever the send buffer already held. A job that cannot be put together in
+// memory is not sent in part (the printer would get a fragment while the caller is told it
+// printed), and a short write leaves every buffer as it was before the call too, so
+// repeating it sends the job once.
 int print_label(const Line& quantity) {
   Job& j = job();
   const Rollback before;
-  append_command(j.format, Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
-                                                     << j.format_name << "\r\n");
-  append_command(j.send, j.format.view());
-  append_command(j.send, j.tail.view());
-  append_command(j.send, quantity);
+  const bool composed =
+      j.format.append(Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
+                                                << j.format_name << "\r\n") == 0 &&
+      j.send.append(j.format) == 0 && j.send.append(j.tail) == 0 && j.send.append(quantity) == 0;
+  if (!composed) {
+    before.restore();
+    return kAppendOutOfMemory;
+  }
   if (!write_send_buffer()) {
     before.restore();
     return kShortWrite;
@@ -132,10 +137,15 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
   }
   Job& j = job();
   const Rollback before;
-  append_command(j.tail, Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
-                                            << "^FS\r\n^PQ" << copies * labset << ',' << copies
-                                            << ',' << labset << ",Y^FS\r\n^XZ\r\n");
-  append_command(j.send, j.tail.view());
+  const bool composed =
+      j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
+                                       << "^FS\r\n^PQ" << copies * labset << ',' << copies << ','
+                                       << labset << ",Y^FS\r\n^XZ\r\n") == 0 &&
+      j.send.append(j.tail) == 0;
+  if (!composed) {
+    before.restore();
+    return kAppendOutOfMemory;
+  }
   if (!write_send_buffer()) {
     before.restore();
     return kShortWrite;

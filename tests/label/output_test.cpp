@@ -2,6 +2,7 @@
 // short-write path, stored forms and renaming the stored format.
 #include <gtest/gtest.h>
 
+#include "core/memory.h"
 #include "core/state.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
@@ -168,6 +169,53 @@ TEST_F(LabelOutput, ShortWriteLeavesTheJobAsItWasSoARepeatSendsItOnce) {
   EXPECT_EQ(port.writes[0].bytes, job.substr(0, 10));
   EXPECT_EQ(port.writes[1].bytes, job) << "the whole job, once";
   EXPECT_EQ(port.writes[1].job_number, 2);
+}
+
+// A job that cannot be put together in memory is not sent in part: the output call reports
+// the memory failure, leaves the job as it was and sends it whole once memory is back.
+TEST_F(LabelOutput, OutputThatRunsOutOfMemorySendsNothingAndCanBeRepeated) {
+  const struct {
+    const char* name;
+    int (*print)();
+    bool sends_the_label;  // the format buffer, or a stored form only
+    std::string end;
+  } cases[] = {
+      {"Vx_Print_Out", [] { return Vx_Print_Out(1, 1); }, true, recall('R') + kOnce},
+      {"Vx_Print_OutQuality", [] { return Vx_Print_OutQuality(1, 1, 1, 0); }, true,
+       recall('R') + kOnce},
+      {"Vx_Print_Form", [] { return Vx_Print_Form(1, 1, 0, "F"); }, false,
+       "^XA\r\n^XFR:F^FS\r\n^PQ1,1,1,Y^FS\r\n^XZ\r\n"},
+  };
+  for (const auto& c : cases) {
+    open_job();
+    Vx_Set_Reset();
+    Vx_Draw_Box(1, 2, 3, 4, 1);
+    const std::string format_before = format(), tail_before = tail(), send_before = send();
+    port.writes.clear();
+    int failures = 0;
+    for (long successes = 0;; ++successes) {
+      messages.clear();
+      core::fail_allocations_after(successes);
+      const int result = c.print();
+      core::fail_allocations_after(-1);
+      if (result == 0) break;
+      ++failures;
+      EXPECT_EQ(result, 3070) << c.name << " after " << successes << " allocations";
+      EXPECT_EQ(messages,
+                (std::vector<Message>{{"On_WriteToBuffer()", "Memory allocation Fail.", 48}}));
+      EXPECT_TRUE(port.writes.empty()) << c.name;
+      EXPECT_EQ(format(), format_before) << c.name;
+      EXPECT_EQ(tail(), tail_before) << c.name;
+      EXPECT_EQ(send(), send_before) << c.name;
+      EXPECT_EQ(core::job().job_number, 0) << c.name;
+      ASSERT_LT(successes, 20) << c.name;
+    }
+    EXPECT_GT(failures, 0) << c.name;
+    ASSERT_EQ(port.writes.size(), 1u) << c.name;
+    EXPECT_EQ(port.writes[0].bytes, send_before + (c.sends_the_label ? format_before : "") + c.end)
+        << c.name;
+    EXPECT_EQ(port.writes[0].job_number, 1) << c.name;
+  }
 }
 
 TEST_F(LabelOutput, JobNumberWrapsAfter65535) {
