@@ -280,6 +280,23 @@ TEST_F(LabelOutput, RenamedFormatIsDefinedAndRecalledUnderItsName) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(LabelOutput, RenamedFormatLivesWhereTheMemoryModeDefinesFormats) {
+  const struct {
+    int mode;
+    char letter;
+  } cases[] = {{0, 'R'}, {1, 'B'}, {2, 'B'}, {3, 'R'}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Vx_Set_FlashMemory(c.mode), 0);
+    open_job();
+    core::job().send.clear();  // the clearing of modes 2 and 3 is not the point here
+    port.writes.clear();
+    Vx_Set_Format_New("N");
+    ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+    EXPECT_EQ(port.writes[0].bytes, prologue(c.letter, "N") + recall(c.letter, "N") + kOnce)
+        << "mode " << c.mode;
+  }
+}
+
 TEST_F(LabelOutput, RefusedFormatNamesChangeNothing) {
   const std::string longest(31, 'N');
   const std::string too_long(32, 'N');
