@@ -286,8 +286,9 @@ MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int w
 #ifdef __cplusplus
 } /* extern "C" */
 
-/* A packed DIB in memory (information header, palette, pixel rows) at x, y, nWidth x
- * nHeight dots (0: the picture's own), stored as id_name. Exported under its C++ name. */
+/* A packed DIB in memory (information header, palette, uncompressed pixel rows) at x, y,
+ * nWidth x nHeight dots (0: the picture's own), stored as id_name. Run-length, JPEG and PNG
+ * rows are refused (2201). Exported under its C++ name. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
                                            const char* id_name, unsigned char* dib_data);
 #endif

@@ -25,6 +25,12 @@ struct InfoHeader {
 // Reads the fields from the first 40 bytes of `bytes`.
 InfoHeader read_info_header(const unsigned char* bytes);
 
+// True when the pixel rows are stored uncompressed (compression 0, or 3 for bit fields,
+// which are drawn with the default masks): only then do they take stride x height bytes.
+inline bool has_plain_rows(const InfoHeader& header) {
+  return header.compression == 0 || header.compression == 3;
+}
+
 // Palette entries: the low 16 bits of colours-used when they are not 0, otherwise 2, 16
 // or 256 for 1, 4 and 8 bits per dot and none for deeper pictures.
 std::uint32_t palette_entries(const InfoHeader& header);

@@ -179,7 +179,9 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
     return error;
   }
   const graphics::InfoHeader header = graphics::read_info_header(dib_data);
-  if (header.header_size < graphics::kInfoHeaderSize || header.width <= 0 || header.height <= 0) {
+  // Compressed rows are shorter than stride x height: drawing them would read past the data.
+  if (header.header_size < graphics::kInfoHeaderSize || header.width <= 0 || header.height <= 0 ||
+      !graphics::has_plain_rows(header)) {
     return call.fail(kError);
   }
   if (const int error = graphics::ensure_rendering_context()) return error;
