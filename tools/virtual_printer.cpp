@@ -194,8 +194,13 @@ class JobStore {
       std::snprintf(name, sizeof name, "job-%04d.zpl", ++number_);
       path = folder_ / name;
     } while (fs::exists(path));
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      std::fprintf(stderr, "virtual_printer: cannot store job %d as %s\n", number_, path.c_str());
+      return;
+    }
     std::printf("job %d: %s (%zu bytes)\n", number_, path.c_str(), bytes.size());
     std::fflush(stdout);
   }
@@ -289,6 +294,10 @@ int main(int argc, char** argv) {
   if (!endpoint) return usage();
   std::error_code error;
   fs::create_directories(folder, error);
+  if (!fs::is_directory(folder)) {
+    std::fprintf(stderr, "virtual_printer: %s is no folder for jobs\n", folder.c_str());
+    return 1;
+  }
   if (::pipe2(stop_pipe, O_CLOEXEC) != 0) return 1;
   struct sigaction action {};
   action.sa_handler = request_stop;

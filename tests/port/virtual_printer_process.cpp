@@ -42,10 +42,18 @@ VirtualPrinterProcess::VirtualPrinterProcess(const std::filesystem::path& job_fo
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   output_fd_ = out[0];
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  if (spawned != 0) {
+    pid_ = -1;
+    ::close(output_fd_);
+    throw std::runtime_error("cannot start " + program);
+  }
   const std::string first = read_line(output_fd_);
   const std::string prefix = "listening on ";
-  if (first.rfind(prefix, 0) != 0) throw std::runtime_error("virtual printer: " + first);
+  if (first.rfind(prefix, 0) != 0) {
+    stop();  // the destructor does not run for an object that was never made
+    ::close(output_fd_);
+    throw std::runtime_error("virtual printer: " + first);
+  }
   address_ = first.substr(prefix.size());
 }
 
