@@ -1,7 +1,6 @@
 #include "port/device_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,14 +13,8 @@ namespace marlix::port {
 DevicePort::DevicePort(int fd, std::string label, PortContext& context)
     : fd_(fd), label_(std::move(label)), context_(context) {}
 
-// A USB printer (usblp) is still sending the last piece of a non-blocking write when write()
-// returns, and drops that piece if the device is closed first; it reports itself writable
-// once the piece is out. The wait is bounded by the write time-out.
 DevicePort::~DevicePort() {
-  pollfd sent{fd_, POLLOUT, 0};
-  while (::poll(&sent, 1, context_.timeouts.write_ms) < 0 && errno == EINTR) {
-  }
-  ::close(fd_);
+  close_when_sent(fd_, context_);
 }
 
 std::size_t DevicePort::write(const void* bytes, std::size_t count) {
