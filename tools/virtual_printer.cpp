@@ -124,24 +124,49 @@ bool starts_with_query(std::string_view bytes, std::string_view query) {
          });
 }
 
+// Replies waiting beyond this size stop the reading from that client, as a printer's full
+// output buffer would.
+constexpr std::size_t kMostUnsentReplies = 1 << 20;
+
 struct Client {
   int fd;
   std::string received;
   std::size_t scanned = 0;  // queries before this position have been answered
+  std::string unsent;       // replies the client has not taken yet
 };
 
-// Answers the complete queries that arrived since the last scan.
+// Queues the replies to the complete queries that arrived since the last scan.
 void answer_queries(Client& client) {
   const std::string_view bytes = client.received;
   std::size_t at = client.scanned;
   for (; at + 3 <= bytes.size(); ++at) {
     const std::string_view rest = bytes.substr(at);
-    std::string_view reply;
-    if (starts_with_query(rest, "~HS")) reply = kStatusReply;
-    if (starts_with_query(rest, "~HI")) reply = kIdentityReply;
-    if (!reply.empty()) (void)::send(client.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    if (starts_with_query(rest, "~HS")) client.unsent += kStatusReply;
+    if (starts_with_query(rest, "~HI")) client.unsent += kIdentityReply;
   }
   client.scanned = at;
+}
+
+// Sends what the client takes now without waiting: a client that reads no reply must not
+// stop the printer from serving the others or from stopping.
+void send_replies(Client& client) {
+  while (!client.unsent.empty()) {
+    const ssize_t n =
+        ::send(client.fd, client.unsent.data(), client.unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      client.unsent.clear();  // the client is gone
+      return;
+    }
+    client.unsent.erase(0, static_cast<std::size_t>(n));
+  }
+}
+
+short events_of(const Client& client) {
+  short events = client.unsent.size() < kMostUnsentReplies ? POLLIN : 0;
+  if (!client.unsent.empty()) events |= POLLOUT;
+  return events;
 }
 
 // Whether the bytes hold more than queries and white space.
@@ -169,8 +194,13 @@ class JobStore {
       std::snprintf(name, sizeof name, "job-%04d.zpl", ++number_);
       path = folder_ / name;
     } while (fs::exists(path));
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      std::fprintf(stderr, "virtual_printer: cannot store job %d as %s\n", number_, path.c_str());
+      return;
+    }
     std::printf("job %d: %s (%zu bytes)\n", number_, path.c_str(), bytes.size());
     std::fflush(stdout);
   }
@@ -197,7 +227,7 @@ int serve(int listener, JobStore& jobs) {
         ((clients.empty() && !has_waiting_connection(listener)) || Clock::now() >= *stop_at))
       break;
     std::vector<pollfd> watched{{stop_at ? -1 : stop_pipe[0], POLLIN, 0}, {listener, POLLIN, 0}};
-    for (const Client& c : clients) watched.push_back({c.fd, POLLIN, 0});
+    for (const Client& c : clients) watched.push_back({c.fd, events_of(c), 0});
     const int timeout = stop_at ? 50 : -1;
     if (::poll(watched.data(), watched.size(), timeout) < 0) {
       if (errno == EINTR) continue;
@@ -206,7 +236,7 @@ int serve(int listener, JobStore& jobs) {
     if (watched[0].revents != 0) stop_at = Clock::now() + kGrace;
     if (watched[1].revents & POLLIN) {
       const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) clients.push_back({fd, {}});
+      if (fd >= 0) clients.push_back(Client{fd, {}, 0, {}});
     }
     std::size_t index = 2;
     for (auto it = clients.begin(); it != clients.end(); ++index) {
@@ -214,11 +244,17 @@ int serve(int listener, JobStore& jobs) {
         ++it;
         continue;
       }
+      if ((watched[index].revents & POLLOUT) != 0) send_replies(*it);
+      if ((watched[index].revents & ~POLLOUT) == 0) {
+        ++it;
+        continue;
+      }
       char chunk[65536];
-      const ssize_t n = ::recv(it->fd, chunk, sizeof chunk, 0);
-      if (n > 0 || (n < 0 && errno == EINTR)) {
+      const ssize_t n = ::recv(it->fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
         if (n > 0) it->received.append(chunk, static_cast<std::size_t>(n));
         answer_queries(*it);
+        send_replies(*it);
         ++it;
         continue;
       }
@@ -258,6 +294,10 @@ int main(int argc, char** argv) {
   if (!endpoint) return usage();
   std::error_code error;
   fs::create_directories(folder, error);
+  if (!fs::is_directory(folder)) {
+    std::fprintf(stderr, "virtual_printer: %s is no folder for jobs\n", folder.c_str());
+    return 1;
+  }
   if (::pipe2(stop_pipe, O_CLOEXEC) != 0) return 1;
   struct sigaction action {};
   action.sa_handler = request_stop;

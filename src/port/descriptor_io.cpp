@@ -137,6 +137,16 @@ std::size_t receive_available(int fd, void* buffer, std::size_t wanted, Transpor
   }
 }
 
+// A USB printer (usblp) is still sending the last piece of a non-blocking write when write()
+// returns, and drops that piece if the device is closed first; it reports itself writable
+// once the piece is out. Files and most devices are writable at once.
+void close_when_sent(int fd, const PortContext& context) {
+  pollfd sent{fd, POLLOUT, 0};
+  while (::poll(&sent, 1, context.timeouts.write_ms) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
 void pause_one_millisecond() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

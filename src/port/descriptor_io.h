@@ -27,6 +27,9 @@ SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& 
 std::size_t receive_available(int fd, void* buffer, std::size_t wanted, Transport transport,
                               bool& closed);
 
+// Closes `fd` once the device has sent what it took, waiting at most the write time-out.
+void close_when_sent(int fd, const PortContext& context);
+
 // Sleeps one millisecond.
 void pause_one_millisecond();
 

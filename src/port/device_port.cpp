@@ -14,7 +14,7 @@ DevicePort::DevicePort(int fd, std::string label, PortContext& context)
     : fd_(fd), label_(std::move(label)), context_(context) {}
 
 DevicePort::~DevicePort() {
-  ::close(fd_);
+  close_when_sent(fd_, context_);
 }
 
 std::size_t DevicePort::write(const void* bytes, std::size_t count) {

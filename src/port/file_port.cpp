@@ -14,7 +14,7 @@ class FilePort final : public Backend {
  public:
   FilePort(int fd, std::string path, PortContext& context)
       : fd_(fd), path_(std::move(path)), context_(context) {}
-  ~FilePort() override { ::close(fd_); }
+  ~FilePort() override { close_when_sent(fd_, context_); }  // the path may name a device
   FilePort(const FilePort&) = delete;
   FilePort& operator=(const FilePort&) = delete;
 

@@ -1,13 +1,17 @@
 #include "port/tcp_port.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <limits>
 #include <string>
 
 #include "port/descriptor_io.h"
@@ -33,6 +37,9 @@ std::string address_text(const NetworkAddress& address) {
   const bool v6 = address.host.find(':') != std::string::npos;
   return (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
 }
+
+// How often the close looks whether the printer has acknowledged the last bytes.
+constexpr int kDeliveryCheckMs = 5;
 
 // Waits for a non-blocking connect to finish; the socket's error, or ETIMEDOUT.
 int finish_connect(int fd, int timeout_ms) {
@@ -77,7 +84,7 @@ class TcpPort final : public Backend {
       : address_(std::move(address)),
         label_("printer " + address_text(address_)),
         context_(context) {}
-  ~TcpPort() override { disconnect(); }
+  ~TcpPort() override { finish(); }
   TcpPort(const TcpPort&) = delete;
   TcpPort& operator=(const TcpPort&) = delete;
 
@@ -127,6 +134,39 @@ class TcpPort final : public Backend {
   void disconnect() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+  }
+
+  // Ends the connection without losing the end of the last job: closing a socket that holds
+  // unread replies resets the connection and drops what the system has not sent yet. The
+  // replies are read and dropped until the printer has acknowledged every byte, has closed
+  // its side, or has taken nothing for the write time-out.
+  void finish() {
+    if (fd_ < 0) return;
+    (void)::shutdown(fd_, SHUT_WR);
+    const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    int unacknowledged = std::numeric_limits<int>::max();
+    while (!peer_has_finished()) {
+      int left = 0;
+      if (::ioctl(fd_, SIOCOUTQ, &left) != 0 || left == 0) break;
+      if (left < unacknowledged) deadline = std::chrono::steady_clock::now() + patience;
+      unacknowledged = left;
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      pollfd waiting{fd_, POLLIN, 0};
+      (void)::poll(&waiting, 1, kDeliveryCheckMs);
+    }
+    disconnect();
+  }
+
+  // Drops the replies that have arrived; true once the printer has closed or reset.
+  bool peer_has_finished() const {
+    char discarded[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, discarded, sizeof discarded, MSG_DONTWAIT);
+      if (n > 0) continue;
+      if (n < 0 && errno == EINTR) continue;
+      return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
   }
 
   NetworkAddress address_;

@@ -69,6 +69,8 @@ void LoopbackServer::serve() {
 
 void LoopbackServer::serve_connection(int fd, bool first) {
   std::string received;
+  if (!behaviour_.greeting.empty())
+    (void)::send(fd, behaviour_.greeting.data(), behaviour_.greeting.size(), MSG_NOSIGNAL);
   if (behaviour_.never_read) {
     pollfd stop{stop_pipe_[0], POLLIN, 0};
     ::poll(&stop, 1, -1);

@@ -19,6 +19,7 @@ struct ServerBehaviour {
   std::size_t read_chunk = 64 * 1024;
   std::chrono::milliseconds pause_between_reads{0};
   bool never_read = false;  // accepts, then takes no byte
+  std::string greeting;     // sent on every connection before anything is read, as a status
 };
 
 class LoopbackServer {

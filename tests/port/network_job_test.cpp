@@ -94,6 +94,7 @@ TEST_F(NetworkJobTest, NetworkPrinterOfTheListOpensByItsNumber) {
   std::ofstream(config / "marlix" / "printers") << "Bench printer " << server.address() << "\n";
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::setenv("MARLIX_DNS_SD", "off", 1);
+  ::unsetenv("MARLIX_PRINTERS");
   EXPECT_EQ(Vx_GetNetPrinterBufferLen(), 13);
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("MARLIX_DNS_SD");

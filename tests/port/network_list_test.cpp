@@ -20,6 +20,7 @@ class NetworkListTest : public testing::NativePortTest {
   NetworkListTest() {
     ::setenv("XDG_CONFIG_HOME", (scratch() / "config").c_str(), 1);
     ::setenv("MARLIX_DNS_SD", "off", 1);  // only the lists: no multicast query leaves the host
+    ::unsetenv("MARLIX_PRINTERS");        // nor the printers the user lists for the library
     fs::create_directories(scratch() / "config" / "marlix");
   }
   ~NetworkListTest() override {

@@ -136,6 +136,35 @@ TEST_F(NetworkPortTest, SlowReaderGetsTheWholeJob) {
   EXPECT_TRUE(received[0] == job);
 }
 
+// Closing the port while the printer's status waits unread must not throw away the end of
+// the job that the system still has to send.
+TEST_F(NetworkPortTest, UnreadRepliesDoNotCutTheLastJobShortAtClose) {
+  ServerBehaviour behaviour;
+  behaviour.greeting = "\x02status\x03\r\n";
+  behaviour.read_chunk = 4096;
+  behaviour.pause_between_reads = std::chrono::milliseconds(1);
+  LoopbackServer server(behaviour);
+  const std::string job = pattern(1 << 20);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  EXPECT_EQ(write(job), job.size());
+  native.close();
+  const auto received = server.connections(1);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0] == job) << received[0].size() << " of " << job.size() << " bytes";
+}
+
+// The close waits for the printer to take the end of the job only as long as a write would.
+TEST_F(NetworkPortTest, CloseGivesUpOnAPrinterThatTakesNothing) {
+  ServerBehaviour behaviour;
+  behaviour.never_read = true;
+  LoopbackServer server(behaviour);
+  native.set_parameters(0, 0, 0, 1000, 200);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  write(pattern(1 << 20));
+  native.close();
+  EXPECT_EQ(write("x"), 0u) << "closed";
+}
+
 TEST_F(NetworkPortTest, WriteTimeOutReturnsTheCountSentSoFar) {
   ServerBehaviour behaviour;
   behaviour.never_read = true;

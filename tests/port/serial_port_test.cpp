@@ -19,9 +19,12 @@ using testing::PseudoTerminal;
 
 class SerialPortTest : public testing::NativePortTest {
  protected:
-  ~SerialPortTest() override {
-    ::unsetenv("MARLIX_COM2");
-    ::unsetenv("MARLIX_COM1");
+  // The serial ports the user set up for the library do not count here.
+  SerialPortTest() { forget_chosen_ports(); }
+  ~SerialPortTest() override { forget_chosen_ports(); }
+
+  static void forget_chosen_ports() {
+    for (int n = 1; n <= 6; ++n) ::unsetenv(("MARLIX_COM" + std::to_string(n)).c_str());
   }
 
   // What arrived within a second.

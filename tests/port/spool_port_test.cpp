@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "loopback_server.h"
@@ -34,10 +36,19 @@ class SpoolPortTest : public testing::NativePortTest {
     if (status != 0) GTEST_SKIP() << "no CUPS server can run here: " << text;
     server_pid_ = std::stoi(text);
     ::setenv("CUPS_SERVER", (folder + "/cups.sock").c_str(), 1);
+    // The default destination is the server's own: not one the user chose in the
+    // environment or in an lpoptions file.
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
+    ::setenv("CUPS_SERVERROOT", folder.c_str(), 1);
+    if (const char* home = std::getenv("HOME")) home_ = home;
+    ::setenv("HOME", scratch().c_str(), 1);
   }
 
   void TearDown() override {
     ::unsetenv("CUPS_SERVER");
+    ::unsetenv("CUPS_SERVERROOT");
+    if (home_) ::setenv("HOME", home_->c_str(), 1);
     if (server_pid_ <= 0) return;
     ::kill(server_pid_, SIGTERM);
     for (int i = 0; i < 100 && ::kill(server_pid_, 0) == 0; ++i)
@@ -46,6 +57,7 @@ class SpoolPortTest : public testing::NativePortTest {
 
   LoopbackServer printer_;
   int server_pid_ = 0;
+  std::optional<std::string> home_;
 };
 
 TEST_F(SpoolPortTest, EveryWriteBecomesOneRawJob) {

@@ -5,12 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
 namespace marlix::testing {
 namespace {
+
+// Far beyond the printer's own grace time for the connections in progress.
+constexpr std::chrono::seconds kStopDeadline{10};
 
 std::string read_line(int fd) {
   std::string line;
@@ -37,10 +42,18 @@ VirtualPrinterProcess::VirtualPrinterProcess(const std::filesystem::path& job_fo
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   output_fd_ = out[0];
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  if (spawned != 0) {
+    pid_ = -1;
+    ::close(output_fd_);
+    throw std::runtime_error("cannot start " + program);
+  }
   const std::string first = read_line(output_fd_);
   const std::string prefix = "listening on ";
-  if (first.rfind(prefix, 0) != 0) throw std::runtime_error("virtual printer: " + first);
+  if (first.rfind(prefix, 0) != 0) {
+    stop();  // the destructor does not run for an object that was never made
+    ::close(output_fd_);
+    throw std::runtime_error("virtual printer: " + first);
+  }
   address_ = first.substr(prefix.size());
 }
 
@@ -53,7 +66,15 @@ int VirtualPrinterProcess::stop() {
   if (pid_ < 0) return -1;
   ::kill(pid_, SIGTERM);
   int status = 0;
-  ::waitpid(pid_, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   pid_ = -1;
   return status;
 }

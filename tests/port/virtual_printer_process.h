@@ -17,7 +17,8 @@ class VirtualPrinterProcess {
 
   // The address it printed, "127.0.0.1:PORT".
   const std::string& address() const { return address_; }
-  // Stops it with SIGTERM; its exit status.
+  // Stops it with SIGTERM; its exit status. One that has not stopped after a few seconds
+  // is killed, and the status says so.
   int stop();
   // The lines it printed after the first.
   std::string output();

@@ -83,8 +83,37 @@ TEST_F(VirtualPrinterTest, ReadDataGetsTheStatusReplyWithinItsTimeOut) {
   native.close();
 }
 
+// Status queries whose replies the host never reads fill the connection back to the
+// printer; it still stops on the signal.
+TEST_F(VirtualPrinterTest, StopsOnTheSignalWhileAHostTakesNoReplies) {
+  VirtualPrinterProcess printer(jobs());
+  native.set_parameters(0, 0, 0, 1000, 500);
+  ASSERT_EQ(native.open(13, printer.address().c_str()), 0);
+  std::string queries;
+  for (int i = 0; i < 400000; ++i) queries += "~HS";
+  write(queries);
+  EXPECT_EQ(printer.stop(), 0);
+  native.close();
+}
+
 TEST_F(VirtualPrinterTest, RefusesOtherThanLoopbackAddresses) {
   EXPECT_THROW(VirtualPrinterProcess(jobs(), "0.0.0.0:0"), std::runtime_error);
+}
+
+// A job that cannot be stored is not announced as stored.
+TEST_F(VirtualPrinterTest, JobsThatCannotBeStoredAreNotReportedAsStored) {
+  const fs::path not_a_folder = scratch() / "file";
+  std::ofstream(not_a_folder) << "x";
+  EXPECT_THROW(VirtualPrinterProcess{not_a_folder}, std::runtime_error) << "no folder to store in";
+
+  VirtualPrinterProcess printer(jobs());
+  fs::remove_all(jobs());
+  std::ofstream(jobs()) << "the folder has gone";
+  ASSERT_EQ(native.open(13, printer.address().c_str()), 0);
+  EXPECT_EQ(write("^XA^XZ"), 6u);
+  native.close();
+  EXPECT_EQ(printer.stop(), 0);
+  EXPECT_EQ(printer.output(), "");
 }
 
 }  // namespace
