@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -421,11 +423,12 @@ const Glyph* Font::glyph(char32_t character) const {
 }
 
 Extent Font::extent(std::u32string_view text) const {
-  Extent extent{0, metrics_.height};
+  std::int64_t cx = 0;
   for (char32_t character : text) {
-    if (const Glyph* g = glyph(character)) extent.cx += g->advance;
+    if (const Glyph* g = glyph(character)) cx += g->advance;
   }
-  return extent;
+  return {static_cast<int>(std::min<std::int64_t>(cx, std::numeric_limits<int>::max())),
+          metrics_.height};
 }
 
 AbcWidths Font::abc_widths(char32_t character) const {

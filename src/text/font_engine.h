@@ -58,7 +58,7 @@ class Font {
   bool synthetic_bold() const { return synthetic_bold_; }
   bool synthetic_italic() const { return synthetic_italic_; }
 
-  // Width: the sum of the advances (no kerning); height: the cell height.
+  // Width: the sum of the advances (no kerning), at most INT_MAX; height: the cell height.
   Extent extent(std::u32string_view text) const;
   AbcWidths abc_widths(char32_t character) const;
 

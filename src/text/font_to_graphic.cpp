@@ -1,6 +1,7 @@
 #include "text/font_to_graphic.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "core/call.h"
@@ -14,7 +15,7 @@ constexpr const char* kDefaultFace = "Times New Roman";
 constexpr int kDefaultWeight = 400;
 constexpr int kHeaviest = 900;
 
-int round_up_to_byte(int dots) {
+std::int64_t round_up_to_byte(std::int64_t dots) {
   return (dots + 7) / 8 * 8;
 }
 
@@ -83,22 +84,30 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
 
   const std::vector<std::u32string> lines = decoded_lines(multibyte, utf16, wide);
   std::vector<int> line_heights;
-  Extent text{0, 0};
+  // In 64 bits: a long text or many lines at a large size measure past an int.
+  std::int64_t cx = 0;
+  std::int64_t cy = 0;
   if (lines.size() == 1) {
-    text = font->extent(lines.front());
-    line_heights.push_back(text.cy);
+    const Extent extent = font->extent(lines.front());
+    cx = extent.cx;
+    cy = extent.cy;
+    line_heights.push_back(extent.cy);
   } else {
     for (const std::u32string& line : lines) {
       const Extent extent = font->extent(line.empty() ? U"1" : std::u32string_view(line));
-      text.cx = std::max(text.cx, extent.cx);
-      text.cy += extent.cy;
+      cx = std::max<std::int64_t>(cx, extent.cx);
+      cy += extent.cy;
       line_heights.push_back(extent.cy);
     }
   }
 
   const SpinGeometry& spin = kSpins[static_cast<std::size_t>(style.spin)];
-  const int width = spin.turned ? round_up_to_byte(text.cy) : round_up_to_byte(text.cx);
-  const int height = spin.turned ? text.cx : text.cy;
+  const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);
+  const std::int64_t bitmap_height = spin.turned ? cx : cy;
+  const auto largest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots);
+  if (bitmap_width > largest || bitmap_height > largest) return kRenderFailed;
+  const auto width = static_cast<int>(bitmap_width);
+  const auto height = static_cast<int>(bitmap_height);
   // A bitmap of no width or height is a single dot, as the platform makes it.
   std::optional<graphics::Surface> surface = (width < 1 || height < 1)
                                                  ? graphics::Surface::create(1, 1)

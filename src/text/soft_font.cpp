@@ -112,6 +112,8 @@ class SoftFontMaker {
     return records_.append(record);
   }
 
+  std::uint32_t records_length() const { return records_.length(); }
+
   // The font delete, the header and the records.
   Line download_text(char letter, int count) const {
     Line text{"^XA\r\n^IDR:"};
@@ -146,7 +148,8 @@ class SoftFontMaker {
   int cell_width_ = 0;
 };
 
-// Renders every flagged character and returns the whole download text, or an error.
+// Renders every flagged character and returns the whole download text, or an error;
+// kSoftFontTooLarge as soon as the records alone reach the limit.
 int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
                    int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
@@ -158,6 +161,8 @@ int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGF
   for (int code = kFirstCode; code < kCodeCount; ++code) {
     if (!flags[code]) continue;
     if (int error = maker.add_glyph(code)) return error;
+    // Such a text is dropped: rendering the rest of a large face would cost gigabytes.
+    if (maker.records_length() >= kLargestFontText) return kSoftFontTooLarge;
   }
   download = maker.download_text(letter, count);
   return 0;
@@ -189,6 +194,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   const char letter = static_cast<char>(font);
   Line download;
   int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
+  if (error == kSoftFontTooLarge) return error;
   if (error == 0) error = graphic.append(download);
   if (error != 0) {
     graphic.truncate(kept);

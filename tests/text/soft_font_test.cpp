@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/memory.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
 #include "text_test_support.h"
@@ -239,6 +240,18 @@ TEST_F(SoftFontTest, AFontTextOf307200BytesOrMoreIsDropped) {
   EXPECT_EQ(send(), "");
   EXPECT_EQ(format(), "");
   EXPECT_EQ(graphic(), earlier);
+}
+
+TEST_F(SoftFontTest, AFontPastTheLimitIsRefusedWithoutRenderingTheRest) {
+  // At 600 dots a few glyphs pass the limit: the refusal must not depend on memory for
+  // the other glyphs of a text that is dropped anyway (one surface each, 96 in all).
+  LOGFONTA huge = logfont("Liberation Sans", 200);
+  core::fail_allocations_after(40);
+  EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 300, &huge, ""), 2387);
+  core::fail_allocations_after(-1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(send(), "");
+  EXPECT_EQ(graphic(), "");
 }
 
 TEST_F(SoftFontTest, NoContextGivesItsErrorThenTheFontMessage) {

@@ -206,6 +206,27 @@ TEST_F(TrueTypeTextTest, LongUnicodeInputHasNoCharacterLimit) {
   EXPECT_GT(graphic->row_bytes * 8, 150u * 5);  // all 150 characters drawn
 }
 
+TEST_F(TrueTypeTextTest, TextWiderOrTallerThanAnyBitmapIsRefused) {
+  // At 8192 pixels per em a space advances 2276 dots and a line is over 9000 dots high:
+  // these texts measure more than 2^31 dots across or down.
+  const std::string spaces(1'000'000, ' ');
+  std::string lines;
+  for (int i = 0; i < 250'000; ++i) lines += "\r\n";
+  for (const std::string& text : {spaces, lines}) {
+    messages.clear();
+    for (int spin : {1, 2}) {
+      EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, -8192, "Liberation Sans", spin, 0, 0, 0, 0, "T",
+                                     text.c_str(), 0),
+                2411)
+          << text.size() << " spin " << spin;
+    }
+    const Message no_memory{"On_Text_TrueType()", "Memory allocation Fail.", 48};
+    EXPECT_EQ(messages, (std::vector<Message>{no_memory, no_memory}));
+  }
+  EXPECT_EQ(send(), "");
+  EXPECT_EQ(format(), "");
+}
+
 TEST_F(TrueTypeTextTest, NoContextAndNoMemoryAppendNothing) {
   core::fail_allocations_after(0);
   EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "a", 0), 3000);
