@@ -2,25 +2,16 @@
 // must be the thresholded picture, in place, in every turn, and nothing else on the label.
 #include <gtest/gtest.h>
 
+#include "file_job_rendering.h"
 #include "graphics/bmp_fixture.h"
 #include "marlix/marlix.h"
-#include "port/library.h"
-#include "render_job.h"
-#include "support/job_fixture.h"
 
 namespace marlix {
 namespace {
 
 using e2e::Picture;
 
-class PictureRendering : public testing::JobTest {
- protected:
-  PictureRendering() { port::bind(nullptr); }  // the real port library: a file
-
-  std::vector<Picture> render(const std::filesystem::path& job) {
-    return e2e::render_job(job, scratch(), {50, 30, 8});  // 400 x 240 dots
-  }
-};
+class PictureRendering : public e2e::FileJobRendering {};
 
 TEST_F(PictureRendering, PrintedDotsAreThePictureInEveryTurn) {
   const auto file = scratch() / "logo.bmp";

@@ -3,24 +3,15 @@
 // where the commands put them.
 #include <gtest/gtest.h>
 
+#include "file_job_rendering.h"
 #include "marlix/marlix.h"
-#include "port/library.h"
-#include "render_job.h"
-#include "support/job_fixture.h"
 
 namespace marlix {
 namespace {
 
 using e2e::Picture;
 
-class LabelRendering : public testing::JobTest {
- protected:
-  LabelRendering() { port::bind(nullptr); }  // the real port library: a file
-
-  std::vector<Picture> render(const std::filesystem::path& job) {
-    return e2e::render_job(job, scratch(), {50, 30, 8});  // 400 x 240 dots
-  }
-};
+class LabelRendering : public e2e::FileJobRendering {};
 
 TEST_F(LabelRendering, StoredFormatWithTextBoxAndLineIsDrawnInPlace) {
   const auto job = scratch() / "label.zpl";

@@ -3,19 +3,14 @@
 // dot as the library rasterised it.
 #include <gtest/gtest.h>
 
+#include "file_job_rendering.h"
 #include "marlix/marlix.h"
-#include "port/library.h"
-#include "render_job.h"
-#include "support/job_fixture.h"
 #include "text/font_to_graphic.h"
 
 namespace marlix {
 namespace {
 
-class TextRendering : public testing::JobTest {
- protected:
-  TextRendering() { port::bind(nullptr); }  // the real port library: a file
-};
+class TextRendering : public e2e::FileJobRendering {};
 
 TEST_F(TextRendering, TrueTypeTextPrintsWhereItWasPlacedInEveryDirection) {
   struct Placed {
@@ -36,7 +31,7 @@ TEST_F(TextRendering, TrueTypeTextPrintsWhereItWasPlacedInEveryDirection) {
   ASSERT_EQ(Vx_Print_Out(1, 1), 0);
   Vx_ClosePrn();
 
-  const auto pictures = e2e::render_job(job, scratch(), {50, 40, 8});  // 400 x 320 dots
+  const auto pictures = render(job, {50, 40, 8});  // 400 x 320 dots
   ASSERT_EQ(pictures.size(), 1u);
   const e2e::Picture& label = pictures[0];
   int ink = 0;
