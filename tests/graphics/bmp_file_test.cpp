@@ -78,7 +78,8 @@ TEST_F(BmpFileTest, PicturesOfEveryDepthReadAsImageMagickDrawsThem) {
       {"eight.bmp", swirl + " -colors 200 -type palette -compress none", 8},
       {"true.bmp", swirl + " -type truecolor", 24},
       {"alpha.bmp", swirl + " -alpha set -define bmp3:alpha=true", 32},
-      {"wide.bmp", "-size 333x5 gradient:red-cyan -rotate 90 -resize 333x5! -swirl 200 -type truecolor", 24},
+      {"wide.bmp",
+       "-size 333x5 gradient:red-cyan -rotate 90 -resize 333x5! -swirl 200 -type truecolor", 24},
   };
   for (const auto& c : cases) {
     const auto path = scratch() / c.name;
