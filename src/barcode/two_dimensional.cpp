@@ -21,10 +21,6 @@ constexpr int kPdf417ArgumentError = 2021;
 constexpr int kDataMatrixArgumentError = 2023;
 constexpr int kRssArgumentError = 2061;
 
-bool within(int value, int low, int high) {
-  return value >= low && value <= high;
-}
-
 // `text` right-aligned in `places` characters, filled on the left with "0".
 std::string zero_filled(std::string_view text, std::size_t places) {
   std::string filled(places > text.size() ? places - text.size() : 0, '0');

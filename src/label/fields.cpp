@@ -43,19 +43,15 @@ constexpr std::array<FontLimits, 8> kResidentFonts{{
     {'H', 210, 130},
 }};
 
-bool within(int value, int largest) {
-  return 1 <= value && value <= largest;
-}
-
 // Resident fonts A to H have their own limits; every font is limited to 1500 dots.
 bool fits_font(char font, int height, int width) {
   const auto* limits = std::find_if(kResidentFonts.begin(), kResidentFonts.end(),
                                     [font](const FontLimits& f) { return f.font == font; });
   if (limits != kResidentFonts.end() &&
-      !(within(height, limits->height) && within(width, limits->width))) {
+      !(within(height, 1, limits->height) && within(width, 1, limits->width))) {
     return false;
   }
-  return within(height, kLargestCharacter) && within(width, kLargestCharacter);
+  return within(height, 1, kLargestCharacter) && within(width, 1, kLargestCharacter);
 }
 
 }  // namespace
@@ -108,8 +104,8 @@ MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {
              {"\theight: ", height},
              {"\tthickness: ", thickness}}};
   if (int error =
-          call.check({{x >= 0 && y >= 0 && within(width, kLargestShape) &&
-                           within(height, kLargestShape) && within(thickness, kLargestShape),
+          call.check({{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
+                           within(height, 1, kLargestShape) && within(thickness, 1, kLargestShape),
                        kBadBox}})) {
     return error;
   }
@@ -123,7 +119,7 @@ MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
   Call call{"Vx_Draw_Line",
             {{"\tx: ", x}, {"\ty: ", y}, {"\twidth: ", width}, {"\theight: ", height}}};
   if (int error = call.check(
-          {{x >= 0 && y >= 0 && within(width, kLargestShape) && within(height, kLargestShape),
+          {{x >= 0 && y >= 0 && within(width, 1, kLargestShape) && within(height, 1, kLargestShape),
             kBadLine}})) {
     return error;
   }
