@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: once in a plain build with warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; the concurrency test also
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,3 +20,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_SANITIZE=ON 
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_SANITIZE_THREAD=ON \
+  -DMARLIX_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j "$jobs" --target core_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/core/core/core_tests --gtest_filter='Concurrency.*'

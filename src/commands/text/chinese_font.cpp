@@ -191,32 +191,36 @@ int On_DrawEtText(std::string_view text, int fonttype, graphics::MonoBmp& image)
 using namespace marlix;
 
 extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
-  core::Call call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}};
-  if (path == nullptr) return call.fail(2261);
-  return text::On_OpenChineseFontFiles(path, call.title());
+  return core::Call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}}.run([&](const core::Call& call) {
+    if (path == nullptr) return call.fail(2261);
+    return text::On_OpenChineseFontFiles(path, call.title());
+  });
 }
 
 extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
                                               const char* data, int mem_mode) {
-  core::Call call{"Vx_Prn_Text_Chinese",
-                  {{"\tx: ", x},
-                   {"\ty: ", y},
-                   {"\tfonttype: ", fonttype},
-                   {"\tid_name: ", id_name},
-                   {"\tdata: ", data},
-                   {"\tmem_mode: ", mem_mode}}};
-  const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
-  if (const int error = call.check({
-          {x >= 0 && y >= 0 && known_font && (mem_mode == 0 || mem_mode == 1), 2401},
-          {data != nullptr && core::is_command_safe_name(id_name), 2401},
-          // A text without a whole cell, or too long for any image, makes no picture.
-          {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype), 2401},
-      })) {
-    return error;
-  }
-  if (const int error = graphics::ensure_rendering_context()) return error;
-  graphics::MonoBmp image;
-  if (const int error = text::On_DrawEtFont(data, fonttype, image)) return error;
-  if (const int error = graphics::download_graphic(image)) return error;
-  return text::send_chinese_graphic(x, y, core::storage_letter(mem_mode), id_name);
+  return core::Call{"Vx_Prn_Text_Chinese",
+                    {{"\tx: ", x},
+                     {"\ty: ", y},
+                     {"\tfonttype: ", fonttype},
+                     {"\tid_name: ", id_name},
+                     {"\tdata: ", data},
+                     {"\tmem_mode: ", mem_mode}}}
+      .run([&](const core::Call& call) {
+        const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
+        if (const int error = call.check({
+                {x >= 0 && y >= 0 && known_font && (mem_mode == 0 || mem_mode == 1), 2401},
+                {data != nullptr && core::is_command_safe_name(id_name), 2401},
+                // A text without a whole cell, or too long for any image, makes no picture.
+                {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype),
+                 2401},
+            })) {
+          return error;
+        }
+        if (const int error = graphics::ensure_rendering_context()) return error;
+        graphics::MonoBmp image;
+        if (const int error = text::On_DrawEtFont(data, fonttype, image)) return error;
+        if (const int error = graphics::download_graphic(image)) return error;
+        return text::send_chinese_graphic(x, y, core::storage_letter(mem_mode), id_name);
+      });
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/call.h"
 #include "core/state.h"
 
 namespace marlix::core {
@@ -110,6 +111,7 @@ void report(int id, std::string_view title) {
 
 extern "C" MARLIX_API void marlix_set_message_handler(marlix_message_handler handler,
                                                       void* user_data) {
+  const std::lock_guard lock(marlix::core::module_lock());
   marlix::core::module().message_handler = handler;
   marlix::core::module().message_handler_data = handler != nullptr ? user_data : nullptr;
 }
