@@ -1,0 +1,74 @@
+#include "core/messages.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/charset.h"
+#include "core/state.h"
+
+namespace marlix::core {
+namespace {
+
+struct MessageEntry {
+  int id;
+  std::array<std::string_view, 3> texts;  // by Language
+};
+
+constexpr MessageEntry kMessages[] = {
+#define MARLIX_MESSAGE(id, english, traditional, simplified) \
+  {id, {english, traditional, simplified}},
+#include "messages.def"
+#undef MARLIX_MESSAGE
+};
+
+}  // namespace
+
+Language language_of_locale(std::string_view name) {
+  const std::string_view region = name.substr(0, 5);
+  if (region == "zh_TW" || region == "zh_HK" || region == "zh_MO") {
+    return Language::kTraditionalChinese;
+  }
+  if (region == "zh_CN" || region == "zh_SG") return Language::kSimplifiedChinese;
+  return Language::kEnglish;
+}
+
+Language message_language() {
+  return language_of_locale(first_set_variable({"LC_ALL", "LC_MESSAGES", "LANG"}));
+}
+
+std::string_view message_text(int id, Language language) {
+  for (const MessageEntry& entry : kMessages) {
+    if (entry.id == id) return entry.texts[static_cast<std::size_t>(language)];
+  }
+  return {};
+}
+
+void present(std::string_view title, std::string_view utf8_text, int style) {
+  const std::string text = convert_from_utf8(utf8_text, locale_charset());
+  const std::string title_text(title);
+  const Module& m = module();
+  if (m.message_handler != nullptr) {
+    m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", title_text.c_str(), text.c_str());
+}
+
+void report_always(int id, std::string_view title) {
+  present(title, message_text(id, message_language()), kStyleExclamation);
+}
+
+void report(int id, std::string_view title) {
+  if (module().message_switch != 0) report_always(id, title);
+}
+
+}  // namespace marlix::core
+
+extern "C" MARLIX_API void marlix_set_message_handler(marlix_message_handler handler,
+                                                      void* user_data) {
+  marlix::core::module().message_handler = handler;
+  marlix::core::module().message_handler_data = handler != nullptr ? user_data : nullptr;
+}

@@ -1,0 +1,68 @@
+#include "core/messages.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "support/job_fixture.h"
+
+namespace marlix::core {
+namespace {
+
+TEST(MessageLanguage, FollowsTheRegionOfTheLocaleName) {
+  const struct {
+    const char* locale;
+    Language language;
+  } cases[] = {
+      {"zh_TW.UTF-8", Language::kTraditionalChinese},
+      {"zh_HK.BIG5-HKSCS", Language::kTraditionalChinese},
+      {"zh_MO", Language::kTraditionalChinese},
+      {"zh_CN.GB18030", Language::kSimplifiedChinese},
+      {"zh_SG.UTF-8", Language::kSimplifiedChinese},
+      {"en_US.UTF-8", Language::kEnglish},
+      {"de_DE", Language::kEnglish},
+      {"C", Language::kEnglish},
+      {"", Language::kEnglish},
+      {"zh", Language::kEnglish},
+  };
+  for (const auto& c : cases) EXPECT_EQ(language_of_locale(c.locale), c.language) << c.locale;
+}
+
+TEST(MessageLanguage, TakesLcAllThenLcMessagesThenLang) {
+  ::setenv("LANG", "zh_CN.UTF-8", 1);
+  ::setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
+  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  EXPECT_EQ(message_language(), Language::kEnglish);
+  ::unsetenv("LC_ALL");
+  EXPECT_EQ(message_language(), Language::kTraditionalChinese);
+  ::setenv("LC_MESSAGES", "", 1);
+  EXPECT_EQ(message_language(), Language::kSimplifiedChinese);
+  ::unsetenv("LC_MESSAGES");
+  ::unsetenv("LANG");
+  EXPECT_EQ(message_language(), Language::kEnglish);
+}
+
+TEST(MessageTable, HoldsTheTextsOfEachLanguage) {
+  EXPECT_EQ(message_text(101, Language::kEnglish), "The argument is error.");
+  EXPECT_EQ(message_text(101, Language::kTraditionalChinese), "參數錯誤。");
+  EXPECT_EQ(message_text(101, Language::kSimplifiedChinese), "参数错误。");
+  EXPECT_EQ(message_text(407, Language::kEnglish), "OS/2 style BMPs Not Supported.");
+  EXPECT_EQ(message_text(304, Language::kSimplifiedChinese), "human5 参数错误!");
+  EXPECT_EQ(message_text(203, Language::kTraditionalChinese), "下載字型製作時失敗!");
+  EXPECT_EQ(message_text(999, Language::kEnglish), "");
+}
+
+class MessagePresentation : public testing::JobTest {};
+
+TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {
+  ::setenv("LC_ALL", "zh_TW.UTF-8", 1);
+  report(kMessageMemory, "On_WriteToBuffer()");
+  module().message_switch = 0;
+  report(kMessageMemory, "On_WriteToBuffer()");
+  report_always(kMessagePortOpen, "Vx_CreatePrn()");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], (testing::Message{"On_WriteToBuffer()", "記憶體配置失敗。", 48}));
+  EXPECT_EQ(messages[1], (testing::Message{"Vx_CreatePrn()", "連接埠開啟失敗。", 48}));
+}
+
+}  // namespace
+}  // namespace marlix::core
