@@ -49,7 +49,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 for deb in "$build"/*.deb; do dpkg-deb -x "$deb" "$root"; done
 libdir=$root/usr/lib/$multiarch
-PKG_CONFIG_PATH=$libdir/pkgconfig cmake -S tests/consumer/installed -B "$root/build" -G Ninja \
+PKG_CONFIG_PATH=$libdir/pkgconfig cmake -S tests/api/installed -B "$root/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$root/usr" -DEXAMPLE="$root/usr/share/doc/marlix/examples/sample_label.c" \
   >/dev/null
 cmake --build "$root/build" >/dev/null
