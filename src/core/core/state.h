@@ -25,6 +25,8 @@ class FontEngine;
 
 namespace marlix::core {
 
+class Charsets;
+
 inline constexpr int kVersionNumber = 408;
 inline constexpr std::size_t kFormatNameCapacity = 31;  // characters, without the terminator
 inline constexpr int kChineseFontFileCount = 7;
@@ -76,6 +78,8 @@ struct Module {
   // Font configuration, faces, glyphs and character-set converters: made on first use and
   // kept for the life of the module, so no call rescans the font configuration.
   std::shared_ptr<text::FontEngine> font_engine;
+  // Character-set converters and the locale's character set, made on first use.
+  std::shared_ptr<Charsets> charsets;
 };
 
 Module& module();
