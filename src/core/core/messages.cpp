@@ -8,6 +8,7 @@
 
 #include "core/call.h"
 #include "core/charset.h"
+#include "core/held_signals.h"
 #include "core/state.h"
 
 namespace marlix::core {
@@ -55,7 +56,7 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
     m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", title_text.c_str(), text.c_str());
+  write_to_standard_error(title_text + ": " + text + "\n");
 }
 
 void report_always(int id, std::string_view title) {

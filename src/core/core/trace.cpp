@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/held_signals.h"
+
 namespace marlix::core {
 namespace {
 
@@ -82,6 +84,7 @@ TraceVariables trace_variables() {
 }
 
 void write_all(int fd, std::string_view text) {
+  const WriteSignalsHeld held;  // a trace file at the file size limit must not end the process
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
