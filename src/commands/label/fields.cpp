@@ -63,6 +63,7 @@ int place_resident_text(const Call& call, int x, int y, int ori, char font, int 
   font = upper(font);
   if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
                               {data != nullptr, kBadText},
+                              {is_command_safe_byte(font), kBadText},
                               {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
     return error;
   }

@@ -9,6 +9,7 @@
 
 #include "core/call.h"
 #include "core/memory.h"
+#include "core/regular_file.h"
 #include "core/state.h"
 
 using namespace marlix::core;
@@ -21,9 +22,7 @@ constexpr int kNoMemoryForFile = 2284;
 
 class FileDescriptor {
  public:
-  // Non-blocking, so that a named pipe is refused at once instead of waiting for a writer.
-  explicit FileDescriptor(const char* path)
-      : fd_(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  explicit FileDescriptor(const char* path) : fd_(open_regular_file(path)) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
@@ -49,7 +48,7 @@ bool read_all(int fd, unsigned char* into, std::size_t size) {
 int send_file(const Call& call, const char* path) {
   const FileDescriptor file(path);
   struct stat status {};
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
     return call.fail(kFileNotOpened, kMessageFileOpen);
   }
   const auto size = static_cast<std::size_t>(status.st_size);

@@ -197,7 +197,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
             const graphics::InfoHeader header = graphics::read_info_header(dib_data);
             // Compressed rows are shorter than stride x height: drawing them would read past the
             // data.
-            if (header.header_size < graphics::kInfoHeaderSize || header.width <= 0 ||
+            if (!graphics::is_readable_header_size(header.header_size) || header.width <= 0 ||
                 header.height <= 0 || !graphics::has_plain_rows(header)) {
               return call.fail(kError);
             }

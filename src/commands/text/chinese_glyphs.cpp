@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "core/regular_file.h"
 
 namespace marlix::text {
 namespace {
@@ -39,18 +40,6 @@ std::string join_folder(std::string_view folder, std::string_view name) {
   return path;
 }
 
-// A stream for reading, or null. Only a regular file opens: on Linux a folder would open
-// too and then read nothing.
-std::FILE* open_glyph_file(const std::string& path) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  struct stat status {};
-  if (stream != nullptr && (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))) {
-    std::fclose(stream);
-    return nullptr;
-  }
-  return stream;
-}
-
 }  // namespace
 
 std::uint16_t glyph_index_of_big5(unsigned char lead, unsigned char trail) {
@@ -80,7 +69,7 @@ int open_glyph_files(std::string_view folder, std::string_view title) {
   close_glyph_files();
   auto& streams = core::job().chinese_font_files;
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
-    streams[i] = open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name));
+    streams[i] = core::open_regular_stream(join_folder(folder, kEtGlyphFiles[i].name).c_str());
     if (streams[i] == nullptr) {
       core::report(core::kMessageFileOpen, title);
       return kEtGlyphFiles[i].open_error;

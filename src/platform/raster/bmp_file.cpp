@@ -8,6 +8,7 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/regular_file.h"
 #include "raster/convert.h"
 #include "raster/dib.h"
 
@@ -23,7 +24,7 @@ struct ReadFailure {
 
 class File {
  public:
-  explicit File(const char* name) : file_(std::fopen(name, "rb")) {}
+  explicit File(const char* name) : file_(core::open_regular_stream(name)) {}
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File() { close(); }
@@ -39,12 +40,10 @@ class File {
   bool seek(std::uint32_t offset) {
     return std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
   }
-  // The most bytes the file can give: its size, or for a pipe or device what a picture of
-  // the largest surface could need.
+  // The most bytes the file can give: its size (only regular files open).
   std::uint64_t readable_bytes() const {
     struct stat status {};
     if (::fstat(::fileno(file_), &status) != 0) return 0;
-    if (!S_ISREG(status.st_mode)) return 4 * kMaxSurfaceDots;
     return static_cast<std::uint64_t>(status.st_size);
   }
 
