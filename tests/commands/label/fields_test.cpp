@@ -82,6 +82,20 @@ TEST_F(Text, PositionOrientationAndDataAreCheckedBeforeSizes) {
   EXPECT_EQ(format(), "");
 }
 
+// The font letter goes into the command as it is: one that would start a command or is a
+// control byte is an argument error.
+TEST_F(Text, AFontLetterThatWouldInjectACommandIsRefused) {
+  for (const char font : {'^', '~', '\x01', '\r', '\x7F'}) {
+    messages.clear();
+    EXPECT_EQ(Vx_Prn_Text(10, 10, 1, font, 30, 20, 0, "T"), 2381) << int{font};
+    EXPECT_EQ(Vx_Prn_Text_A(10, 10, 1, font, 30, 20, 0, "T"), 2381) << int{font};
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], kArgumentError);
+    EXPECT_EQ(messages[1].text, kArgumentError.text);
+  }
+  EXPECT_EQ(format(), "");
+}
+
 TEST_F(Text, SerializationMaskAndIncrement) {
   const struct {
     const char* data;
