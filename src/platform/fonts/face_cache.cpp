@@ -2,9 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <tuple>
 
+#include "core/regular_file.h"
 #include "core/state.h"
 
 namespace marlix::text {
@@ -15,6 +19,26 @@ struct Match {
   int index = 0;
   bool substituted = false;
 };
+
+// The whole content of a regular file, or nullopt.
+std::optional<std::vector<FT_Byte>> read_font_file(const std::string& path) {
+  const int fd = core::open_regular_file(path.c_str());
+  if (fd < 0) return std::nullopt;
+  std::vector<FT_Byte> bytes;
+  struct stat status {};
+  bool complete = ::fstat(fd, &status) == 0;
+  if (complete) bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t done = 0;
+  while (complete && done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    complete = n > 0;
+    if (complete) done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!complete) return std::nullopt;
+  return bytes;
+}
 
 }  // namespace
 
@@ -68,15 +92,19 @@ FaceEntry* FontEngine::State::open_face(const Match& match) {
   auto key = std::make_pair(match.file, match.index);
   auto known = faces.find(key);
   if (known != faces.end()) return known->second.get();
+  std::optional<std::vector<FT_Byte>> file = read_font_file(match.file);
   FT_Face face = nullptr;
-  if (library == nullptr || FT_New_Face(library, match.file.c_str(), match.index, &face) != 0) {
+  if (library == nullptr || !file ||
+      FT_New_Memory_Face(library, file->data(), static_cast<FT_Long>(file->size()), match.index,
+                         &face) != 0) {
     return nullptr;
   }
   if (!FT_IS_SCALABLE(face)) {
     FT_Done_Face(face);
     return nullptr;
   }
-  auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "");
+  auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "",
+                                           std::move(*file));
   return faces.emplace(key, std::move(entry)).first->second.get();
 }
 
@@ -91,9 +119,15 @@ FontEngine::~FontEngine() {
   if (state_->config != nullptr) FcConfigDestroy(state_->config);
 }
 
+bool FontEngine::loaded() const {
+  if (state_->library == nullptr || state_->config == nullptr) return false;
+  const FcFontSet* fonts = FcConfigGetFonts(state_->config, FcSetSystem);
+  return fonts != nullptr && fonts->nfont > 0;
+}
+
 FontEngine& FontEngine::instance() {
   std::shared_ptr<FontEngine>& engine = core::module().font_engine;
-  if (!engine) engine.reset(new FontEngine());
+  if (!engine || !engine->loaded()) engine.reset(new FontEngine());
   return *engine;
 }
 

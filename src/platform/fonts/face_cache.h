@@ -44,10 +44,13 @@ struct GlyphKey {
   auto operator<=>(const GlyphKey&) const = default;
 };
 
-// One opened face file, shared by every font made from it.
+// One opened face, shared by every font made from it. FreeType reads it from the entry's own
+// copy of the file: a font file that changes or is cut short while the face is cached
+// (FreeType would otherwise map the file) cannot crash the application.
 class FaceEntry {
  public:
-  FaceEntry(FT_Face face, std::string family) : face_(face), family_(std::move(family)) {}
+  FaceEntry(FT_Face face, std::string family, std::vector<FT_Byte> file)
+      : file_(std::move(file)), face_(face), family_(std::move(family)) {}
   FaceEntry(const FaceEntry&) = delete;
   FaceEntry& operator=(const FaceEntry&) = delete;
   ~FaceEntry() { FT_Done_Face(face_); }
@@ -82,6 +85,7 @@ class FaceEntry {
   static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
   std::map<GlyphKey, Glyph> glyphs_;
   std::size_t cached_bytes_ = 0;
+  std::vector<FT_Byte> file_;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
@@ -108,6 +112,9 @@ class FontEngine {
 
  private:
   FontEngine();
+  // False when FreeType or the font configuration could not be loaded (no descriptors or
+  // memory left, say): such an engine is not kept, the next call loads them again.
+  bool loaded() const;
   struct State;
   std::unique_ptr<State> state_;
 };
