@@ -103,6 +103,17 @@ MARLIX_API void Vx_Set_Format_New(const char* FormatName);
 /* Prints the form `form_out` stored on R (`mem_mode` 0) or B (1). */
 MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out);
 
+/* How the printer reads the data of resident-font text and barcodes. As given (the
+ * default): the bytes are sent unchanged and read in the printer's own character set.
+ * UTF-8: the data is UTF-8, and every stored format the job defines from the next output on
+ * starts with "^CI28", so each label and each reprint of it reads its fields as UTF-8. The
+ * setting holds for every later job until it is changed. */
+#define MARLIX_FIELD_ENCODING_AS_GIVEN 0
+#define MARLIX_FIELD_ENCODING_UTF8 1
+
+/* Sets the field encoding (MARLIX_FIELD_ENCODING_...); 2464 for any other value. */
+MARLIX_API int marlix_set_field_encoding(int encoding);
+
 /* ---- Printer settings ---------------------------------------------------------------- */
 
 MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
