@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file.h"
 #include "core/messages.h"
-#include "core/regular_file.h"
 
 namespace marlix::text {
 namespace {

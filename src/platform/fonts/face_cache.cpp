@@ -2,13 +2,11 @@
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <limits>
 #include <tuple>
 
-#include "core/regular_file.h"
+#include "core/file.h"
 #include "core/state.h"
 
 namespace marlix::text {
@@ -19,26 +17,6 @@ struct Match {
   int index = 0;
   bool substituted = false;
 };
-
-// The whole content of a regular file, or nullopt.
-std::optional<std::vector<FT_Byte>> read_font_file(const std::string& path) {
-  const int fd = core::open_regular_file(path.c_str());
-  if (fd < 0) return std::nullopt;
-  std::vector<FT_Byte> bytes;
-  struct stat status {};
-  bool complete = ::fstat(fd, &status) == 0;
-  if (complete) bytes.resize(static_cast<std::size_t>(status.st_size));
-  std::size_t done = 0;
-  while (complete && done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    complete = n > 0;
-    if (complete) done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (!complete) return std::nullopt;
-  return bytes;
-}
 
 }  // namespace
 
@@ -92,10 +70,12 @@ FaceEntry* FontEngine::State::open_face(const Match& match) {
   auto key = std::make_pair(match.file, match.index);
   auto known = faces.find(key);
   if (known != faces.end()) return known->second.get();
-  std::optional<std::vector<FT_Byte>> file = read_font_file(match.file);
+  core::Block file;
   FT_Face face = nullptr;
-  if (library == nullptr || !file ||
-      FT_New_Memory_Face(library, file->data(), static_cast<FT_Long>(file->size()), match.index,
+  if (library == nullptr ||
+      core::read_regular_file(match.file.c_str(), std::numeric_limits<FT_Long>::max(), file) !=
+          core::FileReadError::kNone ||
+      FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), match.index,
                          &face) != 0) {
     return nullptr;
   }
@@ -104,7 +84,7 @@ FaceEntry* FontEngine::State::open_face(const Match& match) {
     return nullptr;
   }
   auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "",
-                                           std::move(*file));
+                                           std::move(file));
   return faces.emplace(key, std::move(entry)).first->second.get();
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
+
 namespace marlix::text {
 
 // A rendered glyph: its advance, the outline's box and its dots, placed at left/top from
@@ -49,7 +51,7 @@ struct GlyphKey {
 // (FreeType would otherwise map the file) cannot crash the application.
 class FaceEntry {
  public:
-  FaceEntry(FT_Face face, std::string family, std::vector<FT_Byte> file)
+  FaceEntry(FT_Face face, std::string family, core::Block file)
       : file_(std::move(file)), face_(face), family_(std::move(family)) {}
   FaceEntry(const FaceEntry&) = delete;
   FaceEntry& operator=(const FaceEntry&) = delete;
@@ -85,7 +87,7 @@ class FaceEntry {
   static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
   std::map<GlyphKey, Glyph> glyphs_;
   std::size_t cached_bytes_ = 0;
-  std::vector<FT_Byte> file_;
+  core::Block file_;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/regular_file.h"
 #include "raster/convert.h"
 #include "raster/dib.h"
 
