@@ -201,10 +201,11 @@ const Glyph* Font::glyph(char32_t character) const {
   return face_->keep(key, std::move(glyph));
 }
 
-Extent Font::extent(std::u32string_view text) const {
+Extent Font::extent(std::u32string_view text, std::int64_t widest) const {
   std::int64_t cx = 0;
   for (char32_t character : text) {
     if (const Glyph* g = glyph(character)) cx += g->advance;
+    if (cx > widest) break;
   }
   return {static_cast<int>(std::min<std::int64_t>(cx, std::numeric_limits<int>::max())),
           metrics_.height};

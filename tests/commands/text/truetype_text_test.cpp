@@ -241,7 +241,11 @@ TEST_F(TrueTypeTextTest, TextWiderOrTallerThanAnyBitmapIsRefused) {
   const std::string spaces(1'000'000, ' ');
   std::string lines;
   for (int i = 0; i < 250'000; ++i) lines += "\r\n";
-  for (const std::string& text : {spaces, lines}) {
+  // Letters that keep changing: no glyph cache holds them at this size, so the text must be
+  // refused as soon as its measure passes the largest bitmap, not after measuring it all.
+  std::string letters(1'000'000, ' ');
+  for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<char>('A' + i % 58);
+  for (const std::string& text : {spaces, lines, letters}) {
     messages.clear();
     for (int spin : {1, 2}) {
       EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, -8192, "Liberation Sans", spin, 0, 0, 0, 0, "T",
