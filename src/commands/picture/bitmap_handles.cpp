@@ -26,14 +26,16 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
       for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::graphics::kWhite;
     }
     auto& bitmaps = marlix::core::module().bitmaps;
-    bitmaps.push_back(std::make_shared<marlix_bitmap>(std::move(*surface)));
-    return bitmaps.back().get();
+    auto bitmap = std::make_shared<marlix_bitmap>(std::move(*surface));
+    HBITMAP handle = bitmap.get();
+    bitmaps.emplace(handle, std::move(bitmap));
+    return handle;
   });
 }
 
 extern "C" MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap) {
   return Call::untraced("marlix_destroy_bitmap").run([&](const Call&) {
     auto& bitmaps = marlix::core::module().bitmaps;
-    std::erase_if(bitmaps, [bitmap](const auto& live) { return live.get() == bitmap; });
+    bitmaps.erase(bitmap);
   });
 }
