@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/state.h"
-#include "graphics/bmp_file.h"
-#include "graphics/download.h"
-#include "graphics/mono_bmp.h"
-#include "graphics/surface.h"
+#include "raster/bmp_file.h"
+#include "raster/download.h"
+#include "raster/mono_bmp.h"
+#include "raster/surface.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "file_job_rendering.h"
-#include "graphics/bmp_fixture.h"
 #include "marlix/marlix.h"
+#include "support/bmp_fixture.h"
 
 namespace marlix {
 namespace {

@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "graphics/zpl_graphic_decoder.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
+#include "support/zpl_graphic_decoder.h"
 
 namespace marlix::testing {
 namespace {

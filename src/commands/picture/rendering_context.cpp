@@ -1,0 +1,28 @@
+// The rendering-context exports: an application's own context, handed over or destroyed.
+#include <new>
+
+#include "core/state.h"
+#include "raster/render_context.h"
+
+extern "C" MARLIX_API CDC* marlix_create_dc(void) {
+  CDC* context = new (std::nothrow) CDC;
+  if (context != nullptr && !context->attach_device()) {
+    delete context;
+    return nullptr;
+  }
+  return context;
+}
+
+extern "C" MARLIX_API void marlix_destroy_dc(CDC* context) {
+  marlix::core::Job& job = marlix::core::job();
+  if (context != nullptr && job.rendering_context == context) job.rendering_context = nullptr;
+  delete context;
+}
+
+extern "C" MARLIX_API int Vx_Set_PrinterDC(CDC* pDC) {
+  marlix::core::Job& job = marlix::core::job();
+  job.rendering_context = pDC;
+  if (pDC == nullptr) return 0;
+  job.context_supplied = 1;
+  return 1;
+}

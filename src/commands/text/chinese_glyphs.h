@@ -1,0 +1,71 @@
+// The ETen bitmap glyph files of Traditional Chinese text: the seven files, opening and
+// reading them, and the mapping from a Big5 byte pair to a glyph index and a place in a
+// file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/state.h"
+
+namespace marlix::text {
+
+// The `fonttype` argument values.
+inline constexpr int kEtFont15 = 0;  // 15 rows, cells 16 dots apart
+inline constexpr int kEtFont24 = 1;  // 24 rows, cells 24 dots apart
+
+struct EtFontSize {
+  int rows;
+  int cell_width;  // dots per row, and the advance from one character to the next
+  int bytes_per_row;
+  int bytes_per_glyph() const { return rows * bytes_per_row; }
+};
+inline constexpr std::array<EtFontSize, 2> kEtFontSizes{{{15, 16, 2}, {24, 24, 3}}};
+
+// One glyph file: its glyphs lie back to back, without a header, from `first_index` on.
+struct EtGlyphFile {
+  std::string_view name;
+  int fonttype;
+  std::uint16_t first_index;
+  std::uint16_t last_index;
+  int open_error;  // what Vx_Open_ChineseFont returns when this file cannot be opened
+};
+
+// In the order they are opened; core::job().chinese_font_files holds their streams in the
+// same order.
+inline constexpr std::array<EtGlyphFile, core::kChineseFontFileCount> kEtGlyphFiles{{
+    {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, 2262},
+    {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, 2263},
+    {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, 2264},
+    {"SPCFSUPP.15", kEtFont15, 0x8001, 0x816D, 2265},
+    {"STDFONT.24", kEtFont24, 0x8800, 0xBB25, 2266},
+    {"SPCFONT.24", kEtFont24, 0x8400, 0x8597, 2267},
+    {"SPCFSUPP.24", kEtFont24, 0x8001, 0x816D, 2268},
+}};
+
+inline constexpr int kMaxGlyphBytes = 72;
+// Rows top to bottom; in a row bit 7 of the first byte is the leftmost dot, 1 is black.
+using EtGlyph = std::array<unsigned char, kMaxGlyphBytes>;
+
+// The glyph index of a Big5 byte pair; 0 (no glyph) for a pair outside the mapping.
+std::uint16_t glyph_index_of_big5(unsigned char lead, unsigned char trail);
+
+// The file of a font size whose range holds `index`; null when no file has that glyph.
+const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
+
+// Opens the seven files of `folder` in their order, closing the streams still open first.
+// 0, or the open error of the first file that cannot be opened (the earlier ones stay
+// open); reports message 103 under `title` then.
+int open_glyph_files(std::string_view folder, std::string_view title);
+
+// Reads the glyph `index` of a font size into `glyph`. Rows a short file does not hold,
+// and every row of an index without a glyph, are white (0).
+void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
+
+// Closes every open glyph file and marks it closed (every one-bit extraction ends so).
+inline void close_glyph_files() {
+  core::close_chinese_font_files();
+}
+
+}  // namespace marlix::text

@@ -1,0 +1,238 @@
+// Downloadable soft fonts: a TrueType face rendered glyph by glyph into a ZPL II "~DB" font
+// download, text printed in such a font, and resident-font text with protected data.
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/buffer.h"
+#include "core/call.h"
+#include "core/line.h"
+#include "core/state.h"
+#include "core/zpl.h"
+#include "fonts/font_engine.h"
+#include "label/fields.h"
+#include "raster/render_context.h"
+#include "raster/surface.h"
+
+using namespace marlix;
+using core::Call;
+using core::Line;
+
+namespace {
+
+constexpr int kBadSoftFontArgument = 2383;
+constexpr int kBadSoftFontSize = 2384;
+constexpr int kSoftFontTooLarge = 2387;
+constexpr std::uint32_t kLargestFontText = 307200;
+constexpr int kLargestCharacter = 1500;
+constexpr int kFirstCode = 32;
+constexpr int kCodeCount = 256;
+constexpr std::size_t kFaceNameBytes = 31;
+
+bool is_font_letter(int font) {
+  return font >= 'A' && font <= 'Z';
+}
+
+int round_up_to_byte(int dots) {
+  return (dots + 7) / 8 * 8;
+}
+
+// a * b / c rounded to the nearest whole number, halves away from zero.
+int mul_div(int a, int b, int c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long magnitude = (std::llabs(product) + c / 2) / c;
+  return static_cast<int>(product < 0 ? -magnitude : magnitude);
+}
+
+void append_hex(Line& line, unsigned value, int digits) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    line << kDigits[(value >> shift) & 0xF];
+}
+
+// The character a byte of the text stands for: in the locale's character set, or in
+// Windows-1252 where a lone byte is no character of it (UTF-8 bytes from 128 up).
+char32_t character_of(int code, const std::string& charset) {
+  const char byte = static_cast<char>(code);
+  std::u32string decoded = text::decode_multibyte(std::string_view(&byte, 1), charset);
+  if (decoded.size() != 1 || decoded[0] == 0xFFFD) {
+    decoded = text::decode_multibyte(std::string_view(&byte, 1), "CP1252");
+  }
+  return decoded.size() == 1 && decoded[0] != 0xFFFD ? decoded[0] : static_cast<char32_t>(code);
+}
+
+text::FontDescription describe(const LOGFONTA& logfont) {
+  text::FontDescription description;
+  description.height = logfont.lfHeight;
+  description.width = logfont.lfWidth;
+  description.escapement = 0;
+  description.weight = logfont.lfWeight == 0 ? 400 : logfont.lfWeight;
+  description.italic = logfont.lfItalic != 0;
+  description.underline = logfont.lfUnderline != 0;
+  description.strike_out = logfont.lfStrikeOut != 0;
+  std::string_view name(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes));
+  description.face_name = text::to_utf8(text::decode_multibyte(name));
+  return description;
+}
+
+// The font being made: its face, the cell that holds every glyph so far and the records.
+class SoftFontMaker {
+ public:
+  SoftFontMaker(const text::Font& font, std::string charset)
+      : font_(font), charset_(std::move(charset)) {}
+
+  // Renders one character and appends its record; 0 or the append's error.
+  int add_glyph(int code) {
+    const char32_t character = character_of(code, charset_);
+    const text::Extent extent = font_.extent(std::u32string_view(&character, 1));
+    int width = extent.cx;
+    int x_offset = 0;
+    if (code <= 128 || code == 255) {
+      const text::AbcWidths abc = font_.abc_widths(character);
+      if (abc.a < 0) {
+        width -= abc.a;
+        x_offset = -abc.a;
+      }
+      if (abc.c < 0) width -= abc.c;
+    }
+    const int height = extent.cy;
+    std::optional<graphics::Surface> surface =
+        graphics::Surface::create(std::max(1, width), std::max(1, height));
+    if (!surface) return core::kAppendOutOfMemory;
+    font_.draw_line(*surface, x_offset, 0, std::u32string_view(&character, 1));
+    cell_height_ = std::max(cell_height_, surface->height());
+    cell_width_ = std::max(cell_width_, surface->width());
+
+    Line record{"#"};
+    append_hex(record, static_cast<unsigned>(code), 4);
+    record << '.' << surface->height() << '.' << round_up_to_byte(surface->width()) << '.'
+           << x_offset << '.' << baseline() << '.' << surface->width() << ".\r\n";
+    append_rows(record, *surface);
+    return records_.append(record);
+  }
+
+  std::uint32_t records_length() const { return records_.length(); }
+
+  // The font delete, the header and the records.
+  Line download_text(char letter, int count) const {
+    Line text{"^XA\r\n^IDR:"};
+    text << letter << "Font.FNT^XZ\r\n~DBR:" << letter << "Font.FNT,N," << cell_height_ << ','
+         << round_up_to_byte(cell_width_) << ',' << baseline() << ",0," << count << ",,\r\n"
+         << records_.view();
+    return text;
+  }
+
+ private:
+  int baseline() const { return font_.metrics().height - font_.metrics().descent; }
+
+  // Top row first, a black dot a 1 bit, bit 7 leftmost, bits beyond the width 0.
+  static void append_rows(Line& record, const graphics::Surface& glyph) {
+    for (int y = 0; y < glyph.height(); ++y) {
+      const std::uint32_t* dots = glyph.row(y);
+      for (int x = 0; x < glyph.width(); x += 8) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8 && x + bit < glyph.width(); ++bit) {
+          if (dots[x + bit] == graphics::kBlack) byte |= 0x80u >> bit;
+        }
+        append_hex(record, byte, 2);
+      }
+      record << "\r\n";
+    }
+  }
+
+  const text::Font& font_;
+  std::string charset_;
+  core::Buffer records_;
+  int cell_height_ = 0;
+  int cell_width_ = 0;
+};
+
+// Renders every flagged character and returns the whole download text, or an error;
+// kSoftFontTooLarge as soon as the records alone reach the limit.
+int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
+                   int dpi, Line& download) {
+  logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
+  if (int error = graphics::ensure_rendering_context()) return error;
+  const std::optional<text::Font> font =
+      text::FontEngine::instance().create_font(describe(logfont));
+  if (!font) return kBadSoftFontArgument;
+  SoftFontMaker maker(*font, text::locale_charset());
+  for (int code = kFirstCode; code < kCodeCount; ++code) {
+    if (!flags[code]) continue;
+    if (int error = maker.add_glyph(code)) return error;
+    // Such a text is dropped: rendering the rest of a large face would cost gigabytes.
+    if (maker.records_length() >= kLargestFontText) return kSoftFontTooLarge;
+  }
+  download = maker.download_text(letter, count);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
+                                LOGFONTA* logfont, const char* data) {
+  const Call call = Call::untraced("Vx_Make_SoftFont");
+  if (logfont != nullptr) logfont->lfEscapement = 0;
+  if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
+  core::Buffer& graphic = core::job().graphic;
+  const std::uint32_t kept = graphic.length();
+  if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
+                                   logfont != nullptr && data != nullptr,
+                               kBadSoftFontArgument}})) {
+    return error;
+  }
+  bool flags[kCodeCount] = {};
+  for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
+  for (const char* byte = data; *byte != '\0'; ++byte)
+    flags[static_cast<unsigned char>(*byte)] = true;
+  int count = 0;
+  for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
+
+  const char letter = static_cast<char>(font);
+  Line download;
+  int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
+  if (error == kSoftFontTooLarge) return error;
+  if (error == 0) error = graphic.append(download);
+  if (error != 0) {
+    graphic.truncate(kept);
+    return call.fail(error, core::kMessageSoftFontFailed);
+  }
+  if (graphic.length() - kept >= kLargestFontText) {
+    graphic.truncate(kept);
+    return kSoftFontTooLarge;
+  }
+  core::append_command(core::job().send, std::string_view(graphic.view()).substr(kept));
+  const int result = Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
+  graphic.clear();
+  return result;
+}
+
+MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
+                                    const char* data) {
+  const Call call = Call::untraced("Vx_Prn_Text_SoftFont");
+  if (int error = call.check(
+          {{x >= 0 && y >= 0 && 1 <= ori && ori <= 4 && is_font_letter(font) && data != nullptr,
+            kBadSoftFontArgument},
+           {1 <= height && height <= kLargestCharacter && 1 <= width && width <= kLargestCharacter,
+            kBadSoftFontSize, core::kMessageFontSize}})) {
+    return error;
+  }
+  Line line{"^FO"};
+  line << x << ',' << y << "^A@" << core::orientation_letter(ori) << ',' << height << ',' << width
+       << ",E:" << static_cast<char>(font) << "FONT.FNT";
+  core::append_field_data(line, data);
+  line << "^FS\r\n";
+  core::append_command(core::job().format, line);
+  return 0;
+}
+
+MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
+                             const char* data) {
+  return label::place_resident_text(Call::untraced("Vx_Prn_Text_A"), x, y, ori, font, height, width,
+                                    increase, data);
+}
+
+}  // extern "C"

@@ -1,0 +1,132 @@
+// The library's font engine on FreeType and fontconfig: a font description (height, width,
+// escapement, weight, styles, face name, as a logical font record means them) becomes a
+// face at a scaled size that measures and draws text in black, one bit per dot.
+// Faces and fontconfig matches are cached for the life of the process.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "raster/surface.h"
+
+namespace marlix::text {
+
+struct FontDescription {
+  int height = 0;      // > 0 cell height, < 0 character (em) height, 0 the default
+  int width = 0;       // 0: the face's own proportions, otherwise the average character width
+  int escapement = 0;  // tenths of a degree counter-clockwise: 0, 900, 1800 or 2700
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strike_out = false;
+  std::string face_name;
+};
+
+struct TextMetrics {
+  int height = 0;  // ascent + descent
+  int ascent = 0;
+  int descent = 0;
+  int internal_leading = 0;
+  int average_char_width = 0;
+};
+
+struct Extent {
+  int cx = 0;
+  int cy = 0;
+  bool operator==(const Extent&) const = default;
+};
+
+struct AbcWidths {
+  int a = 0;
+  int b = 0;
+  int c = 0;
+  bool operator==(const AbcWidths&) const = default;
+};
+
+class FaceEntry;
+struct Glyph;
+
+// A face at the size and styles of one description.
+class Font {
+ public:
+  const TextMetrics& metrics() const { return metrics_; }
+  // The family fontconfig chose, and whether it differs from the one asked for.
+  const std::string& family() const;
+  bool substituted() const { return substituted_; }
+  bool synthetic_bold() const { return synthetic_bold_; }
+  bool synthetic_italic() const { return synthetic_italic_; }
+
+  // Width: the sum of the advances (no kerning), at most INT_MAX; height: the cell height.
+  Extent extent(std::u32string_view text) const;
+  AbcWidths abc_widths(char32_t character) const;
+
+  // Draws the line in black with its reference point (the top left corner of the line in
+  // its own direction) at (x, y), turned by the escapement. Dots off the surface are
+  // dropped.
+  void draw_line(graphics::Surface& target, int x, int y, std::u32string_view text) const;
+
+ private:
+  friend class FontEngine;
+  // The glyph of a character at this font's size and styles, rendered; null when the face
+  // cannot give it.
+  const Glyph* glyph(char32_t character) const;
+
+  FaceEntry* face_ = nullptr;
+  unsigned ppem_ = 0;
+  long x_scale_ = 0x10000;  // 16.16 horizontal stretch from the width
+  int escapement_ = 0;
+  bool underline_ = false;
+  bool strike_out_ = false;
+  bool substituted_ = false;
+  bool synthetic_bold_ = false;
+  bool synthetic_italic_ = false;
+  TextMetrics metrics_;
+  int underline_top_ = 0;  // rows below the line's top edge
+  int underline_thickness_ = 0;
+  int strike_out_top_ = 0;
+  int strike_out_thickness_ = 0;
+};
+
+class FontEngine {
+ public:
+  // The module's engine: one FreeType library, one fontconfig configuration loaded once.
+  static FontEngine& instance();
+
+  // A converter from `charset` to UTF-32LE, opened once per character set; (iconv_t)-1
+  // when the character set is unknown.
+  void* converter_to_utf32(const std::string& charset);
+  // The character set of the process's locale, looked up again only when the locale
+  // variables (LC_ALL, LC_CTYPE, LANG) change.
+  const std::string& locale_charset();
+
+  // A font for the description; nullopt when no face can be had at that size (no fonts
+  // installed, or more than 8192 pixels per em or dots of average character width).
+  std::optional<Font> create_font(const FontDescription& description);
+
+  FontEngine(const FontEngine&) = delete;
+  FontEngine& operator=(const FontEngine&) = delete;
+  ~FontEngine();
+
+ private:
+  FontEngine();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Multibyte text in `charset` as code points; bytes that form no character become U+FFFD.
+// An ASCII-only charset (the C or POSIX locale) is taken as Windows-1252.
+std::u32string decode_multibyte(std::string_view bytes, const std::string& charset);
+// The character set of the process's locale (FontEngine::locale_charset).
+const std::string& locale_charset();
+// The same in the character set of the process's locale.
+std::u32string decode_multibyte(std::string_view bytes);
+
+// UTF-16 units as code points: pairs of surrogates are joined, other units taken as they are.
+std::u32string decode_utf16(std::u16string_view units);
+
+// Code points as UTF-8 (the form fontconfig takes names in).
+std::string to_utf8(std::u32string_view text);
+
+}  // namespace marlix::text

@@ -1,0 +1,18 @@
+// Bitmap handles: rasters the application makes from its own pixels and passes by handle.
+// The library keeps the live ones so that a destroyed or foreign handle is recognised.
+#pragma once
+
+#include "marlix/marlix.h"
+#include "raster/surface.h"
+
+struct marlix_bitmap {
+  explicit marlix_bitmap(marlix::graphics::Surface raster) : surface(std::move(raster)) {}
+  marlix::graphics::Surface surface;
+};
+
+namespace marlix::graphics {
+
+// The raster behind a live handle; null for a null, destroyed or foreign handle.
+const Surface* bitmap_surface(HBITMAP handle);
+
+}  // namespace marlix::graphics

@@ -1,0 +1,53 @@
+// Packed DIBs: a bitmap information header, its palette and its pixel rows in one block,
+// as read from a BMP file or handed over by an application.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "raster/surface.h"
+
+namespace marlix::graphics {
+
+inline constexpr std::uint32_t kInfoHeaderSize = 40;
+
+// The fields of the information header the library uses (little-endian in the block).
+struct InfoHeader {
+  std::uint32_t header_size = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t planes = 0;
+  std::uint16_t bits_per_pixel = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t colours_used = 0;
+};
+
+// Reads the fields from the first 40 bytes of `bytes`.
+InfoHeader read_info_header(const unsigned char* bytes);
+
+// True when the pixel rows are stored uncompressed (compression 0, or 3 for bit fields,
+// which are drawn with the default masks): only then do they take stride x height bytes.
+inline bool has_plain_rows(const InfoHeader& header) {
+  return header.compression == 0 || header.compression == 3;
+}
+
+// Palette entries: the low 16 bits of colours-used when they are not 0, otherwise 2, 16
+// or 256 for 1, 4 and 8 bits per dot and none for deeper pictures.
+std::uint32_t palette_entries(const InfoHeader& header);
+inline std::uint32_t palette_bytes(const InfoHeader& header) {
+  return palette_entries(header) * 4;
+}
+
+// Bytes per stored row: the row in bits (width x planes x bits per dot) rounded up to 32
+// bits, with width taken as unsigned. Never wraps.
+std::uint64_t dib_stride(const InfoHeader& header);
+// Stride x height (height taken as unsigned); nullopt when the product cannot be held.
+std::optional<std::uint64_t> dib_pixel_bytes(const InfoHeader& header);
+
+// Draws the whole packed DIB stretched onto all of `target` through its palette (16 and 32
+// bits per dot with the default masks, 5-5-5 and 8-8-8, whatever the compression field
+// says). A picture whose depth or planes cannot be drawn leaves the target as it was.
+// False when a work block cannot be had.
+bool draw_packed_dib(const unsigned char* dib, Surface& target);
+
+}  // namespace marlix::graphics

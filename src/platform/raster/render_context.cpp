@@ -1,0 +1,48 @@
+#include "raster/render_context.h"
+
+#include <memory>
+#include <new>
+
+#include "core/call.h"
+#include "core/messages.h"
+#include "core/state.h"
+
+namespace marlix::graphics {
+namespace {
+
+// A new context of the library's own with its device, or null.
+std::shared_ptr<RenderContext> make_library_context() {
+  try {
+    auto context = std::make_shared<RenderContext>();
+    if (context->attach_device()) return context;
+  } catch (const std::bad_alloc&) {
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool RenderContext::attach_device() {
+  device_ = Surface::create(1, 1);
+  return device_.has_value();
+}
+
+int create_printer_dc() {
+  core::Job& job = core::job();
+  if (job.rendering_context != nullptr) return kContextAlreadySet;
+  job.context_supplied = 0;
+  std::shared_ptr<RenderContext> context = make_library_context();
+  if (!context) {
+    core::report(core::kMessageDefaultDc, "On_CreatePrinterDC()");
+    return kNoRenderingContext;
+  }
+  job.owned_context = std::move(context);
+  job.rendering_context = job.owned_context.get();
+  return 0;
+}
+
+int ensure_rendering_context() {
+  return core::job().rendering_context != nullptr ? 0 : create_printer_dc();
+}
+
+}  // namespace marlix::graphics

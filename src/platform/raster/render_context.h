@@ -1,0 +1,44 @@
+// The rendering context: what the library measures and draws against. On Linux it is a
+// small raster in memory ("the screen") with the surfaces' colour format (8 bits per
+// channel); an application may make its own with marlix_create_dc() and hand it over with
+// Vx_Set_PrinterDC. A context the application supplied is never released by the library.
+#pragma once
+
+#include <optional>
+
+#include "marlix/marlix.h"
+#include "raster/surface.h"
+
+namespace marlix::graphics {
+
+inline constexpr int kNoRenderingContext = 3000;
+inline constexpr int kContextAlreadySet = 3002;
+
+class RenderContext {
+ public:
+  RenderContext() = default;
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+  virtual ~RenderContext() = default;
+
+  // Obtains the device behind the context; false when its memory cannot be had.
+  bool attach_device();
+  bool has_device() const { return device_.has_value(); }
+
+ private:
+  std::optional<Surface> device_;
+};
+
+// Makes a context of the library's own and sets it: 3002 at once when one is set already;
+// otherwise 0, or 3000 with message 400 titled "On_CreatePrinterDC()" when no context could
+// be made (nothing then stays set, so the next rendering call tries again).
+int create_printer_dc();
+
+// The first step of every rendering function: 0 when a context is set or could be made,
+// otherwise create_printer_dc's error.
+int ensure_rendering_context();
+
+}  // namespace marlix::graphics
+
+// The public CDC of the header: an application's rendering context.
+struct CDC final : marlix::graphics::RenderContext {};

@@ -1,0 +1,183 @@
+#include "fonts/font_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "support/text_test_support.h"
+
+namespace marlix::testing {
+namespace {
+
+using text::FontDescription;
+
+TEST(FontEngineTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
+  // Liberation Serif shares Times New Roman's win metrics (2048 units, 1825 up, 443 down).
+  struct Case {
+    int height;
+    int ascent;
+    int descent;
+  } cases[] = {{40, 32, 8}, {-40, 36, 9}, {20, 16, 4}};
+  for (const Case& c : cases) {
+    const text::TextMetrics m = font_of(face("Liberation Serif", c.height)).metrics();
+    EXPECT_EQ(m.ascent, c.ascent) << c.height;
+    EXPECT_EQ(m.descent, c.descent) << c.height;
+    EXPECT_EQ(m.height, c.ascent + c.descent) << c.height;
+  }
+  // Sizes beyond any label are refused rather than rendered.
+  EXPECT_FALSE(text::FontEngine::instance().create_font(face("Liberation Serif", -8193)));
+  FontDescription too_wide = face("Liberation Serif", 40);
+  too_wide.width = -9000;
+  EXPECT_FALSE(text::FontEngine::instance().create_font(too_wide));
+  EXPECT_TRUE(text::FontEngine::instance().create_font(face("Liberation Serif", -8192)));
+  // Height 0 is the default size, neither empty nor huge.
+  const int default_height = font_of(face("Liberation Serif", 0)).metrics().height;
+  EXPECT_GT(default_height, 8);
+  EXPECT_LT(default_height, 30);
+}
+
+TEST(FontEngineTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
+  struct Case {
+    const char* requested;
+    const char* family;
+    bool substituted;
+  } cases[] = {{"Times New Roman", "Liberation Serif", true},
+               {"Arial", "Liberation Sans", true},
+               {"Courier New", "Liberation Mono", true},
+               {"liberation sans", "Liberation Sans", false}};
+  for (const Case& c : cases) {
+    const text::Font font = font_of(face(c.requested, 40));
+    EXPECT_EQ(font.family(), c.family) << c.requested;
+    EXPECT_EQ(font.substituted(), c.substituted) << c.requested;
+  }
+  // A face that is not installed is replaced, not refused.
+  const text::Font missing = font_of(face("No Such Face Anywhere", 40));
+  EXPECT_TRUE(missing.substituted());
+  EXPECT_GT(missing.extent(U"Hello").cx, 0);
+}
+
+TEST(FontEngineTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
+  const text::Font font = font_of(face("Times New Roman", 40));
+  int sum = 0;
+  for (char32_t c : std::u32string_view(U"AVAWAY Ta")) {
+    const text::Extent one = font.extent(std::u32string_view(&c, 1));
+    EXPECT_EQ(one.cy, 40);
+    // The ABC widths add up to the advance; a space has B = 1.
+    const text::AbcWidths abc = font.abc_widths(c);
+    EXPECT_EQ(abc.a + abc.b + abc.c, one.cx) << static_cast<int>(c);
+    EXPECT_GE(abc.b, 1);
+    sum += one.cx;
+  }
+  EXPECT_EQ(font.extent(U"AVAWAY Ta"), (text::Extent{sum, 40}));  // no kerning
+  EXPECT_EQ(font.abc_widths(U' ').b, 1);
+}
+
+TEST(FontEngineTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
+  FontDescription natural = face("Times New Roman", 40);
+  const text::Font plain = font_of(natural);
+  FontDescription doubled = natural;
+  doubled.width = 2 * plain.metrics().average_char_width;
+  const text::Font wide = font_of(doubled);
+  EXPECT_EQ(wide.metrics().average_char_width, doubled.width);
+  EXPECT_EQ(wide.metrics().height, plain.metrics().height);
+  const int narrow_width = plain.extent(U"abcdefghij").cx;
+  EXPECT_NEAR(wide.extent(U"abcdefghij").cx, 2 * narrow_width, 10);
+  // Times New Roman's own average (821 of 2048) is kept for its substitute: at height 40
+  // (36 pixels per em) it is 14 dots, so width 14 keeps the natural proportions.
+  EXPECT_EQ(plain.metrics().average_char_width, 14);
+  doubled.width = 14;
+  EXPECT_NEAR(font_of(doubled).extent(U"abcdefghij").cx, narrow_width, 2);
+}
+
+TEST(FontEngineTest, StylesChangeTheDrawnDots) {
+  const FontDescription regular = face("Liberation Sans", 40);
+  const Dots plain = draw(font_of(regular), U"Hamburg");
+  EXPECT_EQ(plain, draw(font_of(regular), U"Hamburg"));  // deterministic
+
+  FontDescription bold = regular;
+  bold.weight = 700;
+  EXPECT_GT(draw(font_of(bold), U"Hamburg").ink(), plain.ink() * 6 / 5);
+
+  FontDescription italic = regular;
+  italic.italic = true;
+  EXPECT_NE(draw(font_of(italic), U"Hamburg"), plain);
+
+  EXPECT_GT(plain.ink(), 0);
+}
+
+TEST(FontEngineTest, UnderlineAndStrikeOutRunTheWholeExtent) {
+  auto full_rows = [](const Dots& dots) {
+    std::vector<int> rows;
+    for (int y = 0; y < dots.height; ++y) {
+      bool full = true;
+      for (int x = 0; x < dots.width; ++x) full = full && dots.at(x, y) == 1;
+      if (full) rows.push_back(y);
+    }
+    return rows;
+  };
+  FontDescription description = face("Liberation Serif", 40);
+  const text::Font plain = font_of(description);
+  EXPECT_TRUE(full_rows(draw(plain, U"a  b")).empty());
+
+  description.underline = true;
+  const std::vector<int> underline = full_rows(draw(font_of(description), U"a  b"));
+  ASSERT_FALSE(underline.empty());
+  EXPECT_GE(underline.front(), plain.metrics().ascent);  // below the baseline
+
+  description.underline = false;
+  description.strike_out = true;
+  const std::vector<int> strike = full_rows(draw(font_of(description), U"a  b"));
+  ASSERT_FALSE(strike.empty());
+  EXPECT_LT(strike.back(), plain.metrics().ascent);  // above the baseline
+}
+
+TEST(FontEngineTest, LinesTurnWithTheEscapementAroundTheReferencePoint) {
+  FontDescription description = face("Liberation Sans", 30);
+  const Dots upright = draw(font_of(description), U"Fg");
+  const int w = upright.width;
+  const int h = upright.height;
+  for (int escapement : {900, 1800, 2700}) {
+    description.escapement = escapement;
+    const text::Font font = font_of(description);
+    const bool turned = escapement != 1800;
+    auto surface = graphics::Surface::create(turned ? h : w, turned ? w : h);
+    // The reference point is the line's top left corner in its own direction.
+    const int x = escapement == 900 ? 0 : (turned ? h : w);
+    const int y = escapement == 2700 ? 0 : (turned ? w : h);
+    font.draw_line(*surface, x, y, U"Fg");
+    const Dots dots = dots_of(*surface);
+    for (int v = 0; v < h; ++v) {
+      for (int u = 0; u < w; ++u) {
+        const int expected = upright.at(u, v);
+        const int got = escapement == 900    ? dots.at(v, w - 1 - u)
+                        : escapement == 1800 ? dots.at(w - 1 - u, h - 1 - v)
+                                             : dots.at(h - 1 - v, u);
+        ASSERT_EQ(got, expected) << escapement << " at " << u << "," << v;
+      }
+    }
+  }
+}
+
+TEST(FontEngineTest, MultibyteTextIsDecodedFromTheLocaleCharacterSet) {
+  struct Case {
+    const char* bytes;
+    const char* charset;
+    std::u32string text;
+  } cases[] = {
+      {"caf\xE9 \x80", "ANSI_X3.4-1968", U"caf\u00E9 \u20AC"},  // the C locale: Windows-1252
+      {"caf\xC3\xA9", "UTF-8", U"caf\u00E9"},
+      {"a\xFF"
+       "b",
+       "UTF-8", U"a\uFFFDb"},                // no character: replaced, the rest kept
+      {"ab\xE4\xB8", "UTF-8", U"ab\uFFFD"},  // cut short by the end
+      {"\xA4\xA4\xA4\xE5", "BIG5", U"\u4E2D\u6587"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text::decode_multibyte(c.bytes, c.charset), c.text) << c.bytes;
+  }
+  EXPECT_EQ(text::decode_utf16(u"a\xD83D\xDE00"
+                               "b"),
+            U"a\U0001F600b");
+  EXPECT_EQ(text::to_utf8(U"\u00E9\u4E2D\U0001F600"), "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+}
+
+}  // namespace
+}  // namespace marlix::testing

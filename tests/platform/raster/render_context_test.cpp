@@ -1,0 +1,102 @@
+#include "raster/render_context.h"
+
+#include <gtest/gtest.h>
+
+#include "core/memory.h"
+#include "core/state.h"
+#include "support/job_fixture.h"
+
+namespace marlix::graphics {
+namespace {
+
+using testing::Message;
+
+class RenderContextTest : public testing::JobTest {
+ protected:
+  core::Job& job = core::job();
+};
+
+TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
+  ASSERT_EQ(ensure_rendering_context(), 0);
+  RenderContext* first = job.rendering_context;
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->has_device());
+  EXPECT_EQ(job.context_supplied, 0);
+  EXPECT_EQ(ensure_rendering_context(), 0);
+  EXPECT_EQ(job.rendering_context, first);
+  EXPECT_EQ(create_printer_dc(), kContextAlreadySet);
+  EXPECT_EQ(job.rendering_context, first);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain) {
+  core::fail_allocations_after(0);
+  EXPECT_EQ(ensure_rendering_context(), kNoRenderingContext);
+  core::fail_allocations_after(-1);
+  EXPECT_EQ(job.rendering_context, nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            (Message{"On_CreatePrinterDC()", "The default printer DC is created failed.", 48}));
+  EXPECT_EQ(ensure_rendering_context(), 0);
+  EXPECT_NE(job.rendering_context, nullptr);
+}
+
+TEST_F(RenderContextTest, ApplicationContextIsUsedAndSurvivesTheEndOfTheJob) {
+  CDC* context = marlix_create_dc();
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0);
+  EXPECT_EQ(Vx_Set_PrinterDC(context), 1);
+  EXPECT_EQ(job.context_supplied, 1);
+  EXPECT_EQ(ensure_rendering_context(), 0);
+  EXPECT_EQ(job.rendering_context, context);
+  Vx_ClosePrn();
+  EXPECT_EQ(job.rendering_context, context);
+  EXPECT_TRUE(context->has_device()) << "not released";
+  EXPECT_EQ(Vx_Set_PrinterDC(nullptr), 0);
+  EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(job.context_supplied, 1);  // left as it was
+  marlix_destroy_dc(context);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RenderContextTest, SettingAndForgettingContextsWritesNoTrace) {
+  CDC* context = marlix_create_dc();
+  Vx_Set_PrinterDC(context);
+  Vx_Set_PrinterDC(nullptr);
+  marlix_destroy_dc(context);
+  EXPECT_EQ(trace(), "");
+}
+
+TEST_F(RenderContextTest, ForgottenLibraryContextIsReplacedAndTheLibrarysIsReleasedAtTheEnd) {
+  ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0);
+  ASSERT_EQ(ensure_rendering_context(), 0);
+  EXPECT_EQ(Vx_Set_PrinterDC(nullptr), 0);
+  EXPECT_EQ(job.rendering_context, nullptr);
+  ASSERT_EQ(ensure_rendering_context(), 0);
+  EXPECT_NE(job.rendering_context, nullptr);
+  EXPECT_EQ(job.context_supplied, 0);
+  Vx_ClosePrn();
+  EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(job.owned_context, nullptr);
+}
+
+TEST_F(RenderContextTest, OpeningAPortForgetsEvenAnApplicationContext) {
+  CDC* context = marlix_create_dc();
+  Vx_Set_PrinterDC(context);
+  Vx_CreatePort(0, 0, "out.prn");
+  EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(job.context_supplied, 0);
+  EXPECT_TRUE(context->has_device());
+  marlix_destroy_dc(context);
+}
+
+TEST_F(RenderContextTest, DestroyingTheSetContextUnsetsIt) {
+  CDC* context = marlix_create_dc();
+  Vx_Set_PrinterDC(context);
+  marlix_destroy_dc(context);
+  EXPECT_EQ(job.rendering_context, nullptr);
+  marlix_destroy_dc(nullptr);
+}
+
+}  // namespace
+}  // namespace marlix::graphics
