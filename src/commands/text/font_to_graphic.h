@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 #include "raster/mono_bmp.h"
 
 namespace marlix::text {
