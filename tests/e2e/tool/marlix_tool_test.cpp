@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pseudo_terminal.h"
+#include "support/bmp_fixture.h"
 #include "support/job_fixture.h"
 #include "virtual_printer_process.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PseudoTerminal;
+using testing::read_file;
 using testing::VirtualPrinterProcess;
 
 struct Outcome {
@@ -101,13 +103,6 @@ Outcome run(const std::vector<std::string>& arguments,
   return ToolRun(arguments, environment).finish();
 }
 
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 class MarlixToolTest : public testing::JobTest {
  protected:
   fs::path write_job(const std::string& bytes) {
@@ -128,7 +123,7 @@ TEST_F(MarlixToolTest, SendWritesTheFileToAFileAndToANetworkPrinterWithProgress)
   const fs::path copy = scratch() / "copy.zpl";
   Outcome sent = run({"send", write_job(small).string(), "--to", "file:" + copy.string()});
   EXPECT_EQ(sent.exit_code, 0) << sent.err;
-  EXPECT_EQ(file_text(copy), small);
+  EXPECT_EQ(read_file(copy), small);
   EXPECT_EQ(sent.err, "") << "a small job shows no progress";
 
   std::string large;
@@ -138,7 +133,7 @@ TEST_F(MarlixToolTest, SendWritesTheFileToAFileAndToANetworkPrinterWithProgress)
   EXPECT_EQ(sent.exit_code, 0) << sent.err;
   EXPECT_NE(sent.err.find("(100%)\n"), std::string::npos) << sent.err;
   EXPECT_EQ(printer.stop(), 0);
-  EXPECT_TRUE(file_text(scratch() / "jobs" / "job-0001.zpl") == large);
+  EXPECT_TRUE(read_file(scratch() / "jobs" / "job-0001.zpl") == large);
 
   VirtualPrinterProcess quiet(scratch() / "quiet");
   sent = run({"send", write_job(large).string(), "--to", "tcp://" + quiet.address(), "--quiet"});

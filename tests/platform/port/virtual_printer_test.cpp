@@ -13,12 +13,14 @@
 
 #include "marlix/marlix.h"
 #include "native_fixture.h"
+#include "support/bmp_fixture.h"
 #include "virtual_printer_process.h"
 
 namespace marlix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
 using testing::VirtualPrinterProcess;
 using Frames = std::vector<std::vector<std::string>>;
 
@@ -36,13 +38,6 @@ Frames frames_of(std::string_view reply) {
     reply.remove_prefix(end + 3);
   }
   return frames;
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 class VirtualPrinterTest : public testing::NativePortTest {
@@ -87,8 +82,8 @@ TEST_F(VirtualPrinterTest, StoresEveryConnectionsJobAsAFile) {
   const std::string output = printer.output();
   EXPECT_NE(output.find("(300000 bytes)\n"), std::string::npos) << output;
   EXPECT_NE(output.find("(17 bytes)\n"), std::string::npos) << output;
-  std::vector<std::string> stored{file_text(jobs() / "job-0001.zpl"),
-                                  file_text(jobs() / "job-0002.zpl")};
+  std::vector<std::string> stored{read_file(jobs() / "job-0001.zpl"),
+                                  read_file(jobs() / "job-0002.zpl")};
   std::sort(stored.begin(), stored.end(),
             [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
   EXPECT_EQ(stored[0], "^XA^FDtwo^FS^XZ\r\n") << "the status query is not part of the job";
@@ -185,7 +180,7 @@ TEST_F(VirtualPrinterTest, WhileItCannotPrintJobsAreStoredAndReportedAsWaiting) 
         "~DGR:LOGO.GRF,2,1,FF00\r\n^XA^FDone^FS^XZ\r\n";
     const std::string reply = exchange(printer, job + "~HS");
     EXPECT_EQ(counts_of(frames_of(reply)), "002 00000004 001") << "two formats, 3 + 1 labels";
-    EXPECT_EQ(file_text(jobs() / "job-0001.zpl"), job) << printer.output();
+    EXPECT_EQ(read_file(jobs() / "job-0001.zpl"), job) << printer.output();
 
     const std::string setting = std::string(condition + 2) + "=0";
     EXPECT_EQ(printer.control({setting}), 0);
