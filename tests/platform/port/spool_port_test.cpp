@@ -88,8 +88,7 @@ TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
   EXPECT_EQ(marlix_query_status(&status, 100), 4102);
   EXPECT_EQ(Vx_WriteData(1, "^XA^XZ", 6), 0);
   Vx_ClosePrn();
-  EXPECT_EQ(printer_.connections(1, std::chrono::seconds(30)),
-            (std::vector<std::string>{"^XA^XZ"}))
+  EXPECT_EQ(printer_.connections(1, std::chrono::seconds(30)), (std::vector<std::string>{"^XA^XZ"}))
       << "the one job is the label; no query was spooled";
 }
 
