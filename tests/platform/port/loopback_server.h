@@ -24,6 +24,7 @@ struct ServerBehaviour {
   // The first connection takes no byte for this long: a paused printer, then resumed.
   std::chrono::milliseconds first_paused_for{0};
   std::string greeting;  // sent on every connection before anything is read, as a status
+  std::string answer;    // sent once the first bytes have arrived, as a reply to a query
 };
 
 class LoopbackServer {
