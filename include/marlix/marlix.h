@@ -52,8 +52,14 @@ MARLIX_API void marlix_set_message_handler(marlix_message_handler handler, void*
 
 /* ---- Diagnostics and version --------------------------------------------------------- */
 
+/* Switches the messages of errors on (1, the default) or off (0); any other value is refused
+ * with 2685 and a message, whatever the switch. */
 MARLIX_API int Vx_Set_DebugDialog(int nEnable);
+/* The version text "Version: 4.08 KT", held by the library until the next call; nShowMessage
+ * 1 also shows it as an information message. NULL for a value other than 0 or 1. */
 MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
+/* The version as major * 100 + minor (408), shown as Vx_Get_DLL_Version shows it; 0 for a
+ * value other than 0 or 1. */
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
@@ -143,6 +149,7 @@ MARLIX_API int Vx_Set_Unit(char Unit);               /* D, I or M */
 MARLIX_API int Vx_Set_Mirror(char dir);              /* Y or N */
 /* The printer's serial port: baud 2400 to 38400, parity 0 none, 1 even, 2 odd. */
 MARLIX_API int Vx_Set_Prncomport(int baud, int parity, int data, int stop);
+/* Resets the printer as at power-on ("~JR", sent ahead of the next label). */
 MARLIX_API void Vx_Set_Reset(void);
 /* Memory mode 0 to 3: where the stored format lives (R, B, B after clearing R, R after
  * clearing R). */
@@ -150,11 +157,18 @@ MARLIX_API int Vx_Set_FlashMemory(int Status);
 
 /* ---- Stored objects ------------------------------------------------------------------ */
 
+/* Places the stored graphic graphic_name of storage R (memory 0) or B (1) at x, y, magnified
+ * horizontal and vertical times (1 to 10). */
 MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_name, int horizontal,
                                int vertical);
+/* Erases the stored format formatname from storage R (memory 0) or B (1). */
 MARLIX_API int Vx_Del_Format(int memory, const char* formatname);
+/* Deletes the stored graphic graphicname (given without extension; ".GRF" is added) from
+ * storage R (memory 0) or B (1). */
 MARLIX_API int Vx_Del_Graphic(int memory, const char* graphicname);
+/* Deletes every object stored on R. */
 MARLIX_API void Vx_Clear_Memory(void);
+/* Deletes every object stored on B (nMode 1) or on R (any other value). */
 MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
@@ -162,7 +176,9 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 /* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
+/* A box at x, y, width x height dots with a border `thickness` dots thick (each 1 to 32000). */
 MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness);
+/* A line: a box of width x height dots (1 to 32000) that its border fills. */
 MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height);
 
 /* ---- Setting injection --------------------------------------------------------------- */
@@ -181,14 +197,20 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
                               int increase, const char* data, char human1, char human2, char human3,
                               char human4, char human5);
+/* PDF417: orientation o (1 to 4), row height h, security level s (0 to 8), c data columns
+ * (1 to 30), r rows (3 to 90), truncated when t is 1, modules `narrow` dots wide. */
 MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
                                const char* data, int increase);
+/* Data Matrix (ECC 200): orientation o (1 to 4), element height h (1 to 9999), c columns and
+ * r rows (0 to 49). */
 MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
                                    int increase);
 /* MaxiCode: `cZipCode2` is used in mode 2 only. */
 MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase);
+/* QR Code: model nModel (1 or 2), magnification nMagni (1 to 10), error correction nErr_Cor
+ * (1 H, 2 Q, 3 M, 4 L), input nInput (1 automatic, 2 manual). */
 MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
                                const char* data, int increase);
 /* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
@@ -254,6 +276,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHe
 MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, int Fspin,
                                     int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                     const char* id_name, const char* data, unsigned mem_mode);
+/* The same at a height FHeight and an average character width FWidth (0: the face's own). */
 MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
                                       int Fspin, int FWeight, int FItalic, int FUnline,
                                       int FStrikeOut, const char* id_name, const char* data,
@@ -264,6 +287,7 @@ MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FTy
                                         int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                         const char* id_name, const void* data, int encoding,
                                         unsigned mem_mode);
+/* The same as Vx_Prn_Text_TrueType_Uni under its own name. */
 MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FType, int Fspin,
                                          int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                          const char* id_name, const void* data, int encoding,
