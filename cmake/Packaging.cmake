@@ -30,6 +30,9 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "ZPL II label printing librar
 string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (tools)\n" ${marlix_about}
        "This package holds marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
+# libcups and Avahi's client are opened only when a spooler port or browsing needs them, so
+# shlibs does not see them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libcups2, libavahi-client3")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
