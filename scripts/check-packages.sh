@@ -37,12 +37,14 @@ has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" 
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
   usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c \
   usr/share/doc/marlix/html/index.html
-has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz
+has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
+  usr/bin/marlix usr/share/man/man1/marlix.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
 field libmarlix4 Recommends '^libcups2, libavahi-client3$'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
+field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 dpkg-deb --ctrl-tarfile "$build/libmarlix4_${version}_$arch.deb" | tar -xO ./shlibs |
   grep -qx "libmarlix 4 libmarlix4 (= $version)" || fail "libmarlix4: wrong shlibs"
 
@@ -61,4 +63,6 @@ for program in by_cmake by_pkg_config; do
 done
 usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)
 grep -q '^usage: ' <<<"$usage" || fail "marlix-virtual-printer does not run: $usage"
+help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
+grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
 echo "check-packages: $(ls "$build"/*.deb | wc -l) packages checked"
