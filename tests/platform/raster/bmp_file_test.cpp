@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/state.h"
