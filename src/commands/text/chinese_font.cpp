@@ -1,8 +1,11 @@
 #include "text/chinese_font.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,8 +13,8 @@
 #include "core/call.h"
 #include "core/messages.h"
 #include "core/zpl.h"
-#include "raster/download.h"
-#include "raster/mono_bmp.h"
+#include "raster/graphic.h"
+#include "raster/one_bit_image.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
 
@@ -42,18 +45,6 @@ int trail_column(unsigned char trail) {
 
 constexpr int kFontFilesClosed = 3010;
 
-// Sets the 1 bits of a glyph black with its top left dot at (left, 0).
-void draw_glyph(const EtGlyph& glyph, const EtFontSize& size, int left,
-                graphics::Surface& surface) {
-  for (int row = 0; row < size.rows; ++row) {
-    for (int column = 0; column < size.cell_width; ++column) {
-      const unsigned char byte =
-          glyph[static_cast<std::size_t>(row * size.bytes_per_row + column / 8)];
-      if ((byte >> (7 - column % 8)) & 1) surface.set_pixel(left + column, row, graphics::kBlack);
-    }
-  }
-}
-
 std::string join_folder(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.ends_with('/')) path.push_back('/');
@@ -61,16 +52,68 @@ std::string join_folder(std::string_view folder, std::string_view name) {
   return path;
 }
 
-// A stream for reading, or null. Only a regular file opens: on Linux a folder would open
-// too and then read nothing.
-std::FILE* open_glyph_file(const std::string& path) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
+std::array<std::int64_t, 5> identity_of(const struct stat& status) {
+  return {static_cast<std::int64_t>(status.st_dev), static_cast<std::int64_t>(status.st_ino),
+          static_cast<std::int64_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
+std::size_t range_bytes(const EtGlyphFile& file) {
+  return static_cast<std::size_t>(file.last_index - file.first_index + 1) *
+         static_cast<std::size_t>(
+             kEtFontSizes[static_cast<std::size_t>(file.fonttype)].bytes_per_glyph());
+}
+
+// Reads the glyph range of the regular file at `path` into `held`, padded with white.
+bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
+                     core::ChineseGlyphFile& held) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
   struct stat status {};
-  if (stream != nullptr && (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))) {
-    std::fclose(stream);
-    return nullptr;
+  const std::size_t bytes = range_bytes(file);
+  core::Block glyphs(bytes);
+  bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && glyphs;
+  if (read) {
+    std::memset(glyphs.data(), 0, bytes);
+    for (std::size_t done = 0; done < bytes;) {
+      const ssize_t got =
+          ::pread(descriptor, glyphs.data() + done, bytes - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) read = false;
+      if (got <= 0) break;  // a short file leaves the rest white
+      done += static_cast<std::size_t>(got);
+    }
   }
-  return stream;
+  ::close(descriptor);
+  if (!read) return false;
+  held.glyphs = std::move(glyphs);
+  held.identity = identity_of(status);
+  return true;
+}
+
+// Opens one glyph file: only a regular file counts (on Linux a folder would open too and
+// then read nothing). Glyphs of the unchanged file are kept from the last opening.
+bool open_glyph_file(const std::string& path, const EtGlyphFile& file,
+                     core::ChineseGlyphFile& held) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const bool unchanged = held.glyphs && held.identity == identity_of(status);
+  held.open = unchanged || read_glyph_file(path, file, held);
+  return held.open;
+}
+
+// The cell of glyph `index` in a font size: null for an index without a glyph or a file
+// that is not open.
+const unsigned char* glyph_cell(std::uint16_t index, int fonttype) {
+  const EtGlyphFile* file = glyph_file_of(index, fonttype);
+  if (file == nullptr) return nullptr;
+  const core::ChineseGlyphFile& held =
+      core::job().chinese_font_files[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
+  if (!held.open) return nullptr;
+  const auto glyph_bytes =
+      static_cast<std::size_t>(kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph());
+  return held.glyphs.data() + (index - file->first_index) * glyph_bytes;
 }
 
 }  // namespace
@@ -100,10 +143,9 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype) {
 
 int On_OpenChineseFontFiles(std::string_view folder, std::string_view title) {
   On_CloseChineseFontFiles();
-  auto& streams = core::job().chinese_font_files;
+  auto& held = core::job().chinese_font_files;
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
-    streams[i] = open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name));
-    if (streams[i] == nullptr) {
+    if (!open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name), kEtGlyphFiles[i], held[i])) {
       core::report(core::kMessageFileOpen, title);
       return kEtGlyphFiles[i].open_error;
     }
@@ -113,16 +155,11 @@ int On_OpenChineseFontFiles(std::string_view folder, std::string_view title) {
 
 void On_ReadEtGlyph(std::uint16_t index, int fonttype, EtGlyph& glyph) {
   glyph.fill(0);
-  const EtGlyphFile* file = glyph_file_of(index, fonttype);
-  if (file == nullptr) return;
-  std::FILE* stream =
-      core::job().chinese_font_files[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
-  if (stream == nullptr) return;
-  const long glyph_bytes = kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph();
-  const long offset = (index - file->first_index) * glyph_bytes;
-  if (std::fseek(stream, offset, SEEK_SET) != 0) return;
-  // A short file leaves the rest of the glyph white.
-  (void)std::fread(glyph.data(), 1, static_cast<std::size_t>(glyph_bytes), stream);
+  if (const unsigned char* cell = glyph_cell(index, fonttype)) {
+    std::memcpy(glyph.data(), cell,
+                static_cast<std::size_t>(
+                    kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph()));
+  }
 }
 
 EtImageSize et_image_size(std::size_t byte_length, int fonttype) {
@@ -135,59 +172,47 @@ bool et_image_fits(std::size_t byte_length, int fonttype) {
   return graphics::surface_size_allowed(size.width, static_cast<std::uint64_t>(size.height));
 }
 
-int send_chinese_graphic(int x, int y, char letter, std::string_view name) {
-  core::Job& job = core::job();
-  const std::uint32_t sent_before = job.send.length();
-  // The deletion of an older object of the same name shares the line of the download header.
-  const core::Line header = core::Line{"^ID"} << letter << ':' << name << "^FS\r\n~DG" << letter
-                                              << ':' << name << ',' << job.graphic_byte_count << ','
-                                              << job.graphic_row_bytes << ',';
-  const core::Line placement = core::Line{"^FO"} << x << ',' << y << "^XG" << letter << ':' << name
-                                                 << ",1,1^FS";
-  int error = job.send.append(header);
-  if (error == 0) error = job.send.append(job.graphic);
-  if (error == 0) error = job.tail.append(placement);
-  // All or nothing: a header without its data would swallow the commands behind it.
-  if (error != 0) job.send.truncate(sent_before);
-  return error;
-}
-
-int On_DrawEtFont(std::string_view text, int fonttype, graphics::MonoBmp& image) {
-  const auto& streams = core::job().chinese_font_files;
-  if (std::ranges::find(streams, nullptr) != streams.end()) {
+int On_DrawEtFont(std::string_view text, int fonttype, graphics::OneBitImage& image) {
+  const auto& held = core::job().chinese_font_files;
+  if (std::ranges::any_of(held, [](const core::ChineseGlyphFile& file) { return !file.open; })) {
     core::report(core::kMessageFontFile, "On_DrawEtFont()");
     return kFontFilesClosed;
   }
   return On_DrawEtText(text, fonttype, image);
 }
 
-int On_DrawEtText(std::string_view text, int fonttype, graphics::MonoBmp& image) {
+int On_DrawEtText(std::string_view text, int fonttype, graphics::OneBitImage& image) {
   const EtFontSize& size = kEtFontSizes[static_cast<std::size_t>(fonttype)];
   const EtImageSize image_size = et_image_size(text.size(), fonttype);
-  std::optional<graphics::Surface> surface =
-      graphics::Surface::create(static_cast<int>(image_size.width), image_size.height);
-  int result = graphics::kExtractOutOfMemory;
-  if (surface) {
-    EtGlyph glyph;
-    int left = 0;
-    for (std::size_t i = 0; i < text.size(); i += 2, left += size.cell_width) {
-      // An odd last byte pairs with the terminating NUL.
+  std::optional<graphics::OneBitImage> made = graphics::OneBitImage::create(
+      static_cast<std::uint32_t>(image_size.width), static_cast<std::uint32_t>(image_size.height));
+  if (made) {
+    // Cells are whole bytes wide; a cell reaching past the width (the odd last byte of a
+    // text in the 15-dot font, paired with the terminating NUL) is cut there.
+    const std::size_t row_bytes = (made->width() + 7) / 8;
+    const auto cell_bytes = static_cast<std::size_t>(size.bytes_per_row);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < text.size() && left < row_bytes; i += 2, left += cell_bytes) {
       const char trail = i + 1 < text.size() ? text[i + 1] : '\0';
-      On_ReadEtGlyph(On_Big5ToGlyphIndex(static_cast<unsigned char>(text[i]),
+      const unsigned char* cell =
+          glyph_cell(On_Big5ToGlyphIndex(static_cast<unsigned char>(text[i]),
                                          static_cast<unsigned char>(trail)),
-                     fonttype, glyph);
-      draw_glyph(glyph, size, left, *surface);
+                     fonttype);
+      if (cell == nullptr) continue;
+      const std::size_t bytes = std::min(cell_bytes, row_bytes - left);
+      for (int row = 0; row < size.rows; ++row, cell += cell_bytes) {
+        std::memcpy(made->row(static_cast<std::uint32_t>(row)) + left, cell, bytes);
+      }
     }
-    result = graphics::extract_mono_bmp(*surface, image);
+    image = std::move(*made);
   }
-  if (result == 0) return 0;
-  On_CloseChineseFontFiles();  // as every extraction does, even one that failed early
+  On_CloseChineseFontFiles();  // as every conversion does, even one that failed early
+  if (made) return 0;
   core::report(core::kMessageMemory, "On_DrawEtText()");
   return core::kAppendOutOfMemory;
 }
 
 }  // namespace marlix::text
-
 using namespace marlix;
 
 extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
@@ -215,8 +240,10 @@ extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const 
     return error;
   }
   if (const int error = graphics::ensure_rendering_context()) return error;
-  graphics::MonoBmp image;
+  graphics::OneBitImage image;
   if (const int error = text::On_DrawEtFont(data, fonttype, image)) return error;
-  if (const int error = graphics::download_graphic(image)) return error;
-  return text::send_chinese_graphic(x, y, core::storage_letter(mem_mode), id_name);
+  const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
+  if (!graphic) return core::kAppendOutOfMemory;
+  return graphics::store_graphic(*graphic, core::storage_letter(mem_mode), id_name,
+                                 {core::job().tail, x, y, true});
 }

@@ -10,7 +10,7 @@
 #include "core/state.h"
 
 namespace marlix::graphics {
-struct MonoBmp;
+class OneBitImage;
 }
 
 namespace marlix::text {
@@ -36,7 +36,7 @@ struct EtGlyphFile {
   int open_error;  // what Vx_Open_ChineseFont returns when this file cannot be opened
 };
 
-// In the order they are opened; core::job().chinese_font_files holds their streams in the
+// In the order they are opened; core::job().chinese_font_files holds their glyphs in the
 // same order.
 inline constexpr std::array<EtGlyphFile, core::kChineseFontFileCount> kEtGlyphFiles{{
     {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, 2262},
@@ -58,16 +58,17 @@ std::uint16_t On_Big5ToGlyphIndex(unsigned char lead, unsigned char trail);
 // The file of a font size whose range holds `index`; null when no file has that glyph.
 const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
 
-// Opens the seven files of `folder` in their order, closing the streams still open first.
-// 0, or the open error of the first file that cannot be opened (the earlier ones stay
-// open); reports message 103 under `title` then.
+// Opens the seven files of `folder` in their order, marking them all closed first: each
+// one's glyphs are read into memory unless they are there from an opening of the same
+// unchanged file. 0, or the open error of the first file that cannot be opened or read (the
+// earlier ones stay open); reports message 103 under `title` then.
 int On_OpenChineseFontFiles(std::string_view folder, std::string_view title);
 
 // Reads the glyph `index` of a font size into `glyph`. Rows a short file does not hold,
-// and every row of an index without a glyph, are white (0).
+// and every row of an index without a glyph or of a closed file, are white (0).
 void On_ReadEtGlyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
 
-// Closes every open glyph file and marks it closed (every one-bit extraction ends so).
+// Marks every glyph file closed (every conversion ends so).
 inline void On_CloseChineseFontFiles() {
   core::close_chinese_font_files();
 }
@@ -84,15 +85,10 @@ bool et_image_fits(std::size_t byte_length, int fonttype);
 
 // Draws `text` into `image`: 3010 (message 401 titled "On_DrawEtFont()") when a glyph file
 // is not open, otherwise the result of On_DrawEtText.
-int On_DrawEtFont(std::string_view text, int fonttype, graphics::MonoBmp& image);
-// Draws the glyphs of `text` black on white, pair by pair from the left, and extracts the
-// one-bit image; 0, or 3070 (message 102) when the memory cannot be had. The size must be
-// one graphics::surface_size_allowed accepts.
-int On_DrawEtText(std::string_view text, int fonttype, graphics::MonoBmp& image);
-
-// Sends "^ID" (deletion of an older object of the name), the "~DG" header and the graphic
-// buffer, and puts the recall "^FO..^XG..,1,1^FS" without a line end into the tail buffer.
-// 0, or 3070 when an append fails; nothing of the text stays in the buffers then.
-int send_chinese_graphic(int x, int y, char letter, std::string_view name);
+int On_DrawEtFont(std::string_view text, int fonttype, graphics::OneBitImage& image);
+// Makes the image of `text` and copies the glyph cells into it row by row, pair by pair
+// from the left, then closes the glyph files; 0, or 3070 (message 102) when the memory
+// cannot be had. The size must be one graphics::surface_size_allowed accepts.
+int On_DrawEtText(std::string_view text, int fonttype, graphics::OneBitImage& image);
 
 }  // namespace marlix::text

@@ -6,6 +6,8 @@
 
 #include "core/call.h"
 #include "core/messages.h"
+#include "core/state.h"
+#include "raster/surface.h"
 
 namespace marlix::text {
 namespace {
@@ -39,14 +41,13 @@ constexpr std::array<SpinGeometry, 5> kSpins{{
     {900, true, false, true, 1, 0},
 }};
 
-std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16string_view utf16,
-                                          bool wide) {
+std::vector<std::u32string> decoded_lines(TextToDraw text) {
   std::vector<std::u32string> lines;
-  if (wide) {
-    for (std::u16string_view line : split_lines(utf16)) lines.push_back(decode_utf16(line));
+  if (const auto* utf16 = std::get_if<std::u16string_view>(&text)) {
+    for (std::u16string_view line : split_lines(*utf16)) lines.push_back(decode_utf16(line));
   } else {
     const std::string charset = locale_charset();
-    for (std::string_view line : split_lines(multibyte)) {
+    for (std::string_view line : split_lines(std::get<std::string_view>(text))) {
       lines.push_back(decode_multibyte(line, charset));
     }
   }
@@ -71,8 +72,7 @@ FontDescription describe(const TextStyle& style) {
   return description;
 }
 
-int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool wide,
-                    const TextStyle& style, graphics::MonoBmp& out) {
+int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
   if (int error = call.check({{0 <= style.spin && style.spin <= 4, kBadSpin},
@@ -82,7 +82,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const std::optional<Font> font = FontEngine::instance().create_font(describe(style));
   if (!font) return kRenderFailed;
 
-  const std::vector<std::u32string> lines = decoded_lines(multibyte, utf16, wide);
+  const std::vector<std::u32string> lines = decoded_lines(text);
   std::vector<int> line_heights;
   // In 64 bits: a long text or many lines at a large size measure past an int.
   std::int64_t cx = 0;
@@ -121,7 +121,16 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
     x += spin.step_x * line_heights[i];
     y += spin.step_y * line_heights[i];
   }
-  return graphics::extract_mono_bmp(*surface, out) == 0 ? 0 : kRenderFailed;
+  const auto drawn_width = static_cast<std::uint32_t>(surface->width());
+  const auto drawn_height = static_cast<std::uint32_t>(surface->height());
+  std::optional<graphics::OneBitImage> image =
+      graphics::OneBitImage::create(drawn_width, drawn_height);
+  const bool packed =
+      image && graphics::draw_surface(*surface, drawn_width, drawn_height, 0, *image);
+  core::close_chinese_font_files();  // as every conversion does
+  if (!packed) return kRenderFailed;
+  out = std::move(*image);
+  return 0;
 }
 
 }  // namespace marlix::text

@@ -29,9 +29,8 @@ class TrueTypeTextTest : public JobTest {
     return dots;
   }
   static Dots rendered(std::string_view text, int height = 40, int width = 0) {
-    graphics::MonoBmp image;
-    text::font_to_graphic(text, {}, false, {height, width, "Liberation Sans", 1, 0, 0, 0, 0},
-                          image);
+    graphics::OneBitImage image;
+    text::font_to_graphic(text, {height, width, "Liberation Sans", 1, 0, 0, 0, 0}, image);
     return dots_of(image);
   }
   static std::string bytes(std::initializer_list<unsigned char> values) {
@@ -105,11 +104,9 @@ TEST_F(TrueTypeTextTest, MultibyteFunctionsRenderMultibyteTextAfterAUnicodeCall)
                                      "A\0B\0\0",
                                      0, 0),
             0);
-  EXPECT_EQ(core::job().wide_text, 1);
   core::job().send.clear();
   ASSERT_EQ(Vx_Prn_Text_TrueType_W(0, 0, 40, 0, "Liberation Sans", 1, 0, 0, 0, 0, "M", "Zug", 0),
             0);
-  EXPECT_EQ(core::job().wide_text, 0);
   const Dots expected = rendered("Zug");
   EXPECT_EQ(sent_graphic(expected.width), expected);
 }
