@@ -14,7 +14,7 @@
 #include "core/state.h"
 #include "floor.h"
 #include "marlix/marlix.h"
-#include "text/chinese_font.h"
+#include "text/chinese_glyphs.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ class FloorGlyphs {
     std::vector<unsigned char> rows(row_bytes * static_cast<std::size_t>(size.rows), 0);
     for (std::size_t cell = 0; cell < cells; ++cell) {
       const std::uint16_t index =
-          text::On_Big5ToGlyphIndex(static_cast<unsigned char>(line[2 * cell]),
+          text::glyph_index_of_big5(static_cast<unsigned char>(line[2 * cell]),
                                     static_cast<unsigned char>(line[2 * cell + 1]));
       const text::EtGlyphFile* file = text::glyph_file_of(index, fonttype);
       if (file == nullptr) continue;

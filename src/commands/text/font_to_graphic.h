@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 #include "raster/one_bit_image.h"
 
 namespace marlix::text {

@@ -7,10 +7,12 @@
 
 #include "core/buffer.h"
 #include "core/call.h"
+#include "core/charset.h"
 #include "core/line.h"
+#include "core/memory.h"
 #include "core/state.h"
 #include "core/zpl.h"
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 #include "label/fields.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
@@ -55,9 +57,9 @@ void append_hex(Line& line, unsigned value, int digits) {
 // Windows-1252 where a lone byte is no character of it (UTF-8 bytes from 128 up).
 char32_t character_of(int code, const std::string& charset) {
   const char byte = static_cast<char>(code);
-  std::u32string decoded = text::decode_multibyte(std::string_view(&byte, 1), charset);
+  std::u32string decoded = core::decode_multibyte(std::string_view(&byte, 1), charset);
   if (decoded.size() != 1 || decoded[0] == 0xFFFD) {
-    decoded = text::decode_multibyte(std::string_view(&byte, 1), "CP1252");
+    decoded = core::decode_multibyte(std::string_view(&byte, 1), "CP1252");
   }
   return decoded.size() == 1 && decoded[0] != 0xFFFD ? decoded[0] : static_cast<char32_t>(code);
 }
@@ -66,13 +68,12 @@ text::FontDescription describe(const LOGFONTA& logfont) {
   text::FontDescription description;
   description.height = logfont.lfHeight;
   description.width = logfont.lfWidth;
-  description.escapement = 0;
   description.weight = logfont.lfWeight == 0 ? 400 : logfont.lfWeight;
   description.italic = logfont.lfItalic != 0;
   description.underline = logfont.lfUnderline != 0;
   description.strike_out = logfont.lfStrikeOut != 0;
   std::string_view name(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes));
-  description.face_name = text::to_utf8(text::decode_multibyte(name));
+  description.face_name = core::to_utf8(core::decode_multibyte(name));
   return description;
 }
 
@@ -96,19 +97,26 @@ class SoftFontMaker {
       }
       if (abc.c < 0) width -= abc.c;
     }
-    const int height = extent.cy;
-    std::optional<graphics::Surface> surface =
-        graphics::Surface::create(std::max(1, width), std::max(1, height));
-    if (!surface) return core::kAppendOutOfMemory;
-    font_.draw_line(*surface, x_offset, 0, std::u32string_view(&character, 1));
-    cell_height_ = std::max(cell_height_, surface->height());
-    cell_width_ = std::max(cell_width_, surface->width());
+    width = std::max(1, width);
+    const int height = std::max(1, extent.cy);
+    if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
+                                        static_cast<std::uint64_t>(height))) {
+      return core::kAppendOutOfMemory;
+    }
+    const auto row_bytes = static_cast<std::size_t>(round_up_to_byte(width) / 8);
+    core::Block dots(row_bytes * static_cast<std::size_t>(height));
+    if (!dots) return core::kAppendOutOfMemory;
+    std::memset(dots.data(), 0, dots.size());
+    const text::BitRows glyph{dots.data(), row_bytes, width, height};
+    font_.draw_line(glyph, x_offset, 0, std::u32string_view(&character, 1));
+    cell_height_ = std::max(cell_height_, height);
+    cell_width_ = std::max(cell_width_, width);
 
     Line record{"#"};
     append_hex(record, static_cast<unsigned>(code), 4);
-    record << '.' << surface->height() << '.' << round_up_to_byte(surface->width()) << '.'
-           << x_offset << '.' << baseline() << '.' << surface->width() << ".\r\n";
-    append_rows(record, *surface);
+    record << '.' << height << '.' << round_up_to_byte(width) << '.' << x_offset << '.'
+           << baseline() << '.' << width << ".\r\n";
+    append_rows(record, glyph);
     return records_.append(record);
   }
 
@@ -127,16 +135,10 @@ class SoftFontMaker {
   int baseline() const { return font_.metrics().height - font_.metrics().descent; }
 
   // Top row first, a black dot a 1 bit, bit 7 leftmost, bits beyond the width 0.
-  static void append_rows(Line& record, const graphics::Surface& glyph) {
-    for (int y = 0; y < glyph.height(); ++y) {
-      const std::uint32_t* dots = glyph.row(y);
-      for (int x = 0; x < glyph.width(); x += 8) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8 && x + bit < glyph.width(); ++bit) {
-          if (dots[x + bit] == graphics::kBlack) byte |= 0x80u >> bit;
-        }
-        append_hex(record, byte, 2);
-      }
+  static void append_rows(Line& record, const text::BitRows& glyph) {
+    for (int y = 0; y < glyph.height; ++y) {
+      const unsigned char* bytes = glyph.row(y);
+      for (std::size_t i = 0; i < glyph.stride; ++i) append_hex(record, bytes[i], 2);
       record << "\r\n";
     }
   }
@@ -154,10 +156,9 @@ int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGF
                    int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
   if (int error = graphics::ensure_rendering_context()) return error;
-  const std::optional<text::Font> font =
-      text::FontEngine::instance().create_font(describe(logfont));
+  const std::optional<text::Font> font = text::Font::create(describe(logfont));
   if (!font) return kBadSoftFontArgument;
-  SoftFontMaker maker(*font, text::locale_charset());
+  SoftFontMaker maker(*font, core::locale_charset());
   for (int code = kFirstCode; code < kCodeCount; ++code) {
     if (!flags[code]) continue;
     if (int error = maker.add_glyph(code)) return error;

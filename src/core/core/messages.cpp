@@ -1,15 +1,12 @@
 #include "core/messages.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/charset.h"
 #include "core/state.h"
 
 namespace marlix::core {
@@ -27,15 +24,6 @@ constexpr MessageEntry kMessages[] = {
 #undef MARLIX_MESSAGE
 };
 
-// The first of the variables that is set and not empty.
-std::string_view first_set(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
 }  // namespace
 
 Language language_of_locale(std::string_view name) {
@@ -48,7 +36,7 @@ Language language_of_locale(std::string_view name) {
 }
 
 Language message_language() {
-  return language_of_locale(first_set({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  return language_of_locale(first_set_variable({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
 
 std::string_view message_text(int id, Language language) {
@@ -58,37 +46,8 @@ std::string_view message_text(int id, Language language) {
   return {};
 }
 
-std::string locale_charset() {
-  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-    std::string charset = nl_langinfo_l(CODESET, locale);
-    freelocale(locale);
-    return charset;
-  }
-  // The locale is not installed: take the character set its name gives.
-  const std::string_view name = first_set({"LC_ALL", "LC_CTYPE", "LANG"});
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return "UTF-8";
-  return std::string(name.substr(dot + 1, name.find('@') - dot - 1));
-}
-
-std::string convert_from_utf8(std::string_view text, const char* charset) {
-  const std::string target = std::string(charset) + "//TRANSLIT";
-  iconv_t cd = iconv_open(target.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-  std::string out(text.size() * 4 + 8, '\0');
-  char* in_ptr = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* out_ptr = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) return std::string(text);
-  out.resize(out.size() - out_left);
-  return out;
-}
-
 void present(std::string_view title, std::string_view utf8_text, int style) {
-  const std::string text = convert_from_utf8(utf8_text, locale_charset().c_str());
+  const std::string text = convert_from_utf8(utf8_text, locale_charset());
   const std::string title_text(title);
   const Module& m = module();
   if (m.message_handler != nullptr) {

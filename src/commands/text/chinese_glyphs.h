@@ -1,6 +1,6 @@
-// Traditional Chinese text from the ETen bitmap glyph files: the seven files, the mapping
-// from a Big5 byte pair to a glyph index and a place in a file, and the drawing of a Big5
-// text into a one-bit image.
+// The ETen bitmap glyph files of Traditional Chinese text: the seven files, opening and
+// reading them, and the mapping from a Big5 byte pair to a glyph index and a place in a
+// file.
 #pragma once
 
 #include <array>
@@ -8,10 +8,6 @@
 #include <string_view>
 
 #include "core/state.h"
-
-namespace marlix::graphics {
-class OneBitImage;
-}
 
 namespace marlix::text {
 
@@ -53,7 +49,7 @@ inline constexpr int kMaxGlyphBytes = 72;
 using EtGlyph = std::array<unsigned char, kMaxGlyphBytes>;
 
 // The glyph index of a Big5 byte pair; 0 (no glyph) for a pair outside the mapping.
-std::uint16_t On_Big5ToGlyphIndex(unsigned char lead, unsigned char trail);
+std::uint16_t glyph_index_of_big5(unsigned char lead, unsigned char trail);
 
 // The file of a font size whose range holds `index`; null when no file has that glyph.
 const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
@@ -62,33 +58,18 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
 // one's glyphs are read into memory unless they are there from an opening of the same
 // unchanged file. 0, or the open error of the first file that cannot be opened or read (the
 // earlier ones stay open); reports message 103 under `title` then.
-int On_OpenChineseFontFiles(std::string_view folder, std::string_view title);
+int open_glyph_files(std::string_view folder, std::string_view title);
 
-// Reads the glyph `index` of a font size into `glyph`. Rows a short file does not hold,
-// and every row of an index without a glyph or of a closed file, are white (0).
-void On_ReadEtGlyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
+// The cell of glyph `index` in a font size, bytes_per_glyph() bytes (what a short file
+// lacks is white); null for an index without a glyph or a file that is not open.
+const unsigned char* glyph_cell(std::uint16_t index, int fonttype);
 
-// Marks every glyph file closed (every conversion ends so).
-inline void On_CloseChineseFontFiles() {
+// Reads the glyph `index` of a font size into `glyph`: its cell, or white without one.
+void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
+
+// Marks every glyph file closed (every conversion ends so); the glyphs stay in memory.
+inline void close_glyph_files() {
   core::close_chinese_font_files();
 }
-
-// The image size of a text of `byte_length` bytes: every byte 8 dots wide in the 15-dot
-// font, every whole pair 24 dots in the 24-dot font.
-struct EtImageSize {
-  std::uint64_t width;
-  int height;
-};
-EtImageSize et_image_size(std::size_t byte_length, int fonttype);
-// True when that image is at least one dot wide and not too large to be made.
-bool et_image_fits(std::size_t byte_length, int fonttype);
-
-// Draws `text` into `image`: 3010 (message 401 titled "On_DrawEtFont()") when a glyph file
-// is not open, otherwise the result of On_DrawEtText.
-int On_DrawEtFont(std::string_view text, int fonttype, graphics::OneBitImage& image);
-// Makes the image of `text` and copies the glyph cells into it row by row, pair by pair
-// from the left, then closes the glyph files; 0, or 3070 (message 102) when the memory
-// cannot be had. The size must be one graphics::surface_size_allowed accepts.
-int On_DrawEtText(std::string_view text, int fonttype, graphics::OneBitImage& image);
 
 }  // namespace marlix::text

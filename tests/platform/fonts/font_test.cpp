@@ -1,7 +1,8 @@
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 
 #include <gtest/gtest.h>
 
+#include "support/freetype_line.h"
 #include "support/text_test_support.h"
 
 namespace marlix::testing {
@@ -9,7 +10,7 @@ namespace {
 
 using text::FontDescription;
 
-TEST(FontEngineTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
+TEST(FontTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
   // Liberation Serif shares Times New Roman's win metrics (2048 units, 1825 up, 443 down).
   struct Case {
     int height;
@@ -23,18 +24,18 @@ TEST(FontEngineTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
     EXPECT_EQ(m.height, c.ascent + c.descent) << c.height;
   }
   // Sizes beyond any label are refused rather than rendered.
-  EXPECT_FALSE(text::FontEngine::instance().create_font(face("Liberation Serif", -8193)));
+  EXPECT_FALSE(text::Font::create(face("Liberation Serif", -8193)));
   FontDescription too_wide = face("Liberation Serif", 40);
   too_wide.width = -9000;
-  EXPECT_FALSE(text::FontEngine::instance().create_font(too_wide));
-  EXPECT_TRUE(text::FontEngine::instance().create_font(face("Liberation Serif", -8192)));
+  EXPECT_FALSE(text::Font::create(too_wide));
+  EXPECT_TRUE(text::Font::create(face("Liberation Serif", -8192)));
   // Height 0 is the default size, neither empty nor huge.
   const int default_height = font_of(face("Liberation Serif", 0)).metrics().height;
   EXPECT_GT(default_height, 8);
   EXPECT_LT(default_height, 30);
 }
 
-TEST(FontEngineTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
+TEST(FontTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
   struct Case {
     const char* requested;
     const char* family;
@@ -54,7 +55,7 @@ TEST(FontEngineTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
   EXPECT_GT(missing.extent(U"Hello").cx, 0);
 }
 
-TEST(FontEngineTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
+TEST(FontTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
   const text::Font font = font_of(face("Times New Roman", 40));
   int sum = 0;
   for (char32_t c : std::u32string_view(U"AVAWAY Ta")) {
@@ -70,7 +71,7 @@ TEST(FontEngineTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
   EXPECT_EQ(font.abc_widths(U' ').b, 1);
 }
 
-TEST(FontEngineTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
+TEST(FontTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
   FontDescription natural = face("Times New Roman", 40);
   const text::Font plain = font_of(natural);
   FontDescription doubled = natural;
@@ -87,7 +88,7 @@ TEST(FontEngineTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
   EXPECT_NEAR(font_of(doubled).extent(U"abcdefghij").cx, narrow_width, 2);
 }
 
-TEST(FontEngineTest, StylesChangeTheDrawnDots) {
+TEST(FontTest, StylesChangeTheDrawnDots) {
   const FontDescription regular = face("Liberation Sans", 40);
   const Dots plain = draw(font_of(regular), U"Hamburg");
   EXPECT_EQ(plain, draw(font_of(regular), U"Hamburg"));  // deterministic
@@ -103,7 +104,7 @@ TEST(FontEngineTest, StylesChangeTheDrawnDots) {
   EXPECT_GT(plain.ink(), 0);
 }
 
-TEST(FontEngineTest, UnderlineAndStrikeOutRunTheWholeExtent) {
+TEST(FontTest, UnderlineAndStrikeOutRunTheWholeExtent) {
   auto full_rows = [](const Dots& dots) {
     std::vector<int> rows;
     for (int y = 0; y < dots.height; ++y) {
@@ -129,54 +130,27 @@ TEST(FontEngineTest, UnderlineAndStrikeOutRunTheWholeExtent) {
   EXPECT_LT(strike.back(), plain.metrics().ascent);  // above the baseline
 }
 
-TEST(FontEngineTest, LinesTurnWithTheEscapementAroundTheReferencePoint) {
-  FontDescription description = face("Liberation Sans", 30);
-  const Dots upright = draw(font_of(description), U"Fg");
-  const int w = upright.width;
-  const int h = upright.height;
-  for (int escapement : {900, 1800, 2700}) {
-    description.escapement = escapement;
-    const text::Font font = font_of(description);
-    const bool turned = escapement != 1800;
-    auto surface = graphics::Surface::create(turned ? h : w, turned ? w : h);
-    // The reference point is the line's top left corner in its own direction.
-    const int x = escapement == 900 ? 0 : (turned ? h : w);
-    const int y = escapement == 2700 ? 0 : (turned ? w : h);
-    font.draw_line(*surface, x, y, U"Fg");
-    const Dots dots = dots_of(*surface);
-    for (int v = 0; v < h; ++v) {
-      for (int u = 0; u < w; ++u) {
-        const int expected = upright.at(u, v);
-        const int got = escapement == 900    ? dots.at(v, w - 1 - u)
-                        : escapement == 1800 ? dots.at(w - 1 - u, h - 1 - v)
-                                             : dots.at(h - 1 - v, u);
-        ASSERT_EQ(got, expected) << escapement << " at " << u << "," << v;
+TEST(FontTest, GlyphsLandAtAnyDotAsFreeTypeDrawsThemAndAreCutAtTheEdges) {
+  const Dots expected = freetype_line("Liberation Sans", 30, U"Fgj").dots;
+  const text::Font font = font_of(face("Liberation Sans", 30));
+  struct Case {
+    int left;
+    int top;
+    int width;  // of the rows drawn on, not a whole number of bytes
+  } cases[] = {
+      {0, 0, expected.width}, {3, 0, 45}, {-5, 0, 17}, {13, 0, 29}, {6, -7, 39}, {1, 5, 50}};
+  for (const Case& c : cases) {
+    const Dots drawn = draw(font, U"Fgj", c.left, c.top, c.width);
+    for (int y = 0; y < drawn.height; ++y) {
+      for (int x = 0; x < drawn.width; ++x) {
+        const int u = x - c.left;
+        const int v = y - c.top;
+        const int want =
+            u >= 0 && v >= 0 && u < expected.width && v < expected.height ? expected.at(u, v) : 0;
+        ASSERT_EQ(drawn.at(x, y), want) << c.left << "," << c.top << " at " << x << "," << y;
       }
     }
   }
-}
-
-TEST(FontEngineTest, MultibyteTextIsDecodedFromTheLocaleCharacterSet) {
-  struct Case {
-    const char* bytes;
-    const char* charset;
-    std::u32string text;
-  } cases[] = {
-      {"caf\xE9 \x80", "ANSI_X3.4-1968", U"caf\u00E9 \u20AC"},  // the C locale: Windows-1252
-      {"caf\xC3\xA9", "UTF-8", U"caf\u00E9"},
-      {"a\xFF"
-       "b",
-       "UTF-8", U"a\uFFFDb"},                // no character: replaced, the rest kept
-      {"ab\xE4\xB8", "UTF-8", U"ab\uFFFD"},  // cut short by the end
-      {"\xA4\xA4\xA4\xE5", "BIG5", U"\u4E2D\u6587"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(text::decode_multibyte(c.bytes, c.charset), c.text) << c.bytes;
-  }
-  EXPECT_EQ(text::decode_utf16(u"a\xD83D\xDE00"
-                               "b"),
-            U"a\U0001F600b");
-  EXPECT_EQ(text::to_utf8(U"\u00E9\u4E2D\U0001F600"), "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
 }
 
 }  // namespace

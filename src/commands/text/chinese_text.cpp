@@ -1,0 +1,107 @@
+#include "text/chinese_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/call.h"
+#include "core/messages.h"
+#include "core/zpl.h"
+#include "raster/graphic.h"
+#include "raster/one_bit_image.h"
+#include "raster/render_context.h"
+#include "raster/surface.h"
+
+namespace marlix::text {
+namespace {
+
+constexpr int kFontFilesClosed = 3010;
+
+}  // namespace
+
+EtImageSize et_image_size(std::size_t byte_length, int fonttype) {
+  if (fonttype == kEtFont15) return {std::uint64_t{byte_length} * 8, 15};
+  return {std::uint64_t{byte_length} / 2 * 24, 24};
+}
+
+bool et_image_fits(std::size_t byte_length, int fonttype) {
+  const EtImageSize size = et_image_size(byte_length, fonttype);
+  return graphics::surface_size_allowed(size.width, static_cast<std::uint64_t>(size.height));
+}
+
+int draw_chinese_text(std::string_view text, int fonttype, graphics::OneBitImage& image) {
+  const auto& held = core::job().chinese_font_files;
+  if (std::ranges::any_of(held, [](const core::ChineseGlyphFile& file) { return !file.open; })) {
+    core::report(core::kMessageFontFile, "On_DrawEtFont()");
+    return kFontFilesClosed;
+  }
+  return draw_glyphs(text, fonttype, image);
+}
+
+int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& image) {
+  const EtFontSize& size = kEtFontSizes[static_cast<std::size_t>(fonttype)];
+  const EtImageSize image_size = et_image_size(text.size(), fonttype);
+  std::optional<graphics::OneBitImage> made = graphics::OneBitImage::create(
+      static_cast<std::uint32_t>(image_size.width), static_cast<std::uint32_t>(image_size.height));
+  if (made) {
+    // Cells are whole bytes wide; a cell reaching past the width (the odd last byte of a
+    // text in the 15-dot font, paired with the terminating NUL) is cut there.
+    const std::size_t row_bytes = (made->width() + 7) / 8;
+    const auto cell_bytes = static_cast<std::size_t>(size.bytes_per_row);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < text.size() && left < row_bytes; i += 2, left += cell_bytes) {
+      const char trail = i + 1 < text.size() ? text[i + 1] : '\0';
+      const unsigned char* cell =
+          glyph_cell(glyph_index_of_big5(static_cast<unsigned char>(text[i]),
+                                         static_cast<unsigned char>(trail)),
+                     fonttype);
+      if (cell == nullptr) continue;
+      const std::size_t bytes = std::min(cell_bytes, row_bytes - left);
+      for (int row = 0; row < size.rows; ++row, cell += cell_bytes) {
+        std::memcpy(made->row(static_cast<std::uint32_t>(row)) + left, cell, bytes);
+      }
+    }
+    image = std::move(*made);
+  }
+  close_glyph_files();  // as every conversion does, even one that failed early
+  if (made) return 0;
+  core::report(core::kMessageMemory, "On_DrawEtText()");
+  return core::kAppendOutOfMemory;
+}
+
+}  // namespace marlix::text
+
+using namespace marlix;
+
+extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
+  core::Call call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}};
+  if (path == nullptr) return call.fail(2261);
+  return text::open_glyph_files(path, call.title());
+}
+
+extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
+                                              const char* data, int mem_mode) {
+  core::Call call{"Vx_Prn_Text_Chinese",
+                  {{"\tx: ", x},
+                   {"\ty: ", y},
+                   {"\tfonttype: ", fonttype},
+                   {"\tid_name: ", id_name},
+                   {"\tdata: ", data},
+                   {"\tmem_mode: ", mem_mode}}};
+  const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
+  if (const int error = call.check({
+          {x >= 0 && y >= 0 && known_font && (mem_mode == 0 || mem_mode == 1), 2401},
+          {data != nullptr && core::is_command_safe_name(id_name), 2401},
+          // A text without a whole cell, or too long for any image, makes no picture.
+          {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype), 2401},
+      })) {
+    return error;
+  }
+  if (const int error = graphics::ensure_rendering_context()) return error;
+  graphics::OneBitImage image;
+  if (const int error = text::draw_chinese_text(data, fonttype, image)) return error;
+  const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
+  if (!graphic) return core::kAppendOutOfMemory;
+  return graphics::store_graphic(*graphic, core::storage_letter(mem_mode), id_name,
+                                 {core::job().tail, x, y, true});
+}

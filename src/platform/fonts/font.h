@@ -1,0 +1,91 @@
+// A font: a font description (height, width, escapement, weight, styles, face name, as a
+// logical font record means them) becomes a face at a scaled size with its text metrics,
+// which measures text and draws it in black, one bit per dot.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fonts/bit_rows.h"
+
+namespace marlix::text {
+
+struct FontDescription {
+  int height = 0;  // > 0 cell height, < 0 character (em) height, 0 the default
+  int width = 0;   // 0: the face's own proportions, otherwise the average character width
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strike_out = false;
+  std::string face_name;
+};
+
+struct TextMetrics {
+  int height = 0;  // ascent + descent
+  int ascent = 0;
+  int descent = 0;
+  int internal_leading = 0;
+  int average_char_width = 0;
+};
+
+struct Extent {
+  int cx = 0;
+  int cy = 0;
+  bool operator==(const Extent&) const = default;
+};
+
+struct AbcWidths {
+  int a = 0;
+  int b = 0;
+  int c = 0;
+  bool operator==(const AbcWidths&) const = default;
+};
+
+class FaceEntry;
+struct Glyph;
+
+// A face at the size and styles of one description.
+class Font {
+ public:
+  // A font for the description; nullopt when no face can be had at that size (no fonts
+  // installed, or more than 8192 pixels per em or dots of average character width).
+  static std::optional<Font> create(const FontDescription& description);
+
+  const TextMetrics& metrics() const { return metrics_; }
+  // The family fontconfig chose, and whether it differs from the one asked for.
+  const std::string& family() const;
+  bool substituted() const { return substituted_; }
+  bool synthetic_bold() const { return synthetic_bold_; }
+  bool synthetic_italic() const { return synthetic_italic_; }
+
+  // Width: the sum of the advances (no kerning), at most INT_MAX; height: the cell height.
+  Extent extent(std::u32string_view text) const;
+  AbcWidths abc_widths(char32_t character) const;
+
+  // Draws the line upright in black with its top left corner at (left, top), a glyph's
+  // rows 8 dots at a time. Dots off the rows are dropped.
+  void draw_line(const BitRows& target, int left, int top, std::u32string_view text) const;
+
+ private:
+  // The glyph of a character at this font's size and styles, rendered; null when the face
+  // cannot give it.
+  const Glyph* glyph(char32_t character) const;
+
+  FaceEntry* face_ = nullptr;
+  unsigned ppem_ = 0;
+  long x_scale_ = 0x10000;  // 16.16 horizontal stretch from the width
+  bool underline_ = false;
+  bool strike_out_ = false;
+  bool substituted_ = false;
+  bool synthetic_bold_ = false;
+  bool synthetic_italic_ = false;
+  TextMetrics metrics_;
+  int underline_top_ = 0;  // rows below the line's top edge
+  int underline_thickness_ = 0;
+  int strike_out_top_ = 0;
+  int strike_out_thickness_ = 0;
+};
+
+}  // namespace marlix::text
