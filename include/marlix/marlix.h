@@ -58,6 +58,28 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 
+/* Port selections of Vx_CreatePrn. */
+#define MARLIX_SELECTION_FILE 0 /* a file, created or truncated, or a device path */
+#define MARLIX_SELECTION_COM1 1 /* serial ports COM1 to COM6 are 1 to 6 */
+#define MARLIX_SELECTION_COM2 2
+#define MARLIX_SELECTION_COM3 3
+#define MARLIX_SELECTION_COM4 4
+#define MARLIX_SELECTION_COM5 5
+#define MARLIX_SELECTION_COM6 6
+#define MARLIX_SELECTION_SPOOLER 10 /* a print spooler queue */
+#define MARLIX_SELECTION_USB 11     /* USB printer n of the last enumeration */
+#define MARLIX_SELECTION_DEVICE 12  /* another character device, read and written */
+#define MARLIX_SELECTION_NETWORK 13 /* a network printer over raw TCP */
+
+/* Port types of Vx_CreatePort. */
+#define MARLIX_PORT_FILE 0      /* selection 0 with the file name */
+#define MARLIX_PORT_SERIAL 1    /* serial port nPort */
+#define MARLIX_PORT_SELECTION 2 /* selection nPort with the name */
+#define MARLIX_PORT_SPOOLER 3   /* selection 10 */
+#define MARLIX_PORT_USB 4       /* selection 11 */
+#define MARLIX_PORT_NETWORK 5   /* selection 13 */
+#define MARLIX_PORT_DEVICE 6    /* selection 12 */
+
 /* Opens a job on port `selection` (0 to 6, 10 to 13; 0 is a file named by `filename`). */
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename);
 /* Opens a job on a port of type `nPortType` (0 file, 1 serial port `nPort`, 2 selection
@@ -129,6 +151,16 @@ MARLIX_API int marlix_set_field_encoding(int encoding);
 
 /* ---- Printer settings ---------------------------------------------------------------- */
 
+/* Memory modes of Vx_Set_FlashMemory: where the job's stored format is defined. */
+#define MARLIX_MEMORY_DRAM 0             /* R: */
+#define MARLIX_MEMORY_FLASH 1            /* B: */
+#define MARLIX_MEMORY_FLASH_CLEAR_DRAM 2 /* B:, after clearing R: at every job opening */
+#define MARLIX_MEMORY_DRAM_CLEARED 3     /* R:, after clearing it at every job opening */
+
+/* Storage of a stored object (the mem_mode and memory arguments). */
+#define MARLIX_STORAGE_DRAM 0  /* R:, the printer's DRAM */
+#define MARLIX_STORAGE_FLASH 1 /* B:, its flash memory */
+
 MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
 MARLIX_API int Vx_Set_Speed(int print);              /* 1 to 8 */
 MARLIX_API int Vx_Set_Backfeed(int distance);        /* at most 999 */
@@ -159,6 +191,12 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
 
+/* Field orientations (the ori and o arguments). */
+#define MARLIX_ORIENTATION_NORMAL 1    /* N */
+#define MARLIX_ORIENTATION_ROTATED 2   /* R: turned 90 degrees clockwise */
+#define MARLIX_ORIENTATION_INVERTED 3  /* I: turned 180 degrees */
+#define MARLIX_ORIENTATION_BOTTOM_UP 4 /* B: turned 270 degrees, read from bottom up */
+
 /* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
@@ -176,6 +214,25 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 /* A non-zero `increase` makes a field a serialization field: the printer steps the data by
  * that much on every further label of a print run. */
 
+/* Symbologies of Vx_Prn_Barcode (the `type` letter). */
+#define MARLIX_BARCODE_CODE11 '1'
+#define MARLIX_BARCODE_INTERLEAVED_2_OF_5 '2'
+#define MARLIX_BARCODE_CODE39 '3'
+#define MARLIX_BARCODE_EAN8 '8'
+#define MARLIX_BARCODE_UPC_E '9'
+#define MARLIX_BARCODE_CODE93 'A'
+#define MARLIX_BARCODE_CODE128 'C'
+#define MARLIX_BARCODE_EAN13 'E'
+#define MARLIX_BARCODE_INDUSTRIAL_2_OF_5 'I'
+#define MARLIX_BARCODE_STANDARD_2_OF_5 'J'
+#define MARLIX_BARCODE_CODABAR 'K'
+#define MARLIX_BARCODE_LOGMARS 'L'
+#define MARLIX_BARCODE_MSI 'M'
+#define MARLIX_BARCODE_PLESSEY 'P'
+#define MARLIX_BARCODE_UPC_EAN_EXTENSION 'S'
+#define MARLIX_BARCODE_UPC_A 'U'
+#define MARLIX_BARCODE_POSTNET 'Z'
+
 /* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
  * P S U Z), `human1` to `human5` the command's option letters. */
 MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
@@ -189,6 +246,15 @@ MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, con
 MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase);
+/* QR Code models, error correction levels and input modes of Vx_Bar2d_QRCode. */
+#define MARLIX_QR_MODEL_1 1
+#define MARLIX_QR_MODEL_2 2
+#define MARLIX_QR_LEVEL_H 1 /* highest reliability */
+#define MARLIX_QR_LEVEL_Q 2
+#define MARLIX_QR_LEVEL_M 3
+#define MARLIX_QR_LEVEL_L 4 /* highest density */
+#define MARLIX_QR_INPUT_AUTOMATIC 1
+#define MARLIX_QR_INPUT_MANUAL 2
 MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
                                const char* data, int increase);
 /* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
@@ -230,6 +296,12 @@ MARLIX_API marlix_bitmap* marlix_create_bitmap(int width, int height, const uint
 /* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
 MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
+/* Turns of a picture before it is placed (the rotate argument), clockwise. */
+#define MARLIX_ROTATE_NONE 0
+#define MARLIX_ROTATE_QUARTER 1
+#define MARLIX_ROTATE_HALF 2
+#define MARLIX_ROTATE_THREE_QUARTERS 3
+
 /* A colour BMP file at x, y, stored under its file name (without folder and extension,
  * at most 19 characters) in storage R (mem_mode 0) or B (1). */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
@@ -244,6 +316,18 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHe
                                                const char* id_name, marlix_bitmap* hbm);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
+
+/* Directions of TrueType text (Fspin); 0 is taken as left to right too. */
+#define MARLIX_SPIN_LEFT_TO_RIGHT 1
+#define MARLIX_SPIN_TOP_TO_BOTTOM 2
+#define MARLIX_SPIN_UPSIDE_DOWN 3
+#define MARLIX_SPIN_BOTTOM_TO_TOP 4
+
+/* Encodings of the Unicode text functions. */
+#define MARLIX_UNICODE_BY_BOM 0 /* by the byte-order mark, which is kept as the first character */
+#define MARLIX_UNICODE_UTF16 1  /* UTF-16, little-endian */
+#define MARLIX_UNICODE_UTF16BE 2
+#define MARLIX_UNICODE_UTF8 3
 
 /* Text in a TrueType face (any face fontconfig can find; a missing face is replaced by a
  * similar one), rendered on the host and sent as a stored graphic named id_name, placed at
