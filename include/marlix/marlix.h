@@ -123,6 +123,63 @@ MARLIX_API int Vx_Set_ProcessDlg(int nShow);
 /* Port failures described on standard error: on (non-zero) or off. */
 MARLIX_API int Vx_Set_ErrorDlg(int nShow);
 
+/* ---- Printer status ------------------------------------------------------------------ */
+
+/* The printer's host status reply to "~HS": three frames, each STX, fields separated by
+ * commas, ETX, CR, LF. Every field of the reply is here; a flag is 0 or 1. */
+struct marlix_printer_status {
+  /* First frame. */
+  int communication_settings; /* serial settings as a bit field: baud, data and stop bits,
+                                 parity, handshake */
+  int paper_out;              /* 1: out of paper */
+  int paused;                 /* 1: paused */
+  int label_length;           /* in dots */
+  int formats_in_buffer;      /* formats received and not printed yet */
+  int buffer_full;            /* 1: the receive buffer is full */
+  int diagnostic_mode;        /* 1: communications diagnostic mode */
+  int partial_format;         /* 1: a format is partly received */
+  int corrupt_memory;         /* 1: the configuration was lost */
+  int under_temperature;      /* 1: the head is too cold */
+  int over_temperature;       /* 1: the head is too hot */
+  /* Second frame. */
+  int function_settings;     /* media type, sensor profile and diagnostics as a bit field */
+  int head_up;               /* 1: the print head is open */
+  int ribbon_out;            /* 1: out of ribbon */
+  int thermal_transfer;      /* 1: thermal transfer, 0: direct thermal */
+  int print_mode;            /* 0 rewind, 1 peel-off, 2 tear-off, 3 cutter, 4 applicator,
+                                5 delayed cut, 6 to 9 as the printer's manual says */
+  int print_width_mode;      /* as the printer's manual says */
+  int label_waiting;         /* 1: a label waits to be taken (peel-off mode) */
+  int labels_remaining;      /* labels still to print in the batch */
+  int format_while_printing; /* 1: formats are taken while printing */
+  int graphics_stored;       /* graphic images stored in memory */
+  /* Third frame. */
+  int password;                /* the printer's password, four digits */
+  int static_memory_installed; /* 1: static memory installed */
+};
+
+/* The printer's identification reply to "~HI": one frame. */
+struct marlix_printer_info {
+  char model[64];    /* e.g. "ZT410" */
+  char firmware[64]; /* the software version, e.g. "V4.08" */
+  int dots_per_mm;   /* 6, 8, 12 or 24 */
+  int memory_kb;     /* memory in KB */
+  char options[128]; /* the options the printer lists after the memory, comma-separated as
+                        sent; empty when it lists none */
+};
+
+/* Asks the open port's printer for its status ("~HS") and fills `status`. Waits until the
+ * third frame has ended or `timeout_ms` milliseconds have passed. Returns 0 when every
+ * field was read; otherwise the structure is left as it was and the result says why:
+ * 4101 no structure given, 4102 the port gives no replies (a file or the spooler), 1000 the
+ * query could not be sent, 4103 no reply within the time-out, 4104 the reply was cut short,
+ * 4105 the reply is malformed (not framed, or a field is not a number the reply allows),
+ * 4106 a frame has another number of fields than the reply defines. */
+MARLIX_API int marlix_query_status(struct marlix_printer_status* status, unsigned timeout_ms);
+/* Asks the open port's printer for its identification ("~HI") and fills `info`, with the
+ * results of marlix_query_status (4105 also for a text longer than its field). */
+MARLIX_API int marlix_query_info(struct marlix_printer_info* info, unsigned timeout_ms);
+
 /* ---- Label output and stored formats ------------------------------------------------- */
 
 /* The output functions return 1000 when the port took fewer bytes than the job holds and
