@@ -19,7 +19,6 @@ constexpr const char* kFiveLines =
 void reset_buffers() {
   marlix::core::job().send.clear();
   marlix::core::job().format.clear();
-  marlix::core::job().graphic.clear();
 }
 
 void quiet() {
