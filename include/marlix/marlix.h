@@ -518,13 +518,13 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
  * when the graphic does not fit in memory. */
 
 /* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header;
- * plain, run-length coded or with bit-field masks) at its own size, stored under its file name (without folder and extension, at most 19
- * characters). 2181 (message 101) for a bad argument or a file whose size cannot be read;
- * 2182 (message 102) when the picture does not fit in memory; 3040 (message 404) when the
- * file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it cannot be read
- * whole, 3042 (message 406) when it is no BMP file this reads, 3045 (message 407) for
- * another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when
- * it does not fit in memory. */
+ * plain, run-length coded or with bit-field masks) at its own size, stored under its file name
+ * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument or a
+ * file whose size cannot be read; 2182 (message 102) when the picture does not fit in memory; 3040
+ * (message 404) when the file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it
+ * cannot be read whole, 3042 (message 406) when it is no BMP file this reads, 3045 (message 407)
+ * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it does
+ * not fit in memory. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
 /* The same at nWidth x nHeight dots (0 or more; 0: the picture's own), turned by `rotate`
  * (MARLIX_ROTATE_..., 0 to 3 quarter turns clockwise), stored as id_name. Numbers as for

@@ -24,7 +24,6 @@ inline constexpr int kPictureTooLarge = 5106;
 inline constexpr int kPictureConversionArgument = 5107;
 }  // namespace result
 
-
 // A picture file is read whole: none the library can draw is larger than its dots at four
 // bytes each, plus headers.
 constexpr std::uint64_t kMaxPictureFileBytes = 4 * kMaxSurfaceDots + (std::uint64_t{1} << 20);
