@@ -31,11 +31,19 @@ string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (too
        "This package holds marlix, which sends jobs to printers, asks their status\n"
        "and finds them, and marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
+# libcups and Avahi's client are opened only when a spooler port or browsing needs them, so
+# shlibs does not see them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libcups2, libavahi-client3")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
     "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME marlix-tools)
+# marlix in marlix-tools links libmarlix.so.4 of libmarlix4: dpkg-shlibdeps finds it in the
+# build folder, and the dependency on the package is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
+    "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 # Debian asks for an ldconfig trigger; CPack's own ldconfig call in postinst stays as well.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)

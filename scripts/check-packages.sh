@@ -8,15 +8,14 @@ build=${1:-build-deb}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DMARLIX_BUILD_TESTS=OFF -DMARLIX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" --target docs
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-fail() { help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
-grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
-echo "check-packages: $*" >&2; exit 1; }
+fail() { echo "check-packages: $*" >&2; exit 1; }
 
 # has PACKAGE PATH...: the package holds every PATH.
 has() {
@@ -36,13 +35,16 @@ has libmarlix4 "usr/lib/$multiarch/libmarlix.so.4" "usr/lib/$multiarch/libmarlix
   usr/share/doc/libmarlix4/copyright
 has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" \
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
-  usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c
+  usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c \
+  usr/share/doc/marlix/html/index.html
 has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
   usr/bin/marlix usr/share/man/man1/marlix.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
+field libmarlix4 Recommends '^libcups2, libavahi-client3$'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
+field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 dpkg-deb --ctrl-tarfile "$build/libmarlix4_${version}_$arch.deb" | tar -xO ./shlibs |
   grep -qx "libmarlix 4 libmarlix4 (= $version)" || fail "libmarlix4: wrong shlibs"
 
