@@ -126,8 +126,9 @@ TEST_F(DrawPictureTest, EveryDotOfStretchedAndTurnedPicturesFollowsTheDefinition
   std::mt19937 random(5);
   const struct {
     std::uint32_t source_width, source_height, width, height;
-  } sizes[] = {{1, 1, 1, 1},     {13, 9, 13, 9}, {40, 17, 40, 17}, {64, 64, 64, 64},
-               {37, 23, 20, 11}, {9, 5, 31, 18}, {70, 3, 33, 9},   {5, 70, 12, 29}};
+  } sizes[] = {{1, 1, 1, 1},       {13, 9, 13, 9},    {40, 17, 40, 17}, {64, 64, 64, 64},
+               {37, 23, 20, 11},   {9, 5, 31, 18},    {70, 3, 33, 9},   {5, 70, 12, 29},
+               {21, 150, 21, 150}, {150, 21, 150, 21}};
   for (const auto& size : sizes) {
     std::vector<std::uint32_t> dots(std::size_t{size.source_width} * size.source_height);
     for (std::uint32_t& dot : dots) dot = random() & 0xFFFFFF;
