@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "raster/picture_rows.h"
 #include "support/job_fixture.h"
+#include "support/one_bit_picture.h"
 
 namespace marlix::graphics {
 namespace {
@@ -45,14 +46,7 @@ HeldRows rows_of(std::initializer_list<std::string_view> rows) {
   return HeldRows(static_cast<std::uint32_t>(rows.begin()->size()), std::move(dots));
 }
 
-std::string picture_of(const OneBitImage& image) {
-  std::string text;
-  for (std::uint32_t y = 0; y < image.height(); ++y) {
-    for (std::uint32_t x = 0; x < image.width(); ++x) text += image.black(x, y) ? '#' : '.';
-    text += '\n';
-  }
-  return text;
-}
+using testing::picture_of;
 
 OneBitImage draw(PictureRows& rows, std::uint32_t width, std::uint32_t height,
                  unsigned rotate = 0) {
