@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/file.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "raster/dib.h"
@@ -32,12 +33,10 @@ bool read_exactly(std::FILE* file, void* into, std::size_t bytes) {
   return bytes == 0 || std::fread(into, 1, bytes, file) == bytes;
 }
 
-// The most bytes the file can give: its size, or for a pipe or device what a picture of
-// the largest surface could need.
+// The most bytes the file can give: its size (only regular files open).
 std::uint64_t readable_bytes(std::FILE* file) {
   struct stat status {};
   if (::fstat(::fileno(file), &status) != 0) return 0;
-  if (!S_ISREG(status.st_mode)) return 4 * kMaxSurfaceDots;
   return static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -62,9 +61,15 @@ ReadFailure read_packed_dib(std::FILE* file, const unsigned char* headers, std::
   if (header.header_size != kInfoHeaderSize) return {kBmpHeaderNot40, core::kMessageOs2Bmp};
 
   // Pixel rows that the file cannot hold are not reserved: the read of them must fail.
+  // Run-length coded rows are as long as the rest of the file.
   const std::uint32_t palette = palette_bytes(header);
-  const std::optional<std::uint64_t> pixel_bytes = dib_pixel_bytes(header);
-  const bool rows_fit = pixel_bytes && *pixel_bytes <= readable_bytes(file);
+  const std::uint64_t readable = readable_bytes(file);
+  const std::uint64_t rows_at =
+      pixel_offset != 0 ? pixel_offset : kFileHeaderSize + kInfoHeaderSize + palette;
+  const std::optional<std::uint64_t> pixel_bytes =
+      has_coded_rows(header) ? std::optional(readable > rows_at ? readable - rows_at : 0)
+                             : dib_pixel_bytes(header);
+  const bool rows_fit = pixel_bytes && *pixel_bytes <= readable;
   const std::uint64_t reserved =
       kInfoHeaderSize + std::uint64_t{palette} + (rows_fit ? *pixel_bytes : 0);
   dib = core::Block(static_cast<std::size_t>(reserved));
@@ -95,7 +100,7 @@ bool known_depth(unsigned bits) {
 
 }  // namespace
 
-BmpFile::BmpFile(const char* filename) : file_(std::fopen(filename, "rb")) {
+BmpFile::BmpFile(const char* filename) : file_(core::open_regular_stream(filename)) {
   if (file_ != nullptr) header_bytes_ = std::fread(headers_, 1, sizeof headers_, file_);
 }
 

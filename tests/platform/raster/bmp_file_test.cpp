@@ -1,10 +1,9 @@
 #include "raster/bmp_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <thread>
 
 #include "core/memory.h"
 #include "core/messages.h"
@@ -34,7 +33,7 @@ int read_bmp(const char* filename, OneBitImage& image, std::uint32_t width = 0,
   height = height != 0 ? height : static_cast<std::uint32_t>(header.height);
   const bool quarter = rotate % 2 == 1;
   image = *OneBitImage::create(quarter ? height : width, quarter ? width : height);
-  return draw_packed_dib(dib.data(), width, height, rotate, image) ? 0 : -1;
+  return draw_packed_dib(dib.data(), width, height, rotate, {}, image) ? 0 : -1;
 }
 
 bool get_bmp_file_size(const char* filename, BmpSize& size) {
@@ -199,7 +198,6 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
       {"60000 x 60000 in a small file",
        changed([](std::string& b) { put32(b, 18, 60000), put32(b, 22, 60000); }), 3049, 405},
       {"width near 2^31", changed([](std::string& b) { put32(b, 18, 0x7FFFFFFF); }), 3049, 405},
-      {"run-length data shorter than its rows", run_length, 3049, 405},
   };
   for (const auto& c : cases) {
     messages.clear();
@@ -210,6 +208,12 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
     EXPECT_EQ(messages[0].title, "On_ReadBMPFile()") << c.why;
     EXPECT_EQ(messages[0].text, core::message_text(c.message, core::Language::kEnglish)) << c.why;
   }
+  // Run-length coded rows are as long as the rest of the file, whatever stride x height
+  // would say.
+  BmpFile coded((scratch() / "rle.bmp").c_str());
+  core::Block dib;
+  EXPECT_EQ(coded.read_dib(dib), 0);
+  EXPECT_LT(dib.size(), run_length.size());
 }
 
 TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
@@ -262,15 +266,20 @@ TEST_F(BmpFileTest, FileIsClosedBeforeAnyMessage) {
   EXPECT_EQ(open_during_message, (std::vector<int>{0, 0}));
 }
 
-TEST_F(BmpFileTest, FileThatCannotSeekGives3048) {
+// Only a regular file is a picture file: a named pipe, even one with a writer, is refused as
+// a file that cannot be opened (without the writer the opening would wait for ever).
+TEST_F(BmpFileTest, ANamedPipeIsAFileThatCannotBeOpened) {
   const auto fifo = scratch() / "pipe.bmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { write_file(fifo, small_24_bit()); });
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string picture = small_24_bit();
+  ASSERT_EQ(::write(writer, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
   OneBitImage image;
-  EXPECT_EQ(read_bmp(fifo.c_str(), image), 3048);
-  writer.join();
+  EXPECT_EQ(read_bmp(fifo.c_str(), image), 3040);
+  ::close(writer);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "Error reading file.", 48}));
+  EXPECT_EQ(messages[0].title, "On_ReadBMPFile()");
 }
 
 TEST_F(BmpFileTest, SizeQueryReadsTheHeadersOnly) {
