@@ -1,5 +1,6 @@
 // Label output: the stored format's definition is closed and recalled with a quantity, and
 // the whole job goes to the port library in one write. Stored forms are printed the same way.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -46,19 +47,23 @@ bool write_send_buffer() {
   return written == j.send.length();
 }
 
-// The job: the recall block closes the definition, then format, tail and quantity line
-// follow whatever the send buffer already held. A job that cannot be put together in
-// memory is not sent in part (the printer would get a fragment while the caller is told it
-// printed), and a short write leaves every buffer as it was before the call too, so
-// repeating it sends the job once.
+// The job in the send buffer: the recall block closes the definition, then format, tail and
+// quantity line follow whatever the send buffer already held. False when it cannot be put
+// together in memory; the caller then restores the buffers.
+bool compose_job(const Line& quantity) {
+  Job& j = job();
+  return j.format.append(Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
+                                                   << j.format_name << "\r\n") == 0 &&
+         j.send.append(j.format) == 0 && j.send.append(j.tail) == 0 && j.send.append(quantity) == 0;
+}
+
+// A job that cannot be put together in memory is not sent in part (the printer would get a
+// fragment while the caller is told it printed), and a short write leaves every buffer as it
+// was before the call too, so repeating it sends the job once.
 int print_label(const Line& quantity) {
   Job& j = job();
   const Rollback before;
-  const bool composed =
-      j.format.append(Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
-                                                << j.format_name << "\r\n") == 0 &&
-      j.send.append(j.format) == 0 && j.send.append(j.tail) == 0 && j.send.append(quantity) == 0;
-  if (!composed) {
+  if (!compose_job(quantity)) {
     before.restore();
     return kAppendOutOfMemory;
   }
@@ -79,6 +84,14 @@ Line quantity_line(int total, int pauses, int replicates, char override_pause) {
                      << "\r\n^XZ\r\n";
 }
 
+// The quantity line of Vx_Print_Out: `sets` labels of `copies` each; the total is the 32-bit
+// product, wrapping as the printer's counter field would.
+Line print_out_quantity(int sets, int copies) {
+  const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
+                                               static_cast<std::uint32_t>(copies));
+  return quantity_line(total, sets, copies, 'Y');
+}
+
 bool fits_format_name(const char* name) {
   return std::strlen(name) <= kFormatNameCapacity;
 }
@@ -92,10 +105,24 @@ MARLIX_API int Vx_Print_Out(int sets, int copies) {
   if (int error = call.check({{copies >= 1, kBadPrintOut}, {sets >= 1, kBadPrintOut}})) {
     return error;
   }
-  // The total is the 32-bit product, wrapping as the printer's counter field would.
-  const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
-                                               static_cast<std::uint32_t>(copies));
-  return print_label(quantity_line(total, sets, copies, 'Y'));
+  return print_label(print_out_quantity(sets, copies));
+}
+
+MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer,
+                                     std::uint32_t capacity, std::uint32_t* length) {
+  if (sets < 1 || copies < 1 || length == nullptr || (buffer == nullptr && capacity != 0)) {
+    return kBadPrintOut;
+  }
+  Job& j = job();
+  const Rollback before;
+  if (!compose_job(print_out_quantity(sets, copies))) {
+    before.restore();
+    return kAppendOutOfMemory;
+  }
+  *length = j.send.length();
+  if (buffer != nullptr) std::memcpy(buffer, j.send.data(), std::min(capacity, j.send.length()));
+  before.restore();
+  return 0;
 }
 
 MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {
