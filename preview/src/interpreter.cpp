@@ -200,7 +200,7 @@ class Interpreter {
     if (defining_) {
       warn("the stream ends inside the format definition " + format_key_ + "; not stored");
     } else if (in_label_ && !outcome_.stopped) {
-      finish_field();
+      field_ = Field{};  // a field without its ^FS is not complete
       if (!label_.fields.empty()) {
         warn("the stream ends inside a label; its complete fields are drawn");
         print_label();
@@ -308,6 +308,7 @@ class Interpreter {
       field_.font_width = dots(param(2), 0);
       field_.soft_font = object_key(param(3), "FNT");
       field_.font = '@';
+      font_chosen_ = true;
     } else if (name == "CF") {
       if (!trimmed(param(0)).empty()) default_font_ = letter(param(0), '0');
       default_font_height_ = dots(param(1), default_font_height_);
@@ -472,11 +473,11 @@ class Interpreter {
   void recall_graphic(const std::vector<std::string_view>& params, bool magnified) {
     const std::string key = object_key(params.empty() ? "" : params[0], "GRF");
     const auto found = graphics_.find(key);
+    field_.kind = FieldKind::kGraphic;  // the field prints, empty when the graphic is missing
     if (found == graphics_.end()) {
       warn("stored graphic " + key + " not found");
       return;
     }
-    field_.kind = FieldKind::kGraphic;
     field_.picture = found->second;
     field_.magnify_across =
         magnified && params.size() > 1 ? std::clamp(integer(params[1], 1), 1, 10) : 1;
@@ -616,6 +617,8 @@ class Interpreter {
   void print_label() {
     Label label = std::move(label_);
     label_ = Label{};
+    // A format without fields (settings, deletions, downloads) prints no label.
+    if (label.fields.empty()) return;
     for (Field& field : label.fields) {
       if (field.from_format && field.number > 0) {
         const auto given = label.numbered_data.find(field.number);
@@ -717,6 +720,7 @@ class Interpreter {
         break;
       }
       case FieldKind::kGraphic: {
+        if (!field.picture) return {};
         Bitmap bitmap = field.picture->magnified(field.magnify_across, field.magnify_down);
         const int bottom = bitmap.height();
         plain = {std::move(bitmap), 0, bottom};

@@ -77,8 +77,9 @@ Serial number_serial(std::string_view start, long long step) {
   if (last == std::string_view::npos) return serial;
   auto first = start.find_last_not_of("0123456789", last);
   first = first == std::string_view::npos ? 0 : first + 1;
-  serial.mask = std::string(last + 1 - first, 'D') + std::string(start.size() - 1 - last, '%');
-  serial.increment = (step < 0 ? "-" : "") + std::to_string(std::llabs(step));
+  const std::string skipped(start.size() - 1 - last, '%');
+  serial.mask = std::string(last + 1 - first, 'D') + skipped;
+  serial.increment = (step < 0 ? "-" : "") + std::to_string(std::llabs(step)) + skipped;
   return serial;
 }
 

@@ -21,31 +21,31 @@ extern "C" {
 
 /* Results of the preview functions below that are not a label count. */
 enum marlix_preview_status {
-  MARLIX_PREVIEW_BAD_ARGUMENT = -1,   /* a null pointer or an option out of range */
-  MARLIX_PREVIEW_NO_MEMORY = -2,      /* a label or a picture could not be had */
-  MARLIX_PREVIEW_STOPPED = -3,        /* the label handler returned non-zero */
-  MARLIX_PREVIEW_WRITE_FAILED = -4,   /* a PNG file could not be written */
-  MARLIX_PREVIEW_NO_JOB = -5          /* the current job cannot be put together (bad
-                                         quantity, or no memory in libmarlix) */
+  MARLIX_PREVIEW_BAD_ARGUMENT = -1, /* a null pointer or an option out of range */
+  MARLIX_PREVIEW_NO_MEMORY = -2,    /* a label or a picture could not be had */
+  MARLIX_PREVIEW_STOPPED = -3,      /* the label handler returned non-zero */
+  MARLIX_PREVIEW_WRITE_FAILED = -4, /* a PNG file could not be written */
+  MARLIX_PREVIEW_NO_JOB = -5        /* the current job cannot be put together (bad
+                                       quantity, or no memory in libmarlix) */
 };
 
 /* How a stream is drawn. Fill with marlix_preview_default_options, then change fields. */
 typedef struct marlix_preview_options {
-  int dots_per_mm;           /* printer resolution: 8 (203 dpi), 12 (300 dpi) or 24 (600 dpi) */
-  double width_mm;           /* label width when the stream sets no ^PW; > 0 */
-  double height_mm;          /* label length when the stream sets no ^LL; > 0 */
-  int labels_per_quantity;   /* labels drawn of each ^PQ quantity; 0 draws all of them */
-  int max_labels;            /* labels drawn in all; 0 means no limit */
+  int dots_per_mm;         /* printer resolution: 8 (203 dpi), 12 (300 dpi) or 24 (600 dpi) */
+  double width_mm;         /* label width when the stream sets no ^PW; > 0 */
+  double height_mm;        /* label length when the stream sets no ^LL; > 0 */
+  int labels_per_quantity; /* labels drawn of each ^PQ quantity; 0 draws all of them */
+  int max_labels;          /* labels drawn in all; 0 means no limit */
 } marlix_preview_options;
 
 /* One printed label: `height` rows of `stride` bytes, top row first; in each row bit 7 of the
  * first byte is the leftmost dot and a 1 bit is a black dot. Bits beyond `width` are 0. */
 typedef struct marlix_preview_label {
-  int index;                  /* 0 for the first label of the stream, then 1, 2, ... */
-  int width;                  /* dots per row */
-  int height;                 /* rows */
-  int stride;                 /* bytes per row, (width + 7) / 8 */
-  const unsigned char* dots;  /* valid only during the handler call */
+  int index;                 /* 0 for the first label of the stream, then 1, 2, ... */
+  int width;                 /* dots per row */
+  int height;                /* rows */
+  int stride;                /* bytes per row, (width + 7) / 8 */
+  const unsigned char* dots; /* valid only during the handler call */
 } marlix_preview_label;
 
 /* Called once for each drawn label, in print order. Return 0 to go on, non-zero to stop. */
@@ -65,8 +65,7 @@ MARLIX_PREVIEW_API void marlix_preview_default_options(marlix_preview_options* o
  * the result is an error. Returns the number of labels drawn, or a marlix_preview_status. */
 MARLIX_PREVIEW_API int marlix_preview_render(const void* bytes, size_t length,
                                              const marlix_preview_options* options,
-                                             marlix_preview_label_handler on_label,
-                                             void* user_data,
+                                             marlix_preview_label_handler on_label, void* user_data,
                                              marlix_preview_warnings** warnings);
 
 /* As marlix_preview_render, but writes each label as a one-bit PNG file named `prefix`
