@@ -134,17 +134,41 @@ void upce(const Params&, Encoding& e) {
 // ZPL II Code 128 invocations (">:" start B, ">;" start C, ">9" start A, ">5"..">7" code
 // changes, ">8" FNC1, ">>" a ">") choose code sets; zint chooses its own, the data is the
 // same.
+// Subset A after ">9" is written as two-digit character values (00 is a space, 64 to 95 the
+// control characters), as the library writes it and the independent renderer reads it.
+std::optional<std::string> subset_a_values(std::string_view digits) {
+  if (digits.size() % 2 != 0 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    const int value = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
+    if (value > 95) return std::nullopt;
+    out.push_back(static_cast<char>(value < 64 ? value + 32 : value - 64));
+  }
+  return out;
+}
+
 void code128(const Params& p, Encoding& e) {
+  if (e.data.starts_with(">9")) {
+    if (auto values = subset_a_values(std::string_view(e.data).substr(2))) {
+      e.data = *values;
+      return;
+    }
+  }
   std::string plain;
+  bool invoked = false;
   for (std::size_t i = 0; i < e.data.size(); ++i) {
     if (e.data[i] != '>' || i + 1 >= e.data.size()) {
       plain.push_back(e.data[i]);
       continue;
     }
     const char next = e.data[++i];
+    invoked = true;
     if (next == '>') plain.push_back('>');
     if (next == '8' && p.letter('m', 'N') == 'N' && plain.empty()) e.symbology = BARCODE_GS1_128;
   }
+  // Without invocations the printer stays in subset B; mode A chooses subsets itself.
+  if (!invoked && p.letter('m', 'N') == 'N') e.symbology = BARCODE_CODE128B;
   e.data = plain;
   if (p.letter('m', 'N') == 'D' || e.symbology == BARCODE_GS1_128) {
     e.symbology = BARCODE_GS1_128;
@@ -198,6 +222,7 @@ constexpr MatrixSize kMatrixSizes[] = {
     {8, 18},  {8, 32},  {12, 26}, {12, 36}, {16, 36},   {16, 48}};
 void data_matrix(const Params& p, Encoding& e) {
   e.magnification = p.number('h', 0);
+  e.option_3 = DM_SQUARE;  // the printer's default aspect: square symbols
   const int columns = p.number('c', 0);
   const int rows = p.number('r', 0);
   for (std::size_t i = 0; i < std::size(kMatrixSizes); ++i)

@@ -26,7 +26,7 @@ struct ResidentFont {
   int cell_width;
 };
 constexpr ResidentFont kResidentFonts[] = {
-    {'0', "DejaVu Sans:style=Bold:width=75", 0, 0},
+    {'0', "Liberation Sans Narrow:style=Bold", 0, 0},
     {'A', "DejaVu Sans Mono", 9, 5},
     {'B', "DejaVu Sans Mono:style=Bold", 11, 7},
     {'C', "DejaVu Sans Mono", 18, 10},
