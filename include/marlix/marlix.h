@@ -106,8 +106,8 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
  * changing the job: at most `capacity` of them go to `buffer`, their full count to
  * `*length` (`buffer` may be NULL with `capacity` 0 to learn the count). Returns 0, 2460 for
  * a quantity below 1 or a NULL `length`, or 3070 when the job cannot be put together. */
-MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer,
-                                     uint32_t capacity, uint32_t* length);
+MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer, uint32_t capacity,
+                                     uint32_t* length);
 
 /* ---- Printer settings ---------------------------------------------------------------- */
 
