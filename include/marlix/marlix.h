@@ -11,6 +11,19 @@
 
 #include <stdint.h>
 
+/* The library's version. The build takes its project version from these three lines. */
+#define MARLIX_VERSION_MAJOR 4
+#define MARLIX_VERSION_MINOR 8
+#define MARLIX_VERSION_PATCH 0
+/* Turns a macro's value into a string literal (for MARLIX_VERSION_STRING). */
+#define MARLIX_STRINGIFY(x) MARLIX_STRINGIFY_TEXT(x)
+/* Turns its argument's text into a string literal. */
+#define MARLIX_STRINGIFY_TEXT(x) #x
+/* The version as text, "MAJOR.MINOR.PATCH". */
+#define MARLIX_VERSION_STRING            \
+  MARLIX_STRINGIFY(MARLIX_VERSION_MAJOR) \
+  "." MARLIX_STRINGIFY(MARLIX_VERSION_MINOR) "." MARLIX_STRINGIFY(MARLIX_VERSION_PATCH)
+
 #if defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
@@ -44,6 +57,28 @@ MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
+
+/* Port selections of Vx_CreatePrn. */
+#define MARLIX_SELECTION_FILE 0 /* a file, created or truncated, or a device path */
+#define MARLIX_SELECTION_COM1 1 /* serial ports COM1 to COM6 are 1 to 6 */
+#define MARLIX_SELECTION_COM2 2
+#define MARLIX_SELECTION_COM3 3
+#define MARLIX_SELECTION_COM4 4
+#define MARLIX_SELECTION_COM5 5
+#define MARLIX_SELECTION_COM6 6
+#define MARLIX_SELECTION_SPOOLER 10 /* a print spooler queue */
+#define MARLIX_SELECTION_USB 11     /* USB printer n of the last enumeration */
+#define MARLIX_SELECTION_DEVICE 12  /* another character device, read and written */
+#define MARLIX_SELECTION_NETWORK 13 /* a network printer over raw TCP */
+
+/* Port types of Vx_CreatePort. */
+#define MARLIX_PORT_FILE 0      /* selection 0 with the file name */
+#define MARLIX_PORT_SERIAL 1    /* serial port nPort */
+#define MARLIX_PORT_SELECTION 2 /* selection nPort with the name */
+#define MARLIX_PORT_SPOOLER 3   /* selection 10 */
+#define MARLIX_PORT_USB 4       /* selection 11 */
+#define MARLIX_PORT_NETWORK 5   /* selection 13 */
+#define MARLIX_PORT_DEVICE 6    /* selection 12 */
 
 /* Opens a job on port `selection` (0 to 6, 10 to 13; 0 is a file named by `filename`). */
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename);
@@ -109,7 +144,28 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
 MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer, uint32_t capacity,
                                      uint32_t* length);
 
+/* How the printer reads the data of resident-font text and barcodes. As given (the
+ * default): the bytes are sent unchanged and read in the printer's own character set.
+ * UTF-8: the data is UTF-8, and every stored format the job defines from the next output on
+ * starts with "^CI28", so each label and each reprint of it reads its fields as UTF-8. The
+ * setting holds for every later job until it is changed. */
+#define MARLIX_FIELD_ENCODING_AS_GIVEN 0
+#define MARLIX_FIELD_ENCODING_UTF8 1
+
+/* Sets the field encoding (MARLIX_FIELD_ENCODING_...); 2464 for any other value. */
+MARLIX_API int marlix_set_field_encoding(int encoding);
+
 /* ---- Printer settings ---------------------------------------------------------------- */
+
+/* Memory modes of Vx_Set_FlashMemory: where the job's stored format is defined. */
+#define MARLIX_MEMORY_DRAM 0             /* R: */
+#define MARLIX_MEMORY_FLASH 1            /* B: */
+#define MARLIX_MEMORY_FLASH_CLEAR_DRAM 2 /* B:, after clearing R: at every job opening */
+#define MARLIX_MEMORY_DRAM_CLEARED 3     /* R:, after clearing it at every job opening */
+
+/* Storage of a stored object (the mem_mode and memory arguments). */
+#define MARLIX_STORAGE_DRAM 0  /* R:, the printer's DRAM */
+#define MARLIX_STORAGE_FLASH 1 /* B:, its flash memory */
 
 MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
 MARLIX_API int Vx_Set_Speed(int print);              /* 1 to 8 */
@@ -141,6 +197,12 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
 
+/* Field orientations (the ori and o arguments). */
+#define MARLIX_ORIENTATION_NORMAL 1    /* N */
+#define MARLIX_ORIENTATION_ROTATED 2   /* R: turned 90 degrees clockwise */
+#define MARLIX_ORIENTATION_INVERTED 3  /* I: turned 180 degrees */
+#define MARLIX_ORIENTATION_BOTTOM_UP 4 /* B: turned 270 degrees, read from bottom up */
+
 /* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
@@ -158,6 +220,25 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 /* A non-zero `increase` makes a field a serialization field: the printer steps the data by
  * that much on every further label of a print run. */
 
+/* Symbologies of Vx_Prn_Barcode (the `type` letter). */
+#define MARLIX_BARCODE_CODE11 '1'
+#define MARLIX_BARCODE_INTERLEAVED_2_OF_5 '2'
+#define MARLIX_BARCODE_CODE39 '3'
+#define MARLIX_BARCODE_EAN8 '8'
+#define MARLIX_BARCODE_UPC_E '9'
+#define MARLIX_BARCODE_CODE93 'A'
+#define MARLIX_BARCODE_CODE128 'C'
+#define MARLIX_BARCODE_EAN13 'E'
+#define MARLIX_BARCODE_INDUSTRIAL_2_OF_5 'I'
+#define MARLIX_BARCODE_STANDARD_2_OF_5 'J'
+#define MARLIX_BARCODE_CODABAR 'K'
+#define MARLIX_BARCODE_LOGMARS 'L'
+#define MARLIX_BARCODE_MSI 'M'
+#define MARLIX_BARCODE_PLESSEY 'P'
+#define MARLIX_BARCODE_UPC_EAN_EXTENSION 'S'
+#define MARLIX_BARCODE_UPC_A 'U'
+#define MARLIX_BARCODE_POSTNET 'Z'
+
 /* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
  * P S U Z), `human1` to `human5` the command's option letters. */
 MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
@@ -171,6 +252,15 @@ MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, con
 MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase);
+/* QR Code models, error correction levels and input modes of Vx_Bar2d_QRCode. */
+#define MARLIX_QR_MODEL_1 1
+#define MARLIX_QR_MODEL_2 2
+#define MARLIX_QR_LEVEL_H 1 /* highest reliability */
+#define MARLIX_QR_LEVEL_Q 2
+#define MARLIX_QR_LEVEL_M 3
+#define MARLIX_QR_LEVEL_L 4 /* highest density */
+#define MARLIX_QR_INPUT_AUTOMATIC 1
+#define MARLIX_QR_INPUT_MANUAL 2
 MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
                                const char* data, int increase);
 /* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
@@ -182,26 +272,41 @@ MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int hei
 /* A rendering context: what the library measures and draws against. The library makes its
  * own when it first needs one; an application may make one and hand it over with
  * Vx_Set_PrinterDC. The library never destroys a context the application made. */
-typedef struct CDC CDC;
+typedef struct marlix_dc marlix_dc;
+
+/* A raster of 32 bits per dot that the application made from its pixels, passed by handle. */
+typedef struct marlix_bitmap marlix_bitmap;
+
+#ifndef MARLIX_NO_PLATFORM_NAMES
+/* The platform's names of the rendering context and the bitmap handle. An application with
+ * its own types of these names defines MARLIX_NO_PLATFORM_NAMES before including this
+ * header and uses marlix_dc and marlix_bitmap. */
+typedef marlix_dc CDC;
+/* The platform's name of a bitmap handle. */
+typedef marlix_bitmap* HBITMAP;
+#endif
 
 /* A new rendering context, or NULL when no memory is left. */
-MARLIX_API CDC* marlix_create_dc(void);
+MARLIX_API marlix_dc* marlix_create_dc(void);
 /* Destroys a context made with marlix_create_dc; the library forgets it if it is set. */
-MARLIX_API void marlix_destroy_dc(CDC* context);
+MARLIX_API void marlix_destroy_dc(marlix_dc* context);
 
 /* Makes pDC the rendering context (NULL: none); returns 1 for a context, 0 for NULL. */
-MARLIX_API int Vx_Set_PrinterDC(CDC* pDC);
-
-/* A handle to a raster of 32 bits per dot that the application made from its pixels. */
-typedef struct marlix_bitmap* HBITMAP;
+MARLIX_API int Vx_Set_PrinterDC(marlix_dc* pDC);
 
 /* Copies width x height dots, rows top row first, stride_bytes apart (a multiple of 4, at
  * least 4 x width); each dot is 0x00RRGGBB (the top byte is ignored). Returns NULL for a
  * bad argument or when no memory is left. */
-MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
-                                        int stride_bytes);
+MARLIX_API marlix_bitmap* marlix_create_bitmap(int width, int height, const uint32_t* pixels,
+                                               int stride_bytes);
 /* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
-MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap);
+MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
+
+/* Turns of a picture before it is placed (the rotate argument), clockwise. */
+#define MARLIX_ROTATE_NONE 0
+#define MARLIX_ROTATE_QUARTER 1
+#define MARLIX_ROTATE_HALF 2
+#define MARLIX_ROTATE_THREE_QUARTERS 3
 
 /* A colour BMP file at x, y, stored under its file name (without folder and extension,
  * at most 19 characters) in storage R (mem_mode 0) or B (1). */
@@ -214,9 +319,21 @@ MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, 
 /* The same from a bitmap handle; the handle stays the application's. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
                                                unsigned rotate, unsigned mem_mode,
-                                               const char* id_name, HBITMAP hbm);
+                                               const char* id_name, marlix_bitmap* hbm);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
+
+/* Directions of TrueType text (Fspin); 0 is taken as left to right too. */
+#define MARLIX_SPIN_LEFT_TO_RIGHT 1
+#define MARLIX_SPIN_TOP_TO_BOTTOM 2
+#define MARLIX_SPIN_UPSIDE_DOWN 3
+#define MARLIX_SPIN_BOTTOM_TO_TOP 4
+
+/* Encodings of the Unicode text functions. */
+#define MARLIX_UNICODE_BY_BOM 0 /* by the byte-order mark, which is kept as the first character */
+#define MARLIX_UNICODE_UTF16 1  /* UTF-16, little-endian */
+#define MARLIX_UNICODE_UTF16BE 2
+#define MARLIX_UNICODE_UTF8 3
 
 /* Text in a TrueType face (any face fontconfig can find; a missing face is replaced by a
  * similar one), rendered on the host and sent as a stored graphic named id_name, placed at
@@ -258,7 +375,7 @@ MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_na
 
 /* A font description as the platform's logical font record lays it out: 32-bit integer
  * fields, eight byte fields and a 32-byte face name, 60 bytes in all. */
-typedef struct LOGFONTA {
+typedef struct marlix_logfont {
   int32_t lfHeight;
   int32_t lfWidth;
   int32_t lfEscapement;
@@ -273,15 +390,21 @@ typedef struct LOGFONTA {
   unsigned char lfQuality;
   unsigned char lfPitchAndFamily;
   char lfFaceName[32];
-} LOGFONTA;
-typedef char marlix_logfonta_is_60_bytes[sizeof(LOGFONTA) == 60 ? 1 : -1];
+} marlix_logfont;
+/* Fails to compile where marlix_logfont would not be 60 bytes. */
+typedef char marlix_logfonta_is_60_bytes[sizeof(marlix_logfont) == 60 ? 1 : -1];
+
+#ifndef MARLIX_NO_PLATFORM_NAMES
+/* The platform's name of the logical font record. */
+typedef marlix_logfont LOGFONTA;
+#endif
 
 /* Renders the characters 32 to 127 and every byte from 128 up that occurs in data in the
  * face logfont describes (its height scaled by dpi / 100; dpi 203 or 300), queues them as
  * printer font `font` (A to Z), then prints data with it like Vx_Prn_Text_SoftFont. Sets
  * logfont->lfEscapement to 0. */
 MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
-                                LOGFONTA* logfont, const char* data);
+                                marlix_logfont* logfont, const char* data);
 /* Text in a soft font made earlier; ori 1 to 4; height and width 1 to 1500. */
 MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
                                     const char* data);

@@ -68,12 +68,12 @@ class FaceCache {
     auto found = faces_.find(font.face);
     if (found != faces_.end()) return found->second;
     FT_Face face = nullptr;
-    if (library_ != nullptr) {
+    if (library_ != nullptr && config_ != nullptr) {
       FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(font.face));
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcConfigSubstitute(config_, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult result = FcResultNoMatch;
-      FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+      FcPattern* match = FcFontMatch(config_, pattern, &result);
       FcChar8* file = nullptr;
       int index = 0;
       if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
@@ -121,12 +121,21 @@ class FaceCache {
     }
   };
 
-  FaceCache() {
-    FcInit();
+  // A configuration of our own, not fontconfig's process-wide one, so that all of it is
+  // released at exit.
+  FaceCache() : config_(FcInitLoadConfigAndFonts()) {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  }
+  ~FaceCache() {
+    glyphs_.clear();
+    for (const auto& [name, face] : faces_)
+      if (face != nullptr) FT_Done_Face(face);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+    if (config_ != nullptr) FcConfigDestroy(config_);
   }
 
   std::mutex mutex_;
+  FcConfig* config_ = nullptr;
   FT_Library library_ = nullptr;
   std::unordered_map<std::string, FT_Face> faces_;
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;

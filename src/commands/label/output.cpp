@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "core/call.h"
 #include "core/line.h"
@@ -12,7 +13,6 @@
 #include "port/library.h"
 
 using namespace marlix::core;
-using marlix::label::format_letter;
 
 namespace {
 
@@ -21,6 +21,7 @@ constexpr int kBadPrintOut = 2460;
 constexpr int kBadPrintForm = 2461;
 constexpr int kBadPrintOutQuality = 2463;
 constexpr int kLargestFormQuantity = 32767;
+constexpr int kBadFieldEncoding = 2464;
 
 // The three buffers an output call changes, as they were before it.
 class Rollback {
@@ -47,19 +48,40 @@ bool write_send_buffer() {
   return written == j.send.length();
 }
 
-// The job in the send buffer: the recall block closes the definition, then format, tail and
-// quantity line follow whatever the send buffer already held. False when it cannot be put
-// together in memory; the caller then restores the buffers.
+// The label: the definition (with "^CI28" first for UTF-8 fields) closed by "^XZ", a recall
+// of it, the tail.
+bool compose_label() {
+  Job& j = job();
+  const std::string_view format = j.format.view();
+  const std::size_t start = std::min<std::size_t>(j.definition_start, format.size());
+  return j.send.append(format.substr(0, start)) == 0 &&
+         (j.field_encoding != MARLIX_FIELD_ENCODING_UTF8 || j.send.append("^CI28\r\n") == 0) &&
+         j.send.append(format.substr(start)) == 0 && j.send.append("^XZ\r\n") == 0 &&
+         j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0;
+}
+
+// Nothing was added to the definition since the last complete output: the printer already
+// holds it, so only a recall is sent.
+bool reprints_stored_format() {
+  const Job& j = job();
+  return j.format_stored && j.format.length() == j.definition_start;
+}
+
+// The job in the send buffer: whatever it already held, the label (or the recall of the
+// stored one), the quantity line. False when it cannot be put together in memory; the
+// caller then restores the buffers.
 bool compose_job(const Line& quantity) {
   Job& j = job();
-  return j.format.append(Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
-                                                   << j.format_name << "\r\n") == 0 &&
-         j.send.append(j.format) == 0 && j.send.append(j.tail) == 0 && j.send.append(quantity) == 0;
+  return (reprints_stored_format()
+              ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
+              : compose_label()) &&
+         j.send.append(quantity) == 0;
 }
 
 // A job that cannot be put together in memory is not sent in part (the printer would get a
 // fragment while the caller is told it printed), and a short write leaves every buffer as it
-// was before the call too, so repeating it sends the job once.
+// was before the call too, so repeating it sends the job once. After a complete write the
+// job is ready for its next label: a fresh definition, nothing queued.
 int print_label(const Line& quantity) {
   Job& j = job();
   const Rollback before;
@@ -72,10 +94,9 @@ int print_label(const Line& quantity) {
     return kShortWrite;
   }
   j.send.clear();
-  j.format.clear();
   j.tail.clear();
-  append_command(j.format, "^XZ\r\n");
-  append_command(j.tail, "^XZ\r\n");
+  marlix::label::restart_definition();
+  j.format_stored = true;
   return 0;
 }
 
@@ -144,10 +165,8 @@ MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
     call.fail(0);
     return;
   }
-  Job& j = job();
-  j.format_name = FormatName;
-  j.format.clear();
-  marlix::label::append_prologue(j.format, format_letter(j.memory_mode), j.format_name);
+  job().format_name = FormatName;
+  marlix::label::restart_definition();
 }
 
 MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out) {
@@ -180,6 +199,17 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
   // Printed: a second form of the job must not print this one again.
   j.send.clear();
   j.tail.clear();
+  return 0;
+}
+
+MARLIX_API int marlix_set_field_encoding(int encoding) {
+  const Call call = Call::untraced("marlix_set_field_encoding");
+  if (int error = call.check(
+          {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
+            kBadFieldEncoding}})) {
+    return error;
+  }
+  job().field_encoding = encoding;
   return 0;
 }
 
