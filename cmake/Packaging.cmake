@@ -1,6 +1,7 @@
 # Debian packages through CPack (`cpack -G DEB` in a build folder): libmarlix4 (the shared
-# library), libmarlix-dev (header, link, pkg-config and CMake files, documentation) and
-# marlix-tools (the virtual printer). Build them from a folder configured with
+# library), libmarlix-preview4 (the label preview library), libmarlix-dev (headers, links,
+# pkg-config and CMake files, documentation) and marlix-tools (the virtual printer and
+# marlix-preview). Build them from a folder configured with
 # -DCMAKE_INSTALL_PREFIX=/usr, so the library goes to the multiarch folder.
 set(CPACK_PACKAGE_NAME marlix)
 set(CPACK_PACKAGE_VENDOR "The Marlix authors")
@@ -8,7 +9,7 @@ set(CPACK_PACKAGE_CONTACT "The Marlix authors <marlix@example.org>")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development tools)
+set(CPACK_COMPONENTS_ALL runtime preview development tools)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
@@ -24,18 +25,29 @@ set(marlix_about
     "network printer, a file or the print spooler.\n\n")
 string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION "ZPL II label printing library\n" ${marlix_about}
        "This package holds the shared library.")
+string(CONCAT CPACK_DEBIAN_PREVIEW_DESCRIPTION "ZPL II label preview library\n" ${marlix_about}
+       "This package holds libmarlix_preview, which draws a ZPL II job as the printer\n"
+       "would print it.")
 string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "ZPL II label printing library (development files)\n"
        ${marlix_about} "This package holds the header, the pkg-config and CMake files and the\n"
        "examples.")
 string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (tools)\n" ${marlix_about}
-       "This package holds marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
+       "This package holds marlix-virtual-printer, a ZPL II printer on a loopback\naddress, and "
+       "marlix-preview, which draws a job's labels as PNG files.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME libmarlix-preview${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+    "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}), libmarlix-preview${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+# marlix-preview links both libraries of the build (its Depends name their packages).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/preview)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME marlix-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
+    "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}), libmarlix-preview${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 # Debian asks for an ldconfig trigger; CPack's own ldconfig call in postinst stays as well.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 
@@ -48,7 +60,7 @@ file(WRITE ${marlix_debian_changelog}
      " -- ${CPACK_PACKAGE_CONTACT}  ${marlix_changelog_date}\n")
 execute_process(COMMAND gzip -9nc ${marlix_debian_changelog}
                 OUTPUT_FILE ${marlix_debian_changelog}.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
-foreach(component runtime development tools)
+foreach(component runtime preview development tools)
   string(TOUPPER ${component} upper)
   install(FILES cmake/debian/copyright ${marlix_debian_changelog}.Debian.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}

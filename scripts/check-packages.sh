@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (libmarlix4, libmarlix-dev, marlix-tools) in FOLDER (default
+# Builds the Debian packages (libmarlix4, libmarlix-preview4, libmarlix-dev, marlix-tools) in FOLDER (default
 # build-deb) and checks them without installing them: their files and control fields, lintian
 # with no errors, and consumers built against the packages unpacked into a temporary root.
 set -euo pipefail
@@ -35,11 +35,17 @@ has libmarlix4 "usr/lib/$multiarch/libmarlix.so.4" "usr/lib/$multiarch/libmarlix
 has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" \
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
   usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c
-has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz
+has libmarlix-preview4 "usr/lib/$multiarch/libmarlix_preview.so.4" \
+  usr/share/doc/libmarlix-preview4/copyright
+has libmarlix-dev usr/include/marlix/preview.h "usr/lib/$multiarch/libmarlix_preview.so"
+has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
+  usr/bin/marlix-preview usr/share/man/man1/marlix-preview.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
+field marlix-tools Depends "libmarlix-preview4 \\(= ${version//./\\.}\\)"
+field libmarlix-preview4 Depends 'libzint2'
 dpkg-deb --ctrl-tarfile "$build/libmarlix4_${version}_$arch.deb" | tar -xO ./shlibs |
   grep -qx "libmarlix 4 libmarlix4 (= $version)" || fail "libmarlix4: wrong shlibs"
 
@@ -58,4 +64,6 @@ for program in by_cmake by_pkg_config; do
 done
 usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)
 grep -q '^usage: ' <<<"$usage" || fail "marlix-virtual-printer does not run: $usage"
+usage=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix-preview" 2>&1 || true)
+grep -q '^usage: ' <<<"$usage" || fail "marlix-preview does not run: $usage"
 echo "check-packages: $(ls "$build"/*.deb | wc -l) packages checked"

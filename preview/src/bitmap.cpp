@@ -21,9 +21,10 @@ void apply(std::uint8_t& byte, std::uint8_t bits, Ink ink) {
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
+Bitmap::Bitmap(long long width, long long height)
+    : width_(static_cast<int>(std::clamp<long long>(width, 0, kMaxSide))),
+      height_(static_cast<int>(std::clamp<long long>(
+          height, 0, width_ > 0 ? std::min<long long>(kMaxSide, kMaxDots / width_) : kMaxSide))),
       stride_((width_ + 7) / 8),
       dots_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_)) {}
 
@@ -82,17 +83,16 @@ Bitmap Bitmap::magnified(int across, int down) const {
   across = std::max(across, 1);
   down = std::max(down, 1);
   if (across == 1 && down == 1) return *this;
-  Bitmap out(width_ * across, height_ * down);
+  Bitmap out(static_cast<long long>(width_) * across, static_cast<long long>(height_) * down);
   for (int y = 0; y < height_; ++y) {
+    if (static_cast<long long>(y) * down >= out.height_) break;
     std::uint8_t* first = out.row(y * down);
     for (int x = 0; x < width_; ++x) {
       if (!black(x, y)) continue;
-      for (int i = 0; i < across; ++i) {
-        const int ox = x * across + i;
-        first[ox >> 3] |= static_cast<std::uint8_t>(0x80 >> (ox & 7));
-      }
+      for (int i = 0; i < across; ++i) out.set(x * across + i, y * down);
     }
-    for (int j = 1; j < down; ++j) std::copy_n(first, out.stride_, out.row(y * down + j));
+    for (int j = 1; j < down && y * down + j < out.height_; ++j)
+      std::copy_n(first, out.stride_, out.row(y * down + j));
   }
   return out;
 }

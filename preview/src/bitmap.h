@@ -17,10 +17,15 @@ enum class Ink {
 enum class Turn { kNone, kQuarter, kHalf, kThreeQuarters };
 
 // A picture of width x height dots, rows of (width + 7) / 8 bytes, bit 7 leftmost, 1 black.
+// No picture is larger than kMaxSide dots a side and kMaxDots in all: a larger one is cut to
+// that size (its rows from the bottom first), so no field can ask for more memory.
 class Bitmap {
  public:
+  static constexpr int kMaxSide = 32000;
+  static constexpr long long kMaxDots = 1LL << 28;
+
   Bitmap() = default;
-  Bitmap(int width, int height);
+  Bitmap(long long width, long long height);
 
   int width() const { return width_; }
   int height() const { return height_; }

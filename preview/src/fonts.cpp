@@ -231,14 +231,15 @@ TextPicture draw_resident_text(char letter, int height, int width, std::u32strin
   }
   const int total = width_of(cache, setting, text);
   picture.bitmap = Bitmap(total, setting.cell_height);
-  int pen = 0;
+  long long pen = 0;
   for (char32_t code : text) {
+    if (pen > picture.bitmap.width()) break;
     const Glyph& glyph = cache.glyph(setting.face, setting.em_width, setting.em_height, code);
     // A bitmap font's character sits in the middle of its cell.
     const int centring =
         setting.fixed_advance > 0 ? (setting.fixed_advance - glyph.advance) / 2 : 0;
-    picture.bitmap.draw(glyph.bitmap, pen + centring + glyph.left, setting.baseline - glyph.top,
-                        Ink::kBlack);
+    picture.bitmap.draw(glyph.bitmap, static_cast<int>(pen) + centring + glyph.left,
+                        setting.baseline - glyph.top, Ink::kBlack);
     pen += advance_of(cache, setting, code);
   }
   return picture;
@@ -325,8 +326,9 @@ TextPicture draw_soft_text(const SoftFont& font, int height, int width, std::u32
   TextPicture picture;
   picture.baseline = font.baseline * scale.down;
   picture.bitmap = Bitmap(soft_text_width(font, height, width, text), font.height * scale.down);
-  int pen = 0;
+  long long pen = 0;
   for (char32_t code : text) {
+    if (pen > picture.bitmap.width()) break;
     const auto found = font.glyphs.find(code);
     if (found == font.glyphs.end()) {
       pen += font.space * scale.across;
@@ -334,7 +336,7 @@ TextPicture draw_soft_text(const SoftFont& font, int height, int width, std::u32
     }
     const SoftGlyph& glyph = found->second;
     picture.bitmap.draw(glyph.bitmap.magnified(scale.across, scale.down),
-                        pen - glyph.x_offset * scale.across,
+                        static_cast<int>(pen) - glyph.x_offset * scale.across,
                         picture.baseline - glyph.y_offset * scale.down, Ink::kBlack);
     pen += glyph.advance * scale.across;
   }

@@ -138,7 +138,8 @@ void decode_hex(std::string_view data, Bitmap& picture, long long row_bytes) {
 std::optional<Bitmap> decode_graphic(std::string_view data, long long total_bytes,
                                      long long row_bytes, bool binary, std::string& problem) {
   if (row_bytes <= 0 || total_bytes <= 0 || total_bytes > kMaxGraphicBytes ||
-      row_bytes > total_bytes || row_bytes > 65535) {
+      row_bytes > total_bytes || row_bytes * 8 > Bitmap::kMaxSide ||
+      total_bytes / row_bytes > Bitmap::kMaxSide) {
     problem = "impossible picture size " + std::to_string(total_bytes) + " bytes in rows of " +
               std::to_string(row_bytes);
     return std::nullopt;

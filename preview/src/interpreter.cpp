@@ -296,9 +296,9 @@ class Interpreter {
       default_turn_ = turn_of(letter(param(0), 'N'), default_turn_);
     } else if (name == "FB") {
       field_.block = true;
-      field_.block_width = dots(param(0), 0);
+      field_.block_width = std::clamp(dots(param(0), 0), 0, kMaxLabelSide);
       field_.block_lines = std::clamp(integer(param(1), 1), 1, 9999);
-      field_.block_spacing = dots(param(2), 0);
+      field_.block_spacing = std::clamp(dots(param(2), 0), -9999, 9999);
       field_.block_justify = letter(param(3), 'L');
     } else if (name == "A") {
       select_font(command.params);
@@ -797,13 +797,14 @@ class Interpreter {
     const std::vector<std::u32string> lines =
         wrapped(font, text, field.block_width, field.block_lines);
     const TextPicture sample = font.draw(U"");
-    const int line_height = sample.bitmap.height() + field.block_spacing;
+    const int line_height = std::max(1, sample.bitmap.height() + field.block_spacing);
     const int width = field.block_width > 0 ? field.block_width : [&] {
       int widest = 0;
       for (const auto& line : lines) widest = std::max(widest, font.measure(line));
       return widest;
     }();
-    Bitmap block(width, std::max(1, line_height * field.block_lines - field.block_spacing));
+    Bitmap block(width, std::max(1LL, static_cast<long long>(line_height) * field.block_lines -
+                                          field.block_spacing));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const TextPicture line = font.draw(lines[i]);
       int x = 0;
@@ -811,27 +812,34 @@ class Interpreter {
       if (field.block_justify == 'R') x = width - line.bitmap.width();
       block.draw(line.bitmap, x, static_cast<int>(i) * line_height, Ink::kBlack);
     }
-    const int last_baseline = (field.block_lines - 1) * line_height + sample.baseline;
+    const int last_baseline = static_cast<int>(std::min<long long>(
+        static_cast<long long>(field.block_lines - 1) * line_height + sample.baseline,
+        kMaxLabelSide));
     return {std::move(block), 0, last_baseline};
   }
 
   // Words wrapped into at most `max_lines` lines of `width` dots; "\&" breaks a line. Text
-  // beyond the last line is dropped.
+  // beyond the last line is dropped. A line's width is the sum of its words' and spaces'.
   static std::vector<std::u32string> wrapped(const LineFont& font, std::u32string_view text,
                                              int width, int max_lines) {
     std::vector<std::u32string> lines(1);
-    auto room = [&](const std::u32string& line) {
-      return width <= 0 || font.measure(line) <= width;
-    };
+    long long line_width = 0;
+    const int space = font.measure(U" ");
     std::u32string word;
     auto place_word = [&] {
       if (word.empty()) return;
+      const long long word_width = font.measure(word);
       std::u32string& line = lines.back();
-      std::u32string joined = line.empty() ? word : line + U" " + word;
-      if (room(joined) || line.empty()) {
-        line = std::move(joined);
+      if (line.empty() || width <= 0 || line_width + space + word_width <= width) {
+        if (!line.empty()) {
+          line += U' ';
+          line_width += space;
+        }
+        line += word;
+        line_width += word_width;
       } else {
         lines.push_back(word);
+        line_width = word_width;
       }
       word.clear();
     };
@@ -839,6 +847,7 @@ class Interpreter {
       if (text[i] == U'\\' && i + 1 < text.size() && text[i + 1] == U'&') {
         place_word();
         lines.emplace_back();
+        line_width = 0;
         ++i;
       } else if (text[i] == U' ') {
         place_word();

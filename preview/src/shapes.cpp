@@ -94,7 +94,9 @@ void draw_diagonal(Bitmap& label, int x, int y, int width, int height, int thick
   const int bottom = std::min(height, label.height() - y);
   for (int row = top; row < bottom; ++row) {
     const int step = height > 1 ? leaning_left ? row : height - 1 - row : 0;
-    const int left = x + (height > 1 ? travel * step / (height - 1) : 0);
+    const int left =
+        x +
+        (height > 1 ? static_cast<int>(static_cast<long long>(travel) * step / (height - 1)) : 0);
     label.fill(left, y + row, left + thickness, y + row + 1, ink);
   }
 }

@@ -1,9 +1,10 @@
 /* Marlix label preview: draws a ZPL II byte stream the way a 203/300/600 dpi printer would
  * print it, one one-bit raster per printed label, without a printer.
  *
- * Link with libmarlix_preview (CMake target marlix_preview, pkg-config name marlix-preview).
- * Every function is safe to call from several threads at once; no function keeps a pointer
- * it was given after it returns. */
+ * Link with -lmarlix_preview -lmarlix (in this project's build: CMake target marlix_preview).
+ * marlix_preview_render and marlix_preview_render_png may run in several threads at once;
+ * marlix_preview_current_job uses libmarlix, which takes one thread at a time. No function
+ * keeps a pointer it was given after it returns. */
 #ifndef MARLIX_PREVIEW_H
 #define MARLIX_PREVIEW_H
 

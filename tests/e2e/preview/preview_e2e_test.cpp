@@ -209,7 +209,10 @@ TEST_F(PreviewChecks, AgreesWithTheIndependentRenderer) {
        {},
        {{{40, 40, 760, 300}, "PDF417 from Marlix"},
         {{40, 380, 380, 300}, "Data Matrix Marlix"},
-        {{430, 380, 380, 300}, "https://marlix.example/qr"}}},
+        {{430, 380, 380, 300}, "https://marlix.example/qr"},
+        {{40, 680, 300, 260},
+         "[)>" + kRs + "01" + kGs + "96123456789" + kGs + "840" + kGs + "007" + kGs + "1Z00004951" +
+             kGs + "UPSN" + kRs + "\x04"}}},
       {"a carrier's shipping label",
        [this] { return written_job("carrier", kCarrierLabel); },
        {{0, 0, 812, 30}, {0, 245, 812, 10}, {410, 20, 20, 220}, {450, 30, 300, 150}},
