@@ -254,9 +254,11 @@ void maxicode(const Params& p, Encoding& e) {
   if (mode > 3) return;
   const std::size_t postal = mode == 2 ? 9 : 6;
   if (e.data.size() < 6 + postal) return;
-  e.primary = e.data.substr(6, postal) + e.data.substr(3, 3) + e.data.substr(0, 3);
+  e.primary.assign(e.data, 6, postal);
+  e.primary.append(e.data, 3, 3);
+  e.primary.append(e.data, 0, 3);
   e.data = e.data.substr(6 + postal);
-  if (e.data.empty()) e.data = " ";
+  if (e.data.empty()) e.data.assign(1, ' ');
 }
 // ^BR: symbology type 1 to 12, magnification, separator height, bar height, segments.
 void databar(const Params& p, Encoding& e) {

@@ -78,8 +78,11 @@ Turn turn_of(char letter, Turn fallback) {
 // object. A name without a device is on R:, without an extension it gets `extension`.
 std::string object_key(std::string_view name, std::string_view extension) {
   std::string text = upper(trimmed(name));
-  if (text.size() < 2 || text[1] != ':') text = "R:" + text;
-  if (text.find('.', 2) == std::string::npos) text += "." + std::string(extension);
+  if (text.size() < 2 || text[1] != ':') text.insert(0, "R:");
+  if (text.find('.', 2) == std::string::npos) {
+    text += '.';
+    text += extension;
+  }
   return text;
 }
 
@@ -517,7 +520,7 @@ class Interpreter {
 
   void delete_objects(std::string_view name) {
     std::string pattern = upper(trimmed(name));
-    if (pattern.size() < 2 || pattern[1] != ':') pattern = "R:" + pattern;
+    if (pattern.size() < 2 || pattern[1] != ':') pattern.insert(0, "R:");
     if (pattern.find('.', 2) == std::string::npos) pattern += ".*";
     const auto erase = [&](auto& objects) {
       for (auto it = objects.begin(); it != objects.end();)

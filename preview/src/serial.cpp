@@ -79,7 +79,9 @@ Serial number_serial(std::string_view start, long long step) {
   first = first == std::string_view::npos ? 0 : first + 1;
   const std::string skipped(start.size() - 1 - last, '%');
   serial.mask = std::string(last + 1 - first, 'D') + skipped;
-  serial.increment = (step < 0 ? "-" : "") + std::to_string(std::llabs(step)) + skipped;
+  if (step < 0) serial.increment.push_back('-');
+  serial.increment += std::to_string(std::llabs(step));
+  serial.increment += skipped;
   return serial;
 }
 

@@ -15,23 +15,13 @@
 #include "file_job_rendering.h"
 #include "marlix/marlix.h"
 #include "marlix/preview.h"
+#include "read_back.h"
 #include "support/bmp_fixture.h"
 
 namespace marlix::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-      output.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return output;
-}
 
 std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
@@ -50,15 +40,16 @@ struct Rect {
 // What zbarimg and ZXingReader read in `region` of the picture file: one entry per symbol.
 std::set<std::string> decoded(const fs::path& picture, const Rect& region) {
   const auto cropped = picture.parent_path() / ("crop-" + picture.filename().string());
-  run("convert " + quoted(picture) + " -crop " + std::to_string(region.width) + "x" +
-      std::to_string(region.height) + "+" + std::to_string(region.left) + "+" +
-      std::to_string(region.top) + " +repage -bordercolor white -border 40 " + quoted(cropped));
+  command_output("convert " + quoted(picture) + " -crop " + std::to_string(region.width) + "x" +
+                 std::to_string(region.height) + "+" + std::to_string(region.left) + "+" +
+                 std::to_string(region.top) + " +repage -bordercolor white -border 40 " +
+                 quoted(cropped));
   std::set<std::string> texts;
-  const std::string zbar = run("zbarimg -q --raw " + quoted(cropped) + " 2>/dev/null");
+  const std::string zbar = command_output("zbarimg -q --raw " + quoted(cropped) + " 2>/dev/null");
   std::size_t start = 0;
   for (std::size_t end; (end = zbar.find('\n', start)) != std::string::npos; start = end + 1)
     texts.insert(zbar.substr(start, end - start));
-  const std::string zxing = run("ZXingReader " + quoted(cropped) + " 2>/dev/null");
+  const std::string zxing = command_output("ZXingReader " + quoted(cropped) + " 2>/dev/null");
   for (std::size_t at = 0; (at = zxing.find("Text:       \"", at)) != std::string::npos;) {
     at += 13;
     const std::size_t end = zxing.find("\"\n", at);
@@ -117,7 +108,7 @@ class PreviewChecks : public FileJobRendering {
 
   static Picture grey(const fs::path& png) {
     const fs::path pgm = png.string() + ".pgm";
-    run("convert " + quoted(png) + " -threshold 50% -depth 8 " + quoted(pgm));
+    command_output("convert " + quoted(png) + " -threshold 50% -depth 8 " + quoted(pgm));
     return read_pgm(pgm);
   }
 };
@@ -338,8 +329,8 @@ TEST_F(PreviewChecks, BarsEqualTheZintToolsWhereNoDecoderReadsThem) {
     const std::vector<fs::path> ours = preview(job);
     ASSERT_EQ(ours.size(), 1u);
     const fs::path reference = scratch() / "zint.png";
-    run(std::string(ZINT_TOOL) + " --notext --whitesp=0 --vwhitesp=0 --scale=2 " + c.zint_options +
-        " -o " + quoted(reference) + " 2>&1");
+    command_output(std::string(ZINT_TOOL) + " --notext --whitesp=0 --vwhitesp=0 --scale=2 " +
+                   c.zint_options + " -o " + quoted(reference) + " 2>&1");
     const std::string theirs = bar_pattern(grey(reference));
     ASSERT_FALSE(theirs.empty());
     EXPECT_EQ(bar_pattern(grey(ours[0])), theirs);
@@ -350,9 +341,10 @@ TEST_F(PreviewChecks, BarsEqualTheZintToolsWhereNoDecoderReadsThem) {
 
 std::string ocr(const fs::path& picture) {
   const fs::path trimmed = picture.parent_path() / ("ocr-" + picture.filename().string());
-  run("convert " + quoted(picture) + " -trim +repage -bordercolor white -border 30 " +
-      quoted(trimmed));
-  return run(std::string(TESSERACT) + " " + quoted(trimmed) + " stdout --psm 7 2>/dev/null");
+  command_output("convert " + quoted(picture) + " -trim +repage -bordercolor white -border 30 " +
+                 quoted(trimmed));
+  return command_output(std::string(TESSERACT) + " " + quoted(trimmed) +
+                        " stdout --psm 7 2>/dev/null");
 }
 
 TEST_F(PreviewChecks, TextReadsBack) {
