@@ -1,7 +1,7 @@
 # Debian packages through CPack (`cpack -G DEB` in a build folder): libmarlix4 (the shared
 # library), libmarlix-preview4 (the label preview library), libmarlix-dev (headers, links,
-# pkg-config and CMake files, documentation) and marlix-tools (the virtual printer and
-# marlix-preview). Build them from a folder configured with
+# pkg-config and CMake files, documentation) and marlix-tools (the marlix tool, the virtual
+# printer and marlix-preview). Build them from a folder configured with
 # -DCMAKE_INSTALL_PREFIX=/usr, so the library goes to the multiarch folder.
 set(CPACK_PACKAGE_NAME marlix)
 set(CPACK_PACKAGE_VENDOR "The Marlix authors")
@@ -32,9 +32,13 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "ZPL II label printing librar
        ${marlix_about} "This package holds the header, the pkg-config and CMake files and the\n"
        "examples.")
 string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (tools)\n" ${marlix_about}
-       "This package holds marlix-virtual-printer, a ZPL II printer on a loopback\naddress, and "
+       "This package holds marlix, which sends jobs to printers, asks their status\n"
+       "and finds them, marlix-virtual-printer, a ZPL II printer on a loopback\naddress, and "
        "marlix-preview, which draws a job's labels as PNG files.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
+# libcups and Avahi's client are opened only when a spooler port or browsing needs them, so
+# shlibs does not see them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libcups2, libavahi-client3")
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME libmarlix-preview${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
@@ -42,9 +46,11 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
     "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}), libmarlix-preview${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
-# marlix-preview links both libraries of the build (its Depends name their packages).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/preview)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME marlix-tools)
+# marlix and marlix-preview in marlix-tools link libmarlix.so.4 of libmarlix4 and
+# libmarlix_preview.so.4 of libmarlix-preview4: dpkg-shlibdeps finds them in the build
+# folder, and the dependencies on the packages are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/preview)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
     "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}), libmarlix-preview${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")

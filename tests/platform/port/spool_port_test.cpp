@@ -1,5 +1,7 @@
 // Selection 10 against a CUPS server of the test's own: a raw queue whose device is a
 // loopback server, so every job that the spooler prints arrives there.
+#include "port/spool_port.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "loopback_server.h"
+#include "marlix/marlix.h"
 #include "native_fixture.h"
 
 namespace marlix {
@@ -81,10 +84,40 @@ TEST_F(SpoolPortTest, EmptyNameIsTheDefaultDestination) {
             (std::vector<std::string>{"^XA^XZ"}));
 }
 
+TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
+  ASSERT_EQ(Vx_CreatePrn(10, "marlix-raw"), 0);
+  marlix_printer_status status{};
+  EXPECT_EQ(marlix_query_status(&status, 100), 4102);
+  EXPECT_EQ(Vx_WriteData(1, "^XA^XZ", 6), 0);
+  Vx_ClosePrn();
+  EXPECT_EQ(printer_.connections(1, std::chrono::seconds(30)), (std::vector<std::string>{"^XA^XZ"}))
+      << "the one job is the label; no query was spooled";
+}
+
 TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
   EXPECT_EQ(native.open(10, "no-such-queue"), port::kBadPortName);
   ::setenv("CUPS_SERVER", (scratch() / "nowhere.sock").c_str(), 1);
   EXPECT_EQ(native.open(10, "marlix-raw"), port::kOpenFailed);
+}
+
+// libcups is opened when the first spooler port opens; without it that open fails with a
+// report that names the library, and the library itself still loads and runs.
+TEST_F(SpoolPortTest, MissingClientLibraryFailsTheOpenWithAReport) {
+  port::load_spooler_library_from("libmarlix-missing-client.so.0");
+  Vx_Set_ErrorDlg(1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(native.open(10, "marlix-raw"), port::kOpenFailed);
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  Vx_Set_ErrorDlg(0);
+  EXPECT_EQ(report.rfind("marlix: print spooler: its client library cannot be loaded: "
+                         "libmarlix-missing-client.so.0: ",
+                         0),
+            0u)
+      << report;
+
+  port::load_spooler_library_from(nullptr);
+  ASSERT_EQ(native.open(10, "marlix-raw"), 0);
+  EXPECT_EQ(write("^XA^XZ"), 6u);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// Whole files read into memory: opened without blocking (a named pipe with no writer is
+// refused at once instead of hanging the call) and only when they are regular files.
+#pragma once
+
+#include <cstdint>
+
+#include "core/memory.h"
+
+namespace marlix::core {
+
+enum class FileReadError { kNone, kNotOpened, kNoMemory };
+
+// Reads the regular file at `path` into `content`. A file larger than `max_bytes` is
+// kNoMemory before anything is reserved; a file that cannot be opened, is no regular file or
+// cannot be read to its end is kNotOpened.
+FileReadError read_regular_file(const char* path, std::uint64_t max_bytes, Block& content);
+
+}  // namespace marlix::core
