@@ -2,6 +2,7 @@
 // its last frame has ended or the time is up, then checked field by field.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ std::string collect_reply(int frames, unsigned timeout_ms) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     char chunk[256];
-    reply.append(chunk, library().read_within(chunk, sizeof chunk, static_cast<int>(left)));
+    const int wait_ms = static_cast<int>(std::min<long long>(left, INT_MAX));
+    reply.append(chunk, library().read_within(chunk, sizeof chunk, wait_ms));
   }
   int ended = 0;
   for (std::size_t at = 0; at < reply.size(); ++at) {
@@ -73,17 +75,26 @@ int ask(const Call& call, Reply* into, std::string_view query, int frames, unsig
 extern "C" {
 
 MARLIX_API int marlix_query_status(marlix_printer_status* status, unsigned timeout_ms) {
-  Call call{
+  return Call{
       "marlix_query_status",
-      {{"\tstatus address: 0x", TraceValue::address(status)}, {"\ttimeout_ms: ", timeout_ms}}};
-  return ask(call, status, "~HS", marlix::job::kStatusFrames, timeout_ms,
-             marlix::job::read_status_reply);
+      {{"\tstatus address: 0x", TraceValue::address(status)}, {"\ttimeout_ms: ", timeout_ms}}}
+      .run(
+          [&](const Call& call) {
+            return ask(call, status, "~HS", marlix::job::kStatusFrames, timeout_ms,
+                       marlix::job::read_status_reply);
+          },
+          kAppendOutOfMemory);
 }
 
 MARLIX_API int marlix_query_info(marlix_printer_info* info, unsigned timeout_ms) {
-  Call call{"marlix_query_info",
-            {{"\tinfo address: 0x", TraceValue::address(info)}, {"\ttimeout_ms: ", timeout_ms}}};
-  return ask(call, info, "~HI", marlix::job::kInfoFrames, timeout_ms, marlix::job::read_info_reply);
+  return Call{"marlix_query_info",
+              {{"\tinfo address: 0x", TraceValue::address(info)}, {"\ttimeout_ms: ", timeout_ms}}}
+      .run(
+          [&](const Call& call) {
+            return ask(call, info, "~HI", marlix::job::kInfoFrames, timeout_ms,
+                       marlix::job::read_info_reply);
+          },
+          kAppendOutOfMemory);
 }
 
 }  // extern "C"

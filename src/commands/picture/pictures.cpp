@@ -1,16 +1,19 @@
 // Colour pictures on the label: from a BMP file, from a bitmap handle and from a packed DIB
-// in memory. Each is drawn to a MonoBmp, downloaded as a stored graphic and recalled at x, y.
+// in memory. Each is drawn into a one-bit image, stored as a graphic and recalled at x, y.
 #include "picture/pictures.h"
+
+#include <optional>
 
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"
 #include "raster/bitmap.h"
 #include "raster/bmp_file.h"
-#include "raster/convert.h"
 #include "raster/dib.h"
-#include "raster/download.h"
+#include "raster/graphic.h"
+#include "raster/picture_decode.h"
 #include "raster/render_context.h"
+#include "raster/surface.h"
 
 namespace marlix::graphics {
 namespace {
@@ -19,66 +22,83 @@ using core::Call;
 
 constexpr std::size_t kGraphicNameLength = 19;
 
-struct PictureErrors {
-  int argument;
-  int memory;
-};
 constexpr PictureErrors kFileErrors{2181, 2182};
 constexpr PictureErrors kMemoryErrors{2201, 2202};
+constexpr int kNotABitmap = 3042;
+constexpr int kNoDrawingSurface = 3065;
 
-std::uint32_t or_own(int requested, std::uint32_t own) {
-  return requested != 0 ? static_cast<std::uint32_t>(requested) : own;
-}
+// Not a result of any export: coded rows or masks that do not make the picture their header
+// gives; each caller turns it into its own error.
+constexpr int kDibDamaged = -2;
 
-// The common course once the arguments passed and the own size is known: reserve the
-// MonoBmp, convert with `convert`, download, place.
-template <class Convert>
-int place_picture(const Call& call, PictureErrors errors, int x, int y, unsigned mem_mode,
-                  std::string_view name, std::uint32_t width, std::uint32_t height, unsigned rotate,
-                  Convert convert) {
-  MonoBmp image;
-  if (!surface_size_allowed(width, height) ||
-      !image.reserve(mono_bmp_size(width, height, rotate))) {
-    return call.fail(errors.memory, core::kMessageMemory);
+// Draws a packed DIB of `length` bytes. Plain rows are drawn as they stand; run-length coded
+// rows and bit-field masks are decoded first. Returns 0, kNoScratch or kDibDamaged.
+int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
+             std::uint32_t height, unsigned rotate, OneBitImage& image) {
+  const InfoHeader header = read_info_header(dib);
+  if (header.compression == 0) {
+    return draw_packed_dib(dib, width, height, rotate, picture_conversion(), image) ? 0
+                                                                                    : kNoScratch;
   }
-  const int result = convert(image, width, height);
-  if (result == kExtractOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
-  if (result != 0) return result;
-  const char letter = core::storage_letter(static_cast<int>(mem_mode));
-  if (const int error = download_step(image, letter, name)) return error;
-  append_placement(core::job().format, x, y, letter, name);
-  return 0;
+  DecodedPicture picture;
+  switch (decode_packed_dib({dib, length}, picture)) {
+    case DecodeError::kNone:
+      break;
+    case DecodeError::kNoMemory:
+    case DecodeError::kTooLarge:
+      return kNoScratch;
+    case DecodeError::kUnknownFormat:
+    case DecodeError::kDamaged:
+      return kDibDamaged;
+  }
+  DecodedRows rows(picture);
+  return convert_picture(rows, width, height, rotate, picture_conversion(), image) ? 0 : kNoScratch;
 }
 
-// The checks of the functions that take a size, a turn and a name, in their order; the
-// picture's source (file name or handle) is checked last.
-int check_sized_picture(const Call& call, int x, int y, int width, int height, unsigned rotate,
-                        unsigned mem_mode, const char* id_name, bool has_source) {
-  constexpr int kError = kFileErrors.argument;
-  return call.check({{x >= 0, kError},
-                     {y >= 0, kError},
-                     {width >= 0, kError},
-                     {height >= 0, kError},
-                     {mem_mode <= 1, kError},
-                     {rotate <= 3, kError},
-                     {core::is_command_safe_name(id_name), kError},
-                     {has_source, kError}});
-}
-
-// The BMP-file course of both file functions.
+// The BMP-file course of both file functions: the file is opened and its headers read
+// once, for its size and then for its rows.
 int place_bmp_file(const Call& call, int x, int y, int width, int height, unsigned rotate,
                    unsigned mem_mode, std::string_view name, const char* filename) {
+  BmpFile file(filename);
   BmpSize own{};
-  if (!get_bmp_file_size(filename, own)) return call.fail(kFileErrors.argument);
+  if (!file.size(own)) return call.fail(kFileErrors.argument);
   if (const int error = ensure_rendering_context()) return error;
-  return place_picture(
-      call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
-      rotate, [&](MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return read_bmp_file(filename, core::job().rendering_context, image, w, h, rotate);
-      });
+  return place_picture(call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width),
+                       or_own(height, own.height), rotate,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         core::Block dib;
+                         if (const int error = file.read_dib(dib)) return error;
+                         const int drawn = draw_dib(dib.data(), dib.size(), w, h, rotate, image);
+                         if (drawn != kDibDamaged) return drawn;
+                         core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
+                         return kBmpPixelsShort;
+                       });
 }
 
 }  // namespace
+
+int check_sized_picture(const Call& call, int error, int x, int y, int width, int height,
+                        unsigned rotate, unsigned mem_mode, const char* id_name, bool has_source) {
+  return call.check({{x >= 0, error},
+                     {y >= 0, error},
+                     {width >= 0, error},
+                     {height >= 0, error},
+                     {mem_mode <= 1, error},
+                     {rotate <= 3, error},
+                     {core::is_command_safe_name(id_name), error},
+                     {has_source, error}});
+}
+
+int place_graphic(const Call& call, PictureErrors errors, OneBitImage& image, int drawn, int x,
+                  int y, unsigned mem_mode, std::string_view name) {
+  core::close_chinese_font_files();  // as every conversion does
+  if (drawn == kNoScratch) return call.fail(errors.memory, core::kMessageMemory);
+  if (drawn != 0) return drawn;
+  const std::optional<EncodedGraphic> graphic = encode_graphic(image);
+  if (!graphic) return core::kAppendOutOfMemory;
+  return store_graphic(*graphic, core::storage_letter(static_cast<int>(mem_mode)), name,
+                       {core::job().format, x, y, false});
+}
 
 std::string graphic_name_of_path(std::string_view path) {
   std::string_view name;
@@ -99,98 +119,126 @@ namespace graphics = marlix::graphics;
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode,
                                                   const char* filename) {
-  Call call{"Vx_Get_Graphic_ColorBMP",
-            {{"\tx: ", x}, {"\ty: ", y}, {"\tmem_mode: ", mem_mode}, {"\tfilename: ", filename}}};
-  constexpr int kError = graphics::kFileErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {mem_mode <= 1, kError},
-                                    {filename != nullptr, kError}})) {
-    return error;
-  }
-  const std::string name = graphics::graphic_name_of_path(filename);
-  if (!marlix::core::is_command_safe_name(name.c_str())) return call.fail(kError);
-  return graphics::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
+  return Call{"Vx_Get_Graphic_ColorBMP",
+              {{"\tx: ", x}, {"\ty: ", y}, {"\tmem_mode: ", mem_mode}, {"\tfilename: ", filename}}}
+      .run(
+          [&](const Call& call) {
+            constexpr int kError = graphics::kFileErrors.argument;
+            if (const int error = call.check({{x >= 0, kError},
+                                              {y >= 0, kError},
+                                              {mem_mode <= 1, kError},
+                                              {filename != nullptr, kError}})) {
+              return error;
+            }
+            const std::string name = graphics::graphic_name_of_path(filename);
+            if (!marlix::core::is_command_safe_name(name.c_str())) return call.fail(kError);
+            return graphics::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
+          },
+          graphics::kFileErrors.memory);
 }
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight,
                                                     unsigned rotate, unsigned mem_mode,
                                                     const char* id_name, const char* filename) {
-  Call call{"Vx_Get_Graphic_ColorBMPEx",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tnWidth: ", nWidth},
-             {"\tnHeight: ", nHeight},
-             {"\trotate: ", rotate},
-             {"\tmem_mode: ", mem_mode},
-             {"\tid_name: ", id_name},
-             {"\tfilename: ", filename}}};
-  if (const int error = graphics::check_sized_picture(call, x, y, nWidth, nHeight, rotate, mem_mode,
-                                                      id_name, filename != nullptr)) {
-    return error;
-  }
-  return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name, filename);
+  return Call{"Vx_Get_Graphic_ColorBMPEx",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tnWidth: ", nWidth},
+               {"\tnHeight: ", nHeight},
+               {"\trotate: ", rotate},
+               {"\tmem_mode: ", mem_mode},
+               {"\tid_name: ", id_name},
+               {"\tfilename: ", filename}}}
+      .run(
+          [&](const Call& call) {
+            if (const int error = graphics::check_sized_picture(
+                    call, graphics::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
+                    id_name, filename != nullptr)) {
+              return error;
+            }
+            return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name,
+                                            filename);
+          },
+          graphics::kFileErrors.memory);
 }
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
                                                           unsigned rotate, unsigned mem_mode,
                                                           const char* id_name, HBITMAP hbm) {
-  Call call{"Vx_Get_Graphic_ColorBMP_HBitmap",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tnWidth: ", nWidth},
-             {"\tnHeight: ", nHeight},
-             {"\trotate: ", rotate},
-             {"\tmem_mode: ", mem_mode},
-             {"\tid_name: ", id_name}}};
-  if (const int error = graphics::check_sized_picture(call, x, y, nWidth, nHeight, rotate, mem_mode,
-                                                      id_name, hbm != nullptr)) {
-    return error;
-  }
-  const graphics::Surface* own = graphics::bitmap_surface(hbm);
-  if (own == nullptr) {
-    return call.fail_titled("On_ConvertHBitmapToMonoBmp()", graphics::kNotABitmap,
-                            marlix::core::kMessageNotBmp);
-  }
-  return graphics::place_picture(
-      call, graphics::kFileErrors, x, y, mem_mode, id_name,
-      graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
-      graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
-      [&](graphics::MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::convert_hbitmap_to_mono_bmp(hbm, image, w, h, rotate);
-      });
+  return Call{"Vx_Get_Graphic_ColorBMP_HBitmap",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tnWidth: ", nWidth},
+               {"\tnHeight: ", nHeight},
+               {"\trotate: ", rotate},
+               {"\tmem_mode: ", mem_mode},
+               {"\tid_name: ", id_name}}}
+      .run(
+          [&](const Call& call) {
+            if (const int error = graphics::check_sized_picture(
+                    call, graphics::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
+                    id_name, hbm != nullptr)) {
+              return error;
+            }
+            const graphics::Surface* own = graphics::bitmap_surface(hbm);
+            constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
+            if (own == nullptr)
+              return call.fail_titled(kTitle, graphics::kNotABitmap, marlix::core::kMessageNotBmp);
+            return graphics::place_picture(
+                call, graphics::kFileErrors, x, y, mem_mode, id_name,
+                graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
+                graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
+                [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                  if (graphics::draw_surface(*own, w, h, rotate, graphics::picture_conversion(),
+                                             image)) {
+                    return 0;
+                  }
+                  // The drawing surface of the original conversion: its failure has its own number.
+                  marlix::core::report(marlix::core::kMessageDcObject, kTitle);
+                  return graphics::kNoDrawingSurface;
+                });
+          },
+          graphics::kFileErrors.memory);
 }
 
 MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
                                            const char* id_name, unsigned char* dib_data) {
-  const Call call = Call::untraced("Vx_Get_Graphic_ColorBMP_Mem");
-  constexpr int kError = graphics::kMemoryErrors.argument;
-  if (const int error = call.check(
-          {{x >= 0, kError},
-           {y >= 0, kError},
-           {nWidth >= 0, kError},
-           {nHeight >= 0, kError},
-           // Unlike the other picture functions, this one
-           // takes an empty name.
-           {id_name != nullptr && (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
-            kError},
-           {static_cast<unsigned>(mem_mode) <= 1, kError},
-           {dib_data != nullptr, kError}})) {
-    return error;
-  }
-  const graphics::InfoHeader header = graphics::read_info_header(dib_data);
-  // Compressed rows are shorter than stride x height: drawing them would read past the data.
-  if (header.header_size < graphics::kInfoHeaderSize || header.width <= 0 || header.height <= 0 ||
-      !graphics::has_plain_rows(header)) {
-    return call.fail(kError);
-  }
-  if (const int error = graphics::ensure_rendering_context()) return error;
-  return graphics::place_picture(
-      call, graphics::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
-      graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
-      graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
-      [&](graphics::MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::convert_dib_to_mono_bmp(dib_data, marlix::core::job().rendering_context,
-                                                 image, w, h, 0);
-      });
+  return Call::untraced("Vx_Get_Graphic_ColorBMP_Mem")
+      .run(
+          [&](const Call& call) {
+            constexpr int kError = graphics::kMemoryErrors.argument;
+            if (const int error = call.check(
+                    {{x >= 0, kError},
+                     {y >= 0, kError},
+                     {nWidth >= 0, kError},
+                     {nHeight >= 0, kError},
+                     // Unlike the other picture functions, this one
+                     // takes an empty name.
+                     {id_name != nullptr &&
+                          (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
+                      kError},
+                     {static_cast<unsigned>(mem_mode) <= 1, kError},
+                     {dib_data != nullptr, kError}})) {
+              return error;
+            }
+            const graphics::InfoHeader header = graphics::read_info_header(dib_data);
+            // The block's length is known from its header only: plain rows take stride x height
+            // bytes, run-length coded rows the image size the header gives, and nothing else can be
+            // read without reading past the data.
+            const std::optional<std::size_t> length = graphics::packed_dib_length(dib_data);
+            if (!graphics::is_readable_header_size(header.header_size) || header.width <= 0 ||
+                header.height <= 0 || !length) {
+              return call.fail(kError);
+            }
+            if (const int error = graphics::ensure_rendering_context()) return error;
+            return graphics::place_picture(
+                call, graphics::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
+                graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
+                graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
+                [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                  const int drawn = graphics::draw_dib(dib_data, *length, w, h, 0, image);
+                  return drawn == graphics::kDibDamaged ? call.fail(kError) : drawn;
+                });
+          },
+          graphics::kMemoryErrors.memory);
 }

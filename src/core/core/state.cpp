@@ -11,7 +11,6 @@ Module& module() {
 
 void reset_module() {
   Module& m = module();
-  close_chinese_font_files();
   m.job.~Job();
   new (&m.job) Job();
   m.message_switch = 1;
@@ -24,13 +23,12 @@ void reset_module() {
   m.bitmaps.clear();
   m.font_engine.reset();
   m.charsets.reset();
+  m.picture_conversion_mode = 0;
+  m.picture_conversion_level = 0;
 }
 
 void close_chinese_font_files() {
-  for (std::FILE*& file : job().chinese_font_files) {
-    if (file != nullptr) std::fclose(file);
-    file = nullptr;
-  }
+  for (ChineseGlyphFile& file : job().chinese_font_files) file.open = false;
 }
 
 }  // namespace marlix::core

@@ -15,7 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/memory.h"
 #include "fonts/bit_rows.h"
+
+struct hb_font_t;
 
 namespace marlix::text {
 
@@ -72,13 +75,16 @@ class GlyphSet {
   std::unordered_map<char32_t, Glyph> others_;  // nodes stay where they are
 };
 
-// One opened face file, shared by every font made from it.
+// One opened face, shared by every font made from it. FreeType reads it from the entry's own
+// copy of the file: a font file that changes or is cut short while the face is cached
+// (FreeType would otherwise map the file) cannot crash the application.
 class FaceEntry {
  public:
-  FaceEntry(FT_Face face, std::string family) : face_(face), family_(std::move(family)) {}
+  FaceEntry(FT_Face face, std::string family, core::Block file)
+      : file_(std::move(file)), face_(face), family_(std::move(family)) {}
   FaceEntry(const FaceEntry&) = delete;
   FaceEntry& operator=(const FaceEntry&) = delete;
-  ~FaceEntry() { FT_Done_Face(face_); }
+  ~FaceEntry();
 
   FT_Face face() const { return face_; }
   const std::string& family() const { return family_; }
@@ -95,6 +101,10 @@ class FaceEntry {
   // sets stay for the life of the face; their glyphs are dropped when their dots would
   // pass kGlyphCacheBytes.
   GlyphSet& glyphs(const GlyphStyle& style) { return sets_[style]; }
+
+  // The face as HarfBuzz shapes text in it at `ppem`, with advances hinted as the glyphs
+  // are; null when the size cannot be set.
+  hb_font_t* shaper(unsigned ppem, FT_Int32 load_flags);
   const Glyph* keep(GlyphSet& set, char32_t code, Glyph glyph) {
     if (cached_bytes_ + glyph.bits.size() > kGlyphCacheBytes) {
       for (auto& [style, each] : sets_) each.clear();
@@ -108,9 +118,12 @@ class FaceEntry {
   static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
   std::map<GlyphStyle, GlyphSet> sets_;
   std::size_t cached_bytes_ = 0;
+  core::Block file_;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
+  hb_font_t* shaper_ = nullptr;
+  unsigned shaper_ppem_ = 0;
 };
 
 // A face fontconfig chose for a family, weight and slant.
@@ -127,6 +140,10 @@ class FontEngine {
   // The face for a family (empty: fontconfig's default) in bold or regular, italic or
   // roman; matches and faces are cached. Nullopt when no scalable face can be opened.
   std::optional<FaceChoice> face(const std::string& family, bool bold, bool italic);
+  // The face fontconfig picks for a character the family's face lacks: among the faces
+  // that have it, the one closest to the family, weight and slant. Null when no installed
+  // face has it. Cached per character.
+  FaceEntry* fallback_face(const std::string& family, bool bold, bool italic, char32_t character);
 
   FontEngine(const FontEngine&) = delete;
   FontEngine& operator=(const FontEngine&) = delete;
@@ -134,6 +151,9 @@ class FontEngine {
 
  private:
   FontEngine();
+  // False when FreeType or the font configuration could not be loaded (no descriptors or
+  // memory left, say): such an engine is not kept, the next call loads them again.
+  bool loaded() const;
   struct State;
   std::unique_ptr<State> state_;
 };
