@@ -23,15 +23,14 @@ bool is_selection(int selection) {
   return (0 <= selection && selection <= 6) || (10 <= selection && selection <= 13);
 }
 
-// What every opening resets first: job number, lengths, format name; the send and graphic
-// buffers are released.
+// What every opening resets first: job number, lengths, format name; the send buffer is
+// released.
 void reset_job() {
   Job& j = job();
   j.job_number = 0;
   j.format.clear();
   j.tail.clear();
   j.send.release();
-  j.graphic.release();
   j.format_name = marlix::label::kInitialFormatName;
 }
 
@@ -126,7 +125,6 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.format.release();
   j.tail.release();
   j.send.release();
-  j.graphic.release();
   j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.

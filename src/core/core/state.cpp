@@ -11,7 +11,6 @@ Module& module() {
 
 void reset_module() {
   Module& m = module();
-  close_chinese_font_files();
   m.job.~Job();
   new (&m.job) Job();
   m.message_switch = 1;
@@ -27,10 +26,7 @@ void reset_module() {
 }
 
 void close_chinese_font_files() {
-  for (std::FILE*& file : job().chinese_font_files) {
-    if (file != nullptr) std::fclose(file);
-    file = nullptr;
-  }
+  for (ChineseGlyphFile& file : job().chinese_font_files) file.open = false;
 }
 
 }  // namespace marlix::core

@@ -5,12 +5,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/buffer.h"
+#include "core/memory.h"
 #include "marlix/marlix.h"
 
 namespace marlix::port {
@@ -31,11 +31,19 @@ inline constexpr int kVersionNumber = 408;
 inline constexpr std::size_t kFormatNameCapacity = 31;  // characters, without the terminator
 inline constexpr int kChineseFontFileCount = 7;
 
+// A Chinese glyph file held in memory: its glyphs are read whole when it is opened and
+// kept while the file stays the same, so that opening it again reads nothing.
+struct ChineseGlyphFile {
+  bool open = false;  // cleared by every conversion
+  // Device, inode, size, modification and status change times (ns) of the file read.
+  std::array<std::int64_t, 5> identity{};
+  Block glyphs;  // the file's glyph range; what a short file lacks is white
+};
+
 struct Job {
-  Buffer format;   // prologue, label commands and, at output, the recall block
-  Buffer tail;     // commands after the recall: Chinese text placements, stored-form lines
-  Buffer send;     // exactly what goes to the port
-  Buffer graphic;  // the latest ~DG or ~DB download text
+  Buffer format;  // prologue, label commands and, at output, the recall block
+  Buffer tail;    // commands after the recall: Chinese text placements, stored-form lines
+  Buffer send;    // exactly what goes to the port
   std::string format_name;
   // Length of the prologue at the start of the format buffer: the label commands follow it.
   std::uint32_t definition_start = 0;
@@ -54,15 +62,8 @@ struct Job {
   int context_supplied = 0;
   std::shared_ptr<graphics::RenderContext> owned_context;
 
-  // The latest encoded graphic.
-  std::int32_t graphic_byte_count = 0;
-  std::int32_t graphic_row_bytes = 0;
-
-  // TrueType text: 1 while the UTF-16 text is the one to render.
-  int wide_text = 0;
-
-  // Chinese glyph files, in their fixed order; null while closed.
-  std::array<std::FILE*, kChineseFontFileCount> chinese_font_files{};
+  // Chinese glyph files, in their fixed order.
+  std::array<ChineseGlyphFile, kChineseFontFileCount> chinese_font_files{};
 };
 
 struct Module {
@@ -90,7 +91,7 @@ inline Job& job() {
 // Puts the whole module back to its load state (closing what it holds); for tests.
 void reset_module();
 
-// Closes every open Chinese glyph file and forgets it.
+// Marks every Chinese glyph file closed (its glyphs stay for the next opening).
 void close_chinese_font_files();
 
 }  // namespace marlix::core
