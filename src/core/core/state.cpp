@@ -23,6 +23,8 @@ void reset_module() {
   m.bitmaps.clear();
   m.font_engine.reset();
   m.charsets.reset();
+  m.picture_conversion_mode = 0;
+  m.picture_conversion_level = 0;
 }
 
 void close_chinese_font_files() {

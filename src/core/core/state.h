@@ -81,6 +81,9 @@ struct Module {
   std::shared_ptr<text::FontEngine> font_engine;
   // Character-set converters and the locale's character set, made on first use.
   std::shared_ptr<Charsets> charsets;
+  // How pictures become dots (marlix_set_picture_conversion): the mode and its level.
+  int picture_conversion_mode = 0;
+  int picture_conversion_level = 0;
 };
 
 Module& module();
