@@ -3,13 +3,16 @@
 // byte at a time and encoded, making the same "~DG" text), a text of 5 lines, and a soft
 // font of 96 characters. The first two benchmarks run once each: the very first call (font
 // configuration loaded, face matched and opened) and the first call with a face not used
-// before; the others are warm.
+// before; the others are warm. The soft font stands beside its floor: the same glyph
+// bitmaps, taken from the library's download beforehand, encoded by a plain loop into the
+// same "~DB" text.
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -183,17 +186,95 @@ void BM_FiveLineText(benchmark::State& state) {
 }
 BENCHMARK(BM_FiveLineText)->Unit(benchmark::kMicrosecond);
 
-void BM_MakeSoftFont96Characters(benchmark::State& state) {
-  quiet();
+LOGFONTA soft_font_face() {
   LOGFONTA font;
   std::memset(&font, 0, sizeof font);
   font.lfHeight = 20;  // 41 dots at 203 dpi
   std::strcpy(font.lfFaceName, "Arial");
+  return font;
+}
+
+void BM_MakeSoftFont96Characters(benchmark::State& state) {
+  quiet();
+  LOGFONTA font = soft_font_face();
   for (auto _ : state) {
     benchmark::DoNotOptimize(Vx_Make_SoftFont(10, 10, 1, 'A', 30, 30, 203, &font, "Text"));
     reset_buffers();
   }
 }
 BENCHMARK(BM_MakeSoftFont96Characters)->Unit(benchmark::kMillisecond);
+
+// The glyphs of a "~DB" download: each record's header numbers and its rows of dots.
+class SoftFontFloor {
+ public:
+  explicit SoftFontFloor(std::string_view download) {
+    const std::size_t first = download.find('#');
+    head_ = download.substr(0, first);
+    for (std::size_t at = first; at < download.size() && download[at] == '#';) {
+      Glyph glyph{};
+      int used = 0;
+      std::sscanf(download.data() + at, "#%4x.%d.%d.%d.%d.%d.\r\n%n", &glyph.code, &glyph.height,
+                  &glyph.bits_wide, &glyph.x_offset, &glyph.baseline, &glyph.width, &used);
+      at += static_cast<std::size_t>(used);
+      const auto row_bytes = static_cast<std::size_t>(glyph.bits_wide / 8);
+      for (int y = 0; y < glyph.height; ++y, at += 2 * row_bytes + 2) {
+        for (std::size_t i = 0; i < row_bytes; ++i) {
+          unsigned byte = 0;
+          std::sscanf(download.data() + at + 2 * i, "%2x", &byte);
+          glyph.dots.push_back(static_cast<unsigned char>(byte));
+        }
+      }
+      glyphs_.push_back(std::move(glyph));
+    }
+    size_ = download.size();
+  }
+
+  std::size_t glyph_count() const { return glyphs_.size(); }
+
+  std::string download() const {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(size_);
+    text.append(head_);
+    char header[64];
+    for (const Glyph& glyph : glyphs_) {
+      const int length =
+          std::snprintf(header, sizeof header, "#%04X.%d.%d.%d.%d.%d.\r\n", glyph.code,
+                        glyph.height, glyph.bits_wide, glyph.x_offset, glyph.baseline, glyph.width);
+      text.append(header, static_cast<std::size_t>(length));
+      const auto row_bytes = static_cast<std::size_t>(glyph.bits_wide / 8);
+      for (std::size_t i = 0; i < glyph.dots.size(); ++i) {
+        text += kHex[glyph.dots[i] >> 4];
+        text += kHex[glyph.dots[i] & 15];
+        if ((i + 1) % row_bytes == 0) text.append("\r\n");
+      }
+    }
+    return text;
+  }
+
+ private:
+  struct Glyph {
+    unsigned code;
+    int height, bits_wide, x_offset, baseline, width;
+    std::vector<unsigned char> dots;
+  };
+  std::string head_;
+  std::vector<Glyph> glyphs_;
+  std::size_t size_ = 0;
+};
+
+void BM_MakeSoftFont96CharactersFloor(benchmark::State& state) {
+  quiet();
+  LOGFONTA font = soft_font_face();
+  reset_buffers();
+  Vx_Make_SoftFont(10, 10, 1, 'A', 30, 30, 203, &font, "Text");
+  const std::string ours(marlix::core::job().send.view());
+  reset_buffers();
+  const SoftFontFloor floor(ours);
+  if (floor.download() != ours)
+    state.SkipWithError("the floor's download differs from the library's");
+  for (auto _ : state) benchmark::DoNotOptimize(floor.download());
+}
+BENCHMARK(BM_MakeSoftFont96CharactersFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
