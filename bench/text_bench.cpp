@@ -271,6 +271,7 @@ void BM_MakeSoftFont96CharactersFloor(benchmark::State& state) {
   const std::string ours(marlix::core::job().send.view());
   reset_buffers();
   const SoftFontFloor floor(ours);
+  state.counters["glyphs"] = static_cast<double>(floor.glyph_count());
   if (floor.download() != ours)
     state.SkipWithError("the floor's download differs from the library's");
   for (auto _ : state) benchmark::DoNotOptimize(floor.download());
