@@ -1,8 +1,11 @@
 // Cost of placing barcodes and of building serialization tails as the data grows. A Code 128
 // and a QR Code field stand beside their floor: the same command text made by one snprintf
-// into a reserved string; each checks once that both make the same bytes.
+// into a reserved string; each checks once that both make the same bytes. The serialization
+// tail's floor is a table lookup per byte and the increment written from the right.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -79,10 +82,52 @@ void BM_QrCodeLineFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_QrCodeLineFloor);
 
+// The mask letter of each byte: "D" digit, "A" capital, "a" small letter, "%" skipped.
+constexpr std::array<char, 256> kMaskLetters = [] {
+  std::array<char, 256> letters{};
+  for (int byte = 0; byte < 256; ++byte) {
+    letters[byte] = byte >= '0' && byte <= '9'   ? 'D'
+                    : byte >= 'A' && byte <= 'Z' ? 'A'
+                    : byte >= 'a' && byte <= 'z' ? 'a'
+                                                 : '%';
+  }
+  return letters;
+}();
+
+std::string serial_tail_floor(std::string_view data, std::int64_t increase) {
+  std::string tail;
+  tail.reserve(2 * data.size() + 8);
+  tail.append("^SF");
+  for (const char byte : data) tail += kMaskLetters[static_cast<unsigned char>(byte)];
+  tail.append(increase < 0 ? ",-" : ",");
+  std::int64_t magnitude = increase < 0 ? -increase : increase;
+  std::string increment(data.size(), '\0');
+  std::size_t start = increment.size();
+  for (std::size_t place = tail.size() - (increase < 0 ? 2 : 1); place > 3 && magnitude != 0;) {
+    const char letter = tail[--place];
+    if (letter == '%') {
+      increment[--start] = '%';
+      continue;
+    }
+    const int base = letter == 'D' ? 10 : 26;
+    increment[--start] = static_cast<char>((letter == 'D' ? '0' : letter) + magnitude % base);
+    magnitude /= base;
+  }
+  tail.append(increment, start);
+  tail.append("^FS\r\n");
+  return tail;
+}
+
 // Mixed data (digits, letters, skipped bytes) of state.range(0) bytes.
 void BM_SerialFieldTail(benchmark::State& state) {
   std::string data;
   for (std::int64_t i = 0; i < state.range(0); ++i) data.push_back("7Aa-"[i % 4]);
+  marlix::core::Line once;
+  marlix::barcode::On_MakeSerialField(once, data, -2147483647 - 1);
+  if (once.view() != serial_tail_floor(data, -2147483647 - 1)) {
+    state.SkipWithError("the serialization tail differs from the floor's");
+    return;
+  }
   for (auto _ : state) {
     marlix::core::Line line;
     marlix::barcode::On_MakeSerialField(line, data, -2147483647 - 1);
@@ -91,5 +136,13 @@ void BM_SerialFieldTail(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SerialFieldTail)->Range(16, 1 << 16);
+
+void BM_SerialFieldTailFloor(benchmark::State& state) {
+  std::string data;
+  for (std::int64_t i = 0; i < state.range(0); ++i) data.push_back("7Aa-"[i % 4]);
+  for (auto _ : state) benchmark::DoNotOptimize(serial_tail_floor(data, -2147483647 - 1).size());
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SerialFieldTailFloor)->Range(16, 1 << 16);
 
 }  // namespace
