@@ -59,149 +59,163 @@ extern "C" {
 
 MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
                                const char* data, int increase) {
-  Call call{"Vx_Bar2d_PDF417",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\to: ", o},
-             {"\th: ", h},
-             {"\ts: ", s},
-             {"\tc: ", c},
-             {"\tr: ", r},
-             {"\tt: ", t},
-             {"\tnarrow: ", narrow},
-             {"\tdata: ", data},
-             {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(s, 0, 8) && within(c, 1, 30) && within(r, 3, 90) &&
-                     within(t, 0, 1) && within(o, 1, 4) && h >= 1 && data != nullptr;
-  // The box title of this function differs from its name.
-  if (!valid) return call.fail_titled("Vx_Bar2d_PDF4171()", kPdf417ArgumentError);
+  return Call{"Vx_Bar2d_PDF417",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\to: ", o},
+               {"\th: ", h},
+               {"\ts: ", s},
+               {"\tc: ", c},
+               {"\tr: ", r},
+               {"\tt: ", t},
+               {"\tnarrow: ", narrow},
+               {"\tdata: ", data},
+               {"\tincrease: ", increase}}}
+      .run([&](const Call& call) {
+        const bool valid = x >= 0 && y >= 0 && within(s, 0, 8) && within(c, 1, 30) &&
+                           within(r, 3, 90) && within(t, 0, 1) && within(o, 1, 4) && h >= 1 &&
+                           data != nullptr;
+        // The box title of this function differs from its name.
+        if (!valid) return call.fail_titled("Vx_Bar2d_PDF4171()", kPdf417ArgumentError);
 
-  Line line{"^BY"};
-  line << narrow << "^FO" << x << ',' << y << "^B7" << orientation_letter(o) << ',' << h << ',' << s
-       << ',' << c << ',' << r << ',' << (t == 1 ? 'Y' : 'N');
-  append_field_data(line, data);
-  end_field(line, data, increase);
-  append_command(job().format, line);
-  return 0;
+        Line line{"^BY"};
+        line << narrow << "^FO" << x << ',' << y << "^B7" << orientation_letter(o) << ',' << h
+             << ',' << s << ',' << c << ',' << r << ',' << (t == 1 ? 'Y' : 'N');
+        append_field_data(line, data);
+        end_field(line, data, increase);
+        append_command(job().format, line);
+        return 0;
+      });
 }
 
 MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
                                    int increase) {
-  Call call{"Vx_Bar2d_DataMatrix",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\to: ", o},
-             {"\th: ", h},
-             {"\tc: ", c},
-             {"\tr: ", r},
-             {"\tdata: ", data},
-             {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(c, 0, 49) && within(r, 0, 49) && within(o, 1, 4) &&
-                     within(h, 1, 9999) && data != nullptr;
-  if (!valid) return call.fail(kDataMatrixArgumentError);
+  return Call{"Vx_Bar2d_DataMatrix",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\to: ", o},
+               {"\th: ", h},
+               {"\tc: ", c},
+               {"\tr: ", r},
+               {"\tdata: ", data},
+               {"\tincrease: ", increase}}}
+      .run([&](const Call& call) {
+        const bool valid = x >= 0 && y >= 0 && within(c, 0, 49) && within(r, 0, 49) &&
+                           within(o, 1, 4) && within(h, 1, 9999) && data != nullptr;
+        if (!valid) return call.fail(kDataMatrixArgumentError);
 
-  Line line{"^FO"};
-  // 200: the ECC 200 quality level.
-  line << x << ',' << y << "^BX" << orientation_letter(o) << ',' << h << ",200," << c << ',' << r;
-  append_field_data(line, data);
-  end_field(line, data, increase);
-  append_command(job().format, line);
-  return 0;
+        Line line{"^FO"};
+        // 200: the ECC 200 quality level.
+        line << x << ',' << y << "^BX" << orientation_letter(o) << ',' << h << ",200," << c << ','
+             << r;
+        append_field_data(line, data);
+        end_field(line, data, increase);
+        append_command(job().format, line);
+        return 0;
+      });
 }
 
 MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase) {
-  Call call{"Vx_Bar2d_Maxi",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tnMode: ", nMode},
-             {"\tnSymbol: ", nSymbol},
-             {"\tnTotal: ", nTotal},
-             {"\tnClass: ", nClass},
-             {"\tnCountry: ", nCountry},
-             {"\tcZipCode1: ", cZipCode1},
-             {"\tcZipCode2: ", cZipCode2},
-             {"\tdata: ", data},
-             {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(nMode, 2, 3) && within(nSymbol, 1, 8) &&
-                     within(nTotal, 1, 8) && within(nClass, 1, 999) && within(nCountry, 1, 999) &&
-                     data != nullptr;
-  if (!valid) return call.fail(kMaxiArgumentError);
-  const bool zip_codes_fit =
-      nMode == 2 ? fits(cZipCode1, 5) && fits(cZipCode2, 4) : fits(cZipCode1, 6);
-  if (!zip_codes_fit) return call.fail(kMaxiZipCodeError);
+  return Call{"Vx_Bar2d_Maxi",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tnMode: ", nMode},
+               {"\tnSymbol: ", nSymbol},
+               {"\tnTotal: ", nTotal},
+               {"\tnClass: ", nClass},
+               {"\tnCountry: ", nCountry},
+               {"\tcZipCode1: ", cZipCode1},
+               {"\tcZipCode2: ", cZipCode2},
+               {"\tdata: ", data},
+               {"\tincrease: ", increase}}}
+      .run([&](const Call& call) {
+        const bool valid = x >= 0 && y >= 0 && within(nMode, 2, 3) && within(nSymbol, 1, 8) &&
+                           within(nTotal, 1, 8) && within(nClass, 1, 999) &&
+                           within(nCountry, 1, 999) && data != nullptr;
+        if (!valid) return call.fail(kMaxiArgumentError);
+        const bool zip_codes_fit =
+            nMode == 2 ? fits(cZipCode1, 5) && fits(cZipCode2, 4) : fits(cZipCode1, 6);
+        if (!zip_codes_fit) return call.fail(kMaxiZipCodeError);
 
-  Line line{"^FO"};
-  line << x << ',' << y << "^BD" << nMode << ',' << nSymbol << ',' << nTotal;
-  // Primary and secondary message make one field (protected as a whole when needed); the
-  // serialization mask covers the caller's data, which ends the field.
-  append_field_data(line, primary_message(nMode, nClass, nCountry, cZipCode1, cZipCode2) + data);
-  end_field(line, data, increase);
-  append_command(job().format, line);
-  return 0;
+        Line line{"^FO"};
+        line << x << ',' << y << "^BD" << nMode << ',' << nSymbol << ',' << nTotal;
+        // Primary and secondary message make one field (protected as a whole when needed); the
+        // serialization mask covers the caller's data, which ends the field.
+        append_field_data(line,
+                          primary_message(nMode, nClass, nCountry, cZipCode1, cZipCode2) + data);
+        end_field(line, data, increase);
+        append_command(job().format, line);
+        return 0;
+      });
 }
 
 MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
                                const char* data, int increase) {
-  Call call{"Vx_Bar2d_QRCode",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tnModel: ", nModel},
-             {"\tnMagni: ", nMagni},
-             {"\tnErr_Cor: ", nErr_Cor},
-             {"\tnInput: ", nInput},
-             {"\tdata: ", data},
-             {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(nModel, 1, 2) && within(nMagni, 1, 10) &&
-                     within(nErr_Cor, 1, 4) && within(nInput, 1, 2) && data != nullptr;
-  if (!valid) return call.fail(kQrArgumentError);
+  return Call{"Vx_Bar2d_QRCode",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tnModel: ", nModel},
+               {"\tnMagni: ", nMagni},
+               {"\tnErr_Cor: ", nErr_Cor},
+               {"\tnInput: ", nInput},
+               {"\tdata: ", data},
+               {"\tincrease: ", increase}}}
+      .run([&](const Call& call) {
+        const bool valid = x >= 0 && y >= 0 && within(nModel, 1, 2) && within(nMagni, 1, 10) &&
+                           within(nErr_Cor, 1, 4) && within(nInput, 1, 2) && data != nullptr;
+        if (!valid) return call.fail(kQrArgumentError);
 
-  Line line{"^FO"};
-  line << x << ',' << y << "^BQN," << nModel << ',' << nMagni;
-  std::string field{qr_correction_letter(nErr_Cor)};
-  field += nInput == 1 ? "A," : "M,";  // automatic or manual input
-  field += data;
-  append_field_data(line, field);
-  if (increase == 0) {
-    line << "^FS\r\n";
-  } else {
-    marlix::barcode::append_digit_letter_serial_field(line, data, increase);
-  }
-  append_command(job().format, line);
-  return 0;
+        Line line{"^FO"};
+        line << x << ',' << y << "^BQN," << nModel << ',' << nMagni;
+        std::string field{qr_correction_letter(nErr_Cor)};
+        field += nInput == 1 ? "A," : "M,";  // automatic or manual input
+        field += data;
+        append_field_data(line, field);
+        if (increase == 0) {
+          line << "^FS\r\n";
+        } else {
+          marlix::barcode::append_digit_letter_serial_field(line, data, increase);
+        }
+        append_command(job().format, line);
+        return 0;
+      });
 }
 
 MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int height, int seg,
                             const char* data1, const char* data2) {
-  Call call{"Vx_Bar2d_RSS",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tori: ", ori},
-             {"\ttype: ", type},
-             {"\tscale: ", scale},
-             {"\theight: ", height},
-             {"\tseg: ", seg},
-             {"\tdata1: ", data1},
-             {"\tdata2: ", data2}}};
-  constexpr int kExpanded = 6;
-  const bool segments_valid = type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0);
-  // The orientation letter is taken exactly as given: a small letter is refused.
-  const bool valid = x >= 0 && y >= 0 && within(type, 0, 6) && within(scale, 0, 10) &&
-                     height >= 0 && std::string_view("RNIB").find(ori) != std::string_view::npos &&
-                     segments_valid && data1 != nullptr;
-  if (!valid) return call.fail(kRssArgumentError);
+  return Call{"Vx_Bar2d_RSS",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tori: ", ori},
+               {"\ttype: ", type},
+               {"\tscale: ", scale},
+               {"\theight: ", height},
+               {"\tseg: ", seg},
+               {"\tdata1: ", data1},
+               {"\tdata2: ", data2}}}
+      .run([&](const Call& call) {
+        constexpr int kExpanded = 6;
+        const bool segments_valid = type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0);
+        // The orientation letter is taken exactly as given: a small letter is refused.
+        const bool valid = x >= 0 && y >= 0 && within(type, 0, 6) && within(scale, 0, 10) &&
+                           height >= 0 &&
+                           std::string_view("RNIB").find(ori) != std::string_view::npos &&
+                           segments_valid && data1 != nullptr;
+        if (!valid) return call.fail(kRssArgumentError);
 
-  Line line{"^FO"};
-  line << x << ',' << y << "^BR" << ori << ',' << type << ',' << scale << ",1," << height << ','
-       << seg;
-  std::string field{data1};
-  // The composite (two-dimensional) component follows a "|".
-  if (data2 != nullptr && *data2 != '\0') field.append("|").append(data2);
-  append_field_data(line, field);
-  line << "^FS\r\n";
-  append_command(job().format, line);
-  return 0;
+        Line line{"^FO"};
+        line << x << ',' << y << "^BR" << ori << ',' << type << ',' << scale << ",1," << height
+             << ',' << seg;
+        std::string field{data1};
+        // The composite (two-dimensional) component follows a "|".
+        if (data2 != nullptr && *data2 != '\0') field.append("|").append(data2);
+        append_field_data(line, field);
+        line << "^FS\r\n";
+        append_command(job().format, line);
+        return 0;
+      });
 }
 
 }  // extern "C"

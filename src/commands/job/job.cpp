@@ -15,6 +15,8 @@ namespace {
 constexpr int kBadSelection = 2041;
 constexpr int kNoSuchUsbPrinter = 4002;
 constexpr int kNoSuchNetworkPrinter = 4004;
+// The port library's "the system refused" result, also given when no memory is left.
+constexpr int kPortRefused = 1;
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
@@ -75,61 +77,75 @@ int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
 extern "C" {
 
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename) {
-  Call call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}};
-  reset_job();
-  if (!is_selection(selection)) return call.fail(kBadSelection);
-  job().format.release();
-  job().tail.release();
-  start_definition();
-  return finish_opening(call, marlix::port::library().open(selection, filename));
+  return Call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}}.run(
+      [&](const Call& call) {
+        reset_job();
+        if (!is_selection(selection)) return call.fail(kBadSelection);
+        job().format.release();
+        job().tail.release();
+        start_definition();
+        return finish_opening(call, marlix::port::library().open(selection, filename));
+      },
+      kPortRefused);
 }
 
 MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
-  Call call{"Vx_CreatePort",
-            {{"\tnPortType: ", nPortType}, {"\tnPort: ", nPort}, {"\tfilename: ", filename}}};
-  reset_job();
-  Job& j = job();
-  j.format.release();
-  j.tail.release();
-  j.rendering_context = nullptr;
-  j.context_supplied = 0;
-  j.owned_context.reset();
-  start_definition();
-  if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
-    return finish_opening(call, 0);
-  }
-  const PortKind& kind = kPortKinds[static_cast<std::size_t>(nPortType)];
-  j.port_type = kind.stored_type;
-  return finish_opening(call, open_port_kind(kind, nPort, filename));
+  return Call{"Vx_CreatePort",
+              {{"\tnPortType: ", nPortType}, {"\tnPort: ", nPort}, {"\tfilename: ", filename}}}
+      .run(
+          [&](const Call& call) {
+            reset_job();
+            Job& j = job();
+            j.format.release();
+            j.tail.release();
+            j.rendering_context = nullptr;
+            j.context_supplied = 0;
+            j.owned_context.reset();
+            start_definition();
+            if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
+              return finish_opening(call, 0);
+            }
+            const PortKind& kind = kPortKinds[static_cast<std::size_t>(nPortType)];
+            j.port_type = kind.stored_type;
+            return finish_opening(call, open_port_kind(kind, nPort, filename));
+          },
+          kPortRefused);
 }
 
 MARLIX_API int Vx_CreateUSBPort(int nPort) {
-  Call call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}};
-  if (nPort < 1 || nPort > job().usb_device_count) return kNoSuchUsbPrinter;
-  return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
+  return Call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}}.run(
+      [&](const Call&) {
+        if (nPort < 1 || nPort > job().usb_device_count) return kNoSuchUsbPrinter;
+        return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
+      },
+      kPortRefused);
 }
 
 MARLIX_API int Vx_CreateNetPort(int nPort) {
-  Call call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}};
-  if (nPort < 1 || nPort > job().network_printer_count) return kNoSuchNetworkPrinter;
-  std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
-  marlix::port::library().network_address(nPort - 1, address.data(),
-                                          static_cast<int>(kAddressField));
-  return Vx_CreatePort(kNetworkPortType, 0, address.data());
+  return Call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}}.run(
+      [&](const Call&) {
+        if (nPort < 1 || nPort > job().network_printer_count) return kNoSuchNetworkPrinter;
+        std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
+        marlix::port::library().network_address(nPort - 1, address.data(),
+                                                static_cast<int>(kAddressField));
+        return Vx_CreatePort(kNetworkPortType, 0, address.data());
+      },
+      kPortRefused);
 }
 
 MARLIX_API void Vx_ClosePrn(void) {
-  Call call{"Vx_ClosePrn"};
-  marlix::port::library().close();
-  Job& j = job();
-  j.format.release();
-  j.tail.release();
-  j.send.release();
-  j.format_stored = false;
-  // A context of the library's own is released (also one forgotten earlier); an
-  // application's context stays set.
-  if (j.context_supplied == 0) j.rendering_context = nullptr;
-  j.owned_context.reset();
+  return Call{"Vx_ClosePrn"}.run([&](const Call&) {
+    marlix::port::library().close();
+    Job& j = job();
+    j.format.release();
+    j.tail.release();
+    j.send.release();
+    j.format_stored = false;
+    // A context of the library's own is released (also one forgotten earlier); an
+    // application's context stays set.
+    if (j.context_supplied == 0) j.rendering_context = nullptr;
+    j.owned_context.reset();
+  });
 }
 
 }  // extern "C"

@@ -35,18 +35,22 @@ int send_file(const Call& call, const char* path) {
 extern "C" {
 
 MARLIX_API int Vx_Initial_Setting(int Type, const char* Source) {
-  Call call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}};
-  if (int error = call.check(
-          {{(Type == 0 || Type == 1) && Source != nullptr && *Source != '\0', kBadSetting}})) {
-    return error;
-  }
-  if (Type == 0) {
-    append_command(job().send, Source);
-  } else if (int error = send_file(call, Source)) {
-    return error;
-  }
-  append_command(job().send, "\r\n");
-  return 0;
+  return Call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}}.run(
+      [&](const Call& call) {
+        if (int error =
+                call.check({{(Type == 0 || Type == 1) && Source != nullptr && *Source != '\0',
+                             kBadSetting}})) {
+          return error;
+        }
+        if (Type == 0) {
+          append_command(job().send, Source);
+        } else if (int error = send_file(call, Source)) {
+          return error;
+        }
+        append_command(job().send, "\r\n");
+        return 0;
+      },
+      kNoMemoryForFile);
 }
 
 }  // extern "C"

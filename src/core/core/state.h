@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/buffer.h"
@@ -71,11 +72,12 @@ struct Module {
   int message_switch = 1;
   marlix_message_handler message_handler = nullptr;
   void* message_handler_data = nullptr;
-  std::array<char, 32> version_text{};                  // kept between calls of Vx_Get_DLL_Version
-  port::Library* port_library = nullptr;                // bound by a test; null: the native one
-  std::shared_ptr<port::Library> native_port;           // made on first use
-  long allocations_before_failure = -1;                 // test hook of core/memory.h
-  std::vector<std::shared_ptr<marlix_bitmap>> bitmaps;  // live HBITMAP handles
+  std::array<char, 32> version_text{};         // kept between calls of Vx_Get_DLL_Version
+  port::Library* port_library = nullptr;       // bound by a test; null: the native one
+  std::shared_ptr<port::Library> native_port;  // made on first use
+  long allocations_before_failure = -1;        // test hook of core/memory.h
+  // Live HBITMAP handles, found by the handle.
+  std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>> bitmaps;
   // Font configuration, faces, glyphs and character-set converters: made on first use and
   // kept for the life of the module, so no call rescans the font configuration.
   std::shared_ptr<text::FontEngine> font_engine;

@@ -5,11 +5,9 @@
 namespace marlix::graphics {
 
 const Surface* bitmap_surface(HBITMAP handle) {
-  if (handle == nullptr) return nullptr;
-  for (const auto& bitmap : core::module().bitmaps) {
-    if (bitmap.get() == handle) return &bitmap->surface;
-  }
-  return nullptr;
+  const auto& bitmaps = core::module().bitmaps;
+  const auto live = bitmaps.find(handle);
+  return live != bitmaps.end() ? &live->second->surface : nullptr;
 }
 
 }  // namespace marlix::graphics
