@@ -1,7 +1,11 @@
-// Cost of placing barcodes and of building serialization tails as the data grows.
+// Cost of placing barcodes and of building serialization tails as the data grows. A Code 128
+// and a QR Code field stand beside their floor: the same command text made by one snprintf
+// into a reserved string; each checks once that both make the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "barcode/serial_field.h"
 #include "core/state.h"
@@ -9,7 +13,43 @@
 
 namespace {
 
+// The floor of a fixed field: `format` printed once into a string reserved for it.
+template <class... Values>
+std::string printed(const char* format, Values... values) {
+  std::string text;
+  text.resize(128);
+  const int length = std::snprintf(text.data(), text.size() + 1, format, values...);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The data as code set C digit pairs is taken ready-made: the floor only prints.
+std::string code128_floor() {
+  return printed("^FO%d,%d^BY%d,%.1f^BCN,%d,Y,N,N,N^FD%s^FS\r\n", 100, 50, 2, 6.0 / 2, 100,
+                 ">951533451375200330036335233");
+}
+
+// The serialization mask: "D" over a digit, "A" over anything else.
+std::string qrcode_floor() {
+  constexpr std::string_view kData = "HTTPS://EXAMPLE.COM/ID?7";
+  char mask[kData.size() + 1] = {};
+  for (std::size_t i = 0; i < kData.size(); ++i)
+    mask[i] = kData[i] >= '0' && kData[i] <= '9' ? 'D' : 'A';
+  return printed("^FO%d,%d^BQN,%d,%d^FDMA,%s^SF%s,%d^FS\r\n", 10, 10, 2, 4, kData.data(), mask, 1);
+}
+
+// Skips the benchmark unless the last field written is `floor`.
+bool same_as_floor(benchmark::State& state, const std::string& floor) {
+  const std::string_view ours = marlix::core::job().format.view();
+  if (ours == floor) return true;
+  state.SkipWithError(("ours " + std::string(ours) + " differs from the floor " + floor).c_str());
+  return false;
+}
+
 void BM_Code128Line(benchmark::State& state) {
+  marlix::core::job().format.clear();
+  Vx_Prn_Barcode(100, 50, 1, 2, 6, 100, 'C', 0, ">9SUBSET A DATA", 'Y', 'N', 'N', 'N', 'N');
+  if (!same_as_floor(state, code128_floor())) return;
   for (auto _ : state) {
     marlix::core::job().format.clear();
     benchmark::DoNotOptimize(
@@ -18,13 +58,26 @@ void BM_Code128Line(benchmark::State& state) {
 }
 BENCHMARK(BM_Code128Line);
 
+void BM_Code128LineFloor(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(code128_floor());
+}
+BENCHMARK(BM_Code128LineFloor);
+
 void BM_QrCodeLine(benchmark::State& state) {
+  marlix::core::job().format.clear();
+  Vx_Bar2d_QRCode(10, 10, 2, 4, 3, 1, "HTTPS://EXAMPLE.COM/ID?7", 1);
+  if (!same_as_floor(state, qrcode_floor())) return;
   for (auto _ : state) {
     marlix::core::job().format.clear();
     benchmark::DoNotOptimize(Vx_Bar2d_QRCode(10, 10, 2, 4, 3, 1, "HTTPS://EXAMPLE.COM/ID?7", 1));
   }
 }
 BENCHMARK(BM_QrCodeLine);
+
+void BM_QrCodeLineFloor(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(qrcode_floor());
+}
+BENCHMARK(BM_QrCodeLineFloor);
 
 // Mixed data (digits, letters, skipped bytes) of state.range(0) bytes.
 void BM_SerialFieldTail(benchmark::State& state) {

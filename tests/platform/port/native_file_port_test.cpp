@@ -2,26 +2,20 @@
 #include <sys/resource.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "marlix/marlix.h"
 #include "native_fixture.h"
 #include "port/native_library.h"
+#include "support/bmp_fixture.h"
 #include "support/job_fixture.h"
 
 namespace marlix::port {
 namespace {
 
-std::string read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::read_file;
 
 class NativeFilePortTest : public testing::JobTest {
  protected:
-  std::string read_file(const std::filesystem::path& path) { return read_whole_file(path); }
   NativeLibrary native;
 };
 
@@ -77,7 +71,7 @@ TEST_F(FilePortOutputTest, AShortWriteIsTakenBackOutOfTheFile) {
         setrlimit(RLIMIT_FSIZE, &original);
         if (Vx_Print_Out(1, 1) != 0) fail(5);
         Vx_ClosePrn();
-        const std::string content = read_whole_file(path);
+        const std::string content = read_file(path);
         const std::size_t first = content.find("^FO10,10");
         if (!content.starts_with("FIRST") || first == std::string::npos ||
             content.find("^FO10,10", first + 1) != std::string::npos) {
