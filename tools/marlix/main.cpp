@@ -4,10 +4,12 @@
 //   marlix send FILE --to PRINTER [--quiet]
 //   marlix status --to PRINTER [--json] [--timeout MS]
 //   marlix discover
+//   marlix preview FILE [--out PREFIX] [--dpmm 8|12|24]
 //
 // Exit codes: 0 done (status: the printer can print), 1 the printer or its port failed,
 // 2 the command line is wrong, 3 (status) the printer answered and cannot print now,
-// 4 the file cannot be read, 5 (discover) no printer found. Messages go to standard error
+// 4 the file cannot be read, 5 (discover) no printer found, 6 (preview) the pictures cannot
+// be written. Messages go to standard error
 // as "marlix: TEXT".
 #include <climits>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "marlix/marlix.h"
+#include "marlix/preview.h"
 #include "printer_uri.h"
 
 namespace marlix_tool {
@@ -32,7 +35,8 @@ enum Exit {
   kUsage = 2,
   kNotReady = 3,
   kUnreadableFile = 4,
-  kNothingFound = 5
+  kNothingFound = 5,
+  kPreviewFailed = 6
 };
 
 constexpr unsigned kDefaultTimeoutMs = 3000;
@@ -41,6 +45,7 @@ const char kUsageText[] =
     "usage: marlix send FILE --to PRINTER [--quiet]\n"
     "       marlix status --to PRINTER [--json] [--timeout MS]\n"
     "       marlix discover\n"
+    "       marlix preview FILE [--out PREFIX] [--dpmm 8|12|24]\n"
     "\n"
     "PRINTER is one of\n"
     "  file:PATH                                  a file or device path\n"
@@ -51,7 +56,8 @@ const char kUsageText[] =
     "  cups:[QUEUE]                               the CUPS spooler (default destination)\n"
     "\n"
     "Exit codes: 0 done, 1 printer or port failed, 2 usage, 3 printer not ready (status),\n"
-    "4 file unreadable (send), 5 no printer found (discover). See marlix(1).\n";
+    "4 file unreadable (send, preview), 5 no printer found (discover), 6 pictures not written\n"
+    "(preview). See marlix(1).\n";
 
 int fail(Exit code, const std::string& text) {
   std::fprintf(stderr, "marlix: %s\n", text.c_str());
@@ -87,6 +93,8 @@ struct Arguments {
   std::vector<std::string> operands;
   std::optional<std::string> to;
   std::optional<std::string> timeout;
+  std::optional<std::string> out;
+  std::optional<std::string> dpmm;
   bool json = false;
   bool quiet = false;
   bool help = false;
@@ -111,6 +119,10 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& err
       if (!value(a.to)) return error = "--to needs a printer", std::nullopt;
     } else if (arg == "--timeout") {
       if (!value(a.timeout)) return error = "--timeout needs milliseconds", std::nullopt;
+    } else if (arg == "--out") {
+      if (!value(a.out)) return error = "--out needs a file name prefix", std::nullopt;
+    } else if (arg == "--dpmm") {
+      if (!value(a.dpmm)) return error = "--dpmm needs 8, 12 or 24", std::nullopt;
     } else if (arg.starts_with("--")) {
       return error = "unknown option " + std::string(arg), std::nullopt;
     } else if (a.command.empty()) {
@@ -295,6 +307,34 @@ int discover(const Arguments& a) {
   return found > 0 ? kDone : fail(kNothingFound, "no printer found");
 }
 
+// The labels of a job file as PNG pictures PREFIX-1.png, PREFIX-2.png, ... (PREFIX: the file
+// without its extension); prints how many.
+int preview(const Arguments& a) {
+  std::string job;
+  int exit = kDone;
+  if (!read_job(a, job, exit)) return exit;
+  marlix_preview_options options;
+  marlix_preview_default_options(&options);
+  if (a.dpmm) {
+    if (*a.dpmm != "8" && *a.dpmm != "12" && *a.dpmm != "24")
+      return usage_error("--dpmm takes 8, 12 or 24");
+    options.dots_per_mm = std::stoi(*a.dpmm);
+  }
+  const std::string& file = a.operands[0];
+  const std::size_t dot = file.rfind('.');
+  const bool has_extension = dot != std::string::npos && file.find('/', dot) == std::string::npos;
+  const std::string prefix = a.out.value_or(has_extension ? file.substr(0, dot) : file);
+  marlix_preview_warnings* warnings = nullptr;
+  const int labels =
+      marlix_preview_render_png(job.data(), job.size(), &options, prefix.c_str(), &warnings);
+  for (std::size_t i = 0; i < marlix_preview_warning_count(warnings); ++i)
+    std::fprintf(stderr, "marlix: %s\n", marlix_preview_warning(warnings, i));
+  marlix_preview_free_warnings(warnings);
+  if (labels < 0) return fail(kPreviewFailed, "cannot write the pictures " + prefix + "-N.png");
+  std::printf("%d\n", labels);
+  return kDone;
+}
+
 }  // namespace
 }  // namespace marlix_tool
 
@@ -314,7 +354,7 @@ int main(int argc, char** argv) {
     int (*run)(const Arguments&);
   };
   static constexpr Command kCommands[] = {
-      {"send", send}, {"status", status}, {"discover", discover}};
+      {"send", send}, {"status", status}, {"discover", discover}, {"preview", preview}};
   for (const Command& c : kCommands)
     if (c.name == arguments->command) return c.run(*arguments);
   return usage_error(arguments->command.empty() ? "no command given"

@@ -185,6 +185,8 @@ TEST_F(MarlixToolTest, StatusTellsTheConditionsAsTextAndJsonWithItsExitCode) {
 
 TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
   const fs::path job = write_job("^XA^XZ");
+  const fs::path drawn = scratch() / "box.zpl";
+  std::ofstream(drawn) << "^XA^FO0,0^GB10,10,10^FS^XZ";
   struct Case {
     std::vector<std::string> arguments;
     int exit_code;
@@ -202,6 +204,11 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
       {{"print"}, 2, "unknown command print"},
       {{}, 2, "no command"},
       {{"status", "--colour"}, 2, "unknown option --colour"},
+      {{"preview"}, 2, "preview needs one FILE"},
+      {{"preview", job.string(), "--dpmm", "10"}, 2, "--dpmm takes 8, 12 or 24"},
+      {{"preview", drawn.string(), "--out", (scratch() / "no" / "such" / "x").string()},
+       6,
+       "cannot write the pictures"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.arguments);
@@ -212,6 +219,22 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("usage: marlix send FILE --to PRINTER", 0), 0u) << help.out;
+}
+
+// One picture a printed label, named after the job or --out, at the resolution asked.
+TEST_F(MarlixToolTest, PreviewWritesOnePictureALabel) {
+  const fs::path job = write_job("^XA^FO10,10^GB100,50,4^FS^PQ2^XZ^XA^FO5,5^GB20,20,20^FS^XZ");
+  const Outcome own = run({"preview", job.string()});
+  EXPECT_EQ(own.exit_code, 0) << own.err;
+  EXPECT_EQ(own.out, "3\n");
+  for (const char* name : {"label-1.png", "label-2.png", "label-3.png"})
+    EXPECT_TRUE(fs::exists(scratch() / name)) << name;
+  const fs::path prefix = scratch() / "big";
+  const Outcome fine = run({"preview", job.string(), "--out", prefix.string(), "--dpmm", "24"});
+  EXPECT_EQ(fine.exit_code, 0) << fine.err;
+  const std::string size = testing::run_and_read("identify -format '%w %h' '" +
+                                                 (scratch() / "big-1.png").string() + "'");
+  EXPECT_EQ(size, "2438 3658");  // the default 101.6 x 152.4 mm at 24 dots a millimetre, rounded
 }
 
 TEST_F(MarlixToolTest, DiscoverListsPrintersByTheUrisThatReachThem) {
