@@ -15,10 +15,6 @@ using namespace marlix::core;
 
 namespace {
 
-constexpr int kBadSetting = 2281;
-constexpr int kFileNotOpened = 2282;
-constexpr int kNoMemoryForFile = 2284;
-
 class FileDescriptor {
  public:
   // Non-blocking, so that a named pipe is refused at once instead of waiting for a writer.
@@ -50,14 +46,14 @@ int send_file(const Call& call, const char* path) {
   const FileDescriptor file(path);
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return call.fail(kFileNotOpened, kMessageFileOpen);
+    return call.fail(result::kSettingFileUnreadable, kMessageFileOpen);
   }
   const auto size = static_cast<std::size_t>(status.st_size);
   const bool fits_buffer = size <= UINT32_MAX;  // a job buffer holds at most 4 GiB
   Block content(fits_buffer ? size : 0);
-  if (!fits_buffer || !content) return call.fail(kNoMemoryForFile, kMessageMemory);
+  if (!fits_buffer || !content) return call.fail(result::kSettingFileMemory, kMessageMemory);
   if (!read_all(file.get(), content.data(), size)) {
-    return call.fail(kFileNotOpened, kMessageFileOpen);
+    return call.fail(result::kSettingFileUnreadable, kMessageFileOpen);
   }
   (void)job().send.append(content.data(), static_cast<std::uint32_t>(size));
   return 0;
@@ -69,8 +65,8 @@ extern "C" {
 
 MARLIX_API int Vx_Initial_Setting(int Type, const char* Source) {
   Call call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}};
-  if (int error = call.check(
-          {{(Type == 0 || Type == 1) && Source != nullptr && *Source != '\0', kBadSetting}})) {
+  if (int error = call.check({{is_switch(Type) && Source != nullptr && *Source != '\0',
+                               result::kInitialSettingArgument}})) {
     return error;
   }
   if (Type == 0) {

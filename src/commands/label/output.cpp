@@ -15,10 +15,6 @@ using marlix::label::format_letter;
 
 namespace {
 
-constexpr int kShortWrite = 1000;
-constexpr int kBadPrintOut = 2460;
-constexpr int kBadPrintForm = 2461;
-constexpr int kBadPrintOutQuality = 2463;
 constexpr int kLargestFormQuantity = 32767;
 
 // The three buffers an output call changes, as they were before it.
@@ -60,11 +56,11 @@ int print_label(const Line& quantity) {
       j.send.append(j.format) == 0 && j.send.append(j.tail) == 0 && j.send.append(quantity) == 0;
   if (!composed) {
     before.restore();
-    return kAppendOutOfMemory;
+    return result::kOutOfMemory;
   }
   if (!write_send_buffer()) {
     before.restore();
-    return kShortWrite;
+    return result::kShortWrite;
   }
   j.send.clear();
   j.format.clear();
@@ -89,7 +85,8 @@ extern "C" {
 
 MARLIX_API int Vx_Print_Out(int sets, int copies) {
   Call call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}};
-  if (int error = call.check({{copies >= 1, kBadPrintOut}, {sets >= 1, kBadPrintOut}})) {
+  constexpr int kError = result::kPrintOutArgument;
+  if (int error = call.check({{copies >= 1, kError}, {sets >= 1, kError}})) {
     return error;
   }
   // The total is the 32-bit product, wrapping as the printer's counter field would.
@@ -102,10 +99,11 @@ MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause)
   Call call{
       "Vx_Print_OutQuality",
       {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}};
-  if (int error = call.check({{nTotal >= 1, kBadPrintOutQuality},
-                              {copies >= 0, kBadPrintOutQuality},
-                              {sets >= 0, kBadPrintOutQuality},
-                              {static_cast<unsigned>(nPause) <= 1, kBadPrintOutQuality}})) {
+  constexpr int kError = result::kPrintOutQualityArgument;
+  if (int error = call.check({{nTotal >= 1, kError},
+                              {copies >= 0, kError},
+                              {sets >= 0, kError},
+                              {is_switch(nPause), kError}})) {
     return error;
   }
   return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
@@ -113,10 +111,7 @@ MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause)
 
 MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
   Call call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}};
-  if (!is_command_safe_name(FormatName) || !fits_format_name(FormatName)) {
-    call.fail(0);
-    return;
-  }
+  if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
   Job& j = job();
   j.format_name = FormatName;
   j.format.clear();
@@ -129,10 +124,11 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
              {"\tcopies: ", copies},
              {"\tmem_mode: ", mem_mode},
              {"\tform_out: ", form_out}}};
-  if (int error = call.check({{1 <= copies && copies <= kLargestFormQuantity, kBadPrintForm},
-                              {1 <= labset && labset <= kLargestFormQuantity, kBadPrintForm},
-                              {static_cast<unsigned>(mem_mode) <= 1, kBadPrintForm},
-                              {is_command_safe_name(form_out), kBadPrintForm}})) {
+  constexpr int kError = result::kPrintFormArgument;
+  if (int error = call.check({{within(copies, 1, kLargestFormQuantity), kError},
+                              {within(labset, 1, kLargestFormQuantity), kError},
+                              {is_switch(mem_mode), kError},
+                              {is_command_safe_name(form_out), kError}})) {
     return error;
   }
   Job& j = job();
@@ -144,11 +140,11 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
       j.send.append(j.tail) == 0;
   if (!composed) {
     before.restore();
-    return kAppendOutOfMemory;
+    return result::kOutOfMemory;
   }
   if (!write_send_buffer()) {
     before.restore();
-    return kShortWrite;
+    return result::kShortWrite;
   }
   // Printed: a second form of the job must not print this one again.
   j.send.clear();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/result.h"
 #include "core/state.h"
 
 namespace marlix::graphics {
@@ -39,13 +40,13 @@ struct EtGlyphFile {
 // In the order they are opened; core::job().chinese_font_files holds their streams in the
 // same order.
 inline constexpr std::array<EtGlyphFile, core::kChineseFontFileCount> kEtGlyphFiles{{
-    {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, 2262},
-    {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, 2263},
-    {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, 2264},
-    {"SPCFSUPP.15", kEtFont15, 0x8001, 0x816D, 2265},
-    {"STDFONT.24", kEtFont24, 0x8800, 0xBB25, 2266},
-    {"SPCFONT.24", kEtFont24, 0x8400, 0x8597, 2267},
-    {"SPCFSUPP.24", kEtFont24, 0x8001, 0x816D, 2268},
+    {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, result::kChineseFileStdFont1_15},
+    {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, result::kChineseFileStdFontS_15},
+    {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, result::kChineseFileSpcFont_15},
+    {"SPCFSUPP.15", kEtFont15, 0x8001, 0x816D, result::kChineseFileSpcFSupp_15},
+    {"STDFONT.24", kEtFont24, 0x8800, 0xBB25, result::kChineseFileStdFont_24},
+    {"SPCFONT.24", kEtFont24, 0x8400, 0x8597, result::kChineseFileSpcFont_24},
+    {"SPCFSUPP.24", kEtFont24, 0x8001, 0x816D, result::kChineseFileSpcFSupp_24},
 }};
 
 inline constexpr int kMaxGlyphBytes = 72;

@@ -55,19 +55,24 @@ std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16st
 
 }  // namespace
 
-FontDescription describe(const TextStyle& style) {
+FontDescription describe_font(int height, int width, int weight, std::string_view face_name) {
   FontDescription description;
-  description.height = style.height;
-  description.width = style.width;
+  description.height = height;
+  description.width = width;
+  description.weight = weight == 0 ? kDefaultWeight : weight;
+  description.face_name = to_utf8(decode_multibyte(face_name.substr(0, kFaceNameCharacters)));
+  return description;
+}
+
+FontDescription describe(const TextStyle& style) {
+  FontDescription description =
+      describe_font(style.height, style.width, style.weight,
+                    style.face_name != nullptr ? style.face_name : kDefaultFace);
   const bool known_spin = 0 <= style.spin && style.spin < static_cast<int>(kSpins.size());
   description.escapement = known_spin ? kSpins[static_cast<std::size_t>(style.spin)].escapement : 0;
-  description.weight = style.weight == 0 ? kDefaultWeight : style.weight;
   description.italic = (style.italic & 0xFF) != 0;
   description.underline = (style.underline & 0xFF) != 0;
   description.strike_out = (style.strike_out & 0xFF) != 0;
-  std::string_view name = style.face_name != nullptr ? style.face_name : kDefaultFace;
-  name = name.substr(0, kFaceNameCharacters);
-  description.face_name = to_utf8(decode_multibyte(name));
   return description;
 }
 
@@ -75,12 +80,12 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
                     const TextStyle& style, graphics::MonoBmp& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
-  if (int error = call.check({{0 <= style.spin && style.spin <= 4, kBadSpin},
-                              {1 <= weight && weight <= kHeaviest, kBadWeight}})) {
+  if (int error = call.check({{core::within(style.spin, 0, 4), result::kTrueTypeSpin},
+                              {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight}})) {
     return error;
   }
   const std::optional<Font> font = FontEngine::instance().create_font(describe(style));
-  if (!font) return kRenderFailed;
+  if (!font) return result::kRenderFailed;
 
   const std::vector<std::u32string> lines = decoded_lines(multibyte, utf16, wide);
   std::vector<int> line_heights;
@@ -105,14 +110,14 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);
   const std::int64_t bitmap_height = spin.turned ? cx : cy;
   const auto largest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots);
-  if (bitmap_width > largest || bitmap_height > largest) return kRenderFailed;
+  if (bitmap_width > largest || bitmap_height > largest) return result::kRenderFailed;
   const auto width = static_cast<int>(bitmap_width);
   const auto height = static_cast<int>(bitmap_height);
   // A bitmap of no width or height is a single dot, as the platform makes it.
   std::optional<graphics::Surface> surface = (width < 1 || height < 1)
                                                  ? graphics::Surface::create(1, 1)
                                                  : graphics::Surface::create(width, height);
-  if (!surface) return kRenderFailed;
+  if (!surface) return result::kRenderFailed;
 
   int x = spin.start_at_far_x ? width : 0;
   int y = spin.start_at_far_y ? height : 0;
@@ -121,7 +126,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
     x += spin.step_x * line_heights[i];
     y += spin.step_y * line_heights[i];
   }
-  return graphics::extract_mono_bmp(*surface, out) == 0 ? 0 : kRenderFailed;
+  return graphics::extract_mono_bmp(*surface, out) == 0 ? 0 : result::kRenderFailed;
 }
 
 }  // namespace marlix::text

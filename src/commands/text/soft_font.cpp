@@ -14,6 +14,7 @@
 #include "label/fields.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
+#include "text/font_to_graphic.h"
 
 using namespace marlix;
 using core::Call;
@@ -21,9 +22,6 @@ using core::Line;
 
 namespace {
 
-constexpr int kBadSoftFontArgument = 2383;
-constexpr int kBadSoftFontSize = 2384;
-constexpr int kSoftFontTooLarge = 2387;
 constexpr std::uint32_t kLargestFontText = 307200;
 constexpr int kLargestCharacter = 1500;
 constexpr int kFirstCode = 32;
@@ -62,17 +60,14 @@ char32_t character_of(int code, const std::string& charset) {
   return decoded.size() == 1 && decoded[0] != 0xFFFD ? decoded[0] : static_cast<char32_t>(code);
 }
 
+// The face name field need not be terminated.
 text::FontDescription describe(const LOGFONTA& logfont) {
-  text::FontDescription description;
-  description.height = logfont.lfHeight;
-  description.width = logfont.lfWidth;
-  description.escapement = 0;
-  description.weight = logfont.lfWeight == 0 ? 400 : logfont.lfWeight;
+  text::FontDescription description = text::describe_font(
+      logfont.lfHeight, logfont.lfWidth, logfont.lfWeight,
+      std::string_view(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes)));
   description.italic = logfont.lfItalic != 0;
   description.underline = logfont.lfUnderline != 0;
   description.strike_out = logfont.lfStrikeOut != 0;
-  std::string_view name(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes));
-  description.face_name = text::to_utf8(text::decode_multibyte(name));
   return description;
 }
 
@@ -99,7 +94,7 @@ class SoftFontMaker {
     const int height = extent.cy;
     std::optional<graphics::Surface> surface =
         graphics::Surface::create(std::max(1, width), std::max(1, height));
-    if (!surface) return core::kAppendOutOfMemory;
+    if (!surface) return result::kOutOfMemory;
     font_.draw_line(*surface, x_offset, 0, std::u32string_view(&character, 1));
     cell_height_ = std::max(cell_height_, surface->height());
     cell_width_ = std::max(cell_width_, surface->width());
@@ -149,20 +144,20 @@ class SoftFontMaker {
 };
 
 // Renders every flagged character and returns the whole download text, or an error;
-// kSoftFontTooLarge as soon as the records alone reach the limit.
+// result::kSoftFontTooLarge as soon as the records alone reach the limit.
 int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
                    int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
   if (int error = graphics::ensure_rendering_context()) return error;
   const std::optional<text::Font> font =
       text::FontEngine::instance().create_font(describe(logfont));
-  if (!font) return kBadSoftFontArgument;
+  if (!font) return result::kSoftFontArgument;
   SoftFontMaker maker(*font, text::locale_charset());
   for (int code = kFirstCode; code < kCodeCount; ++code) {
     if (!flags[code]) continue;
     if (int error = maker.add_glyph(code)) return error;
     // Such a text is dropped: rendering the rest of a large face would cost gigabytes.
-    if (maker.records_length() >= kLargestFontText) return kSoftFontTooLarge;
+    if (maker.records_length() >= kLargestFontText) return result::kSoftFontTooLarge;
   }
   download = maker.download_text(letter, count);
   return 0;
@@ -181,7 +176,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   const std::uint32_t kept = graphic.length();
   if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
                                    logfont != nullptr && data != nullptr,
-                               kBadSoftFontArgument}})) {
+                               result::kSoftFontArgument}})) {
     return error;
   }
   bool flags[kCodeCount] = {};
@@ -194,7 +189,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   const char letter = static_cast<char>(font);
   Line download;
   int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
-  if (error == kSoftFontTooLarge) return error;
+  if (error == result::kSoftFontTooLarge) return error;
   if (error == 0) error = graphic.append(download);
   if (error != 0) {
     graphic.truncate(kept);
@@ -202,7 +197,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   }
   if (graphic.length() - kept >= kLargestFontText) {
     graphic.truncate(kept);
-    return kSoftFontTooLarge;
+    return result::kSoftFontTooLarge;
   }
   core::append_command(core::job().send, std::string_view(graphic.view()).substr(kept));
   const int result = Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
@@ -214,10 +209,10 @@ MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height,
                                     const char* data) {
   const Call call = Call::untraced("Vx_Prn_Text_SoftFont");
   if (int error = call.check(
-          {{x >= 0 && y >= 0 && 1 <= ori && ori <= 4 && is_font_letter(font) && data != nullptr,
-            kBadSoftFontArgument},
-           {1 <= height && height <= kLargestCharacter && 1 <= width && width <= kLargestCharacter,
-            kBadSoftFontSize, core::kMessageFontSize}})) {
+          {{x >= 0 && y >= 0 && core::within(ori, 1, 4) && is_font_letter(font) && data != nullptr,
+            result::kSoftFontArgument},
+           {core::within(height, 1, kLargestCharacter) && core::within(width, 1, kLargestCharacter),
+            result::kSoftFontTextSize, core::kMessageFontSize}})) {
     return error;
   }
   Line line{"^FO"};

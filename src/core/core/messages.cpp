@@ -7,10 +7,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/state.h"
+#include "core/system.h"
 
 namespace marlix::core {
 namespace {
@@ -27,15 +27,6 @@ constexpr MessageEntry kMessages[] = {
 #undef MARLIX_MESSAGE
 };
 
-// The first of the variables that is set and not empty.
-std::string_view first_set(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
 }  // namespace
 
 Language language_of_locale(std::string_view name) {
@@ -48,7 +39,7 @@ Language language_of_locale(std::string_view name) {
 }
 
 Language message_language() {
-  return language_of_locale(first_set({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  return language_of_locale(first_environment_value({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
 
 std::string_view message_text(int id, Language language) {
@@ -65,7 +56,7 @@ std::string locale_charset() {
     return charset;
   }
   // The locale is not installed: take the character set its name gives.
-  const std::string_view name = first_set({"LC_ALL", "LC_CTYPE", "LANG"});
+  const std::string_view name = first_environment_value({"LC_ALL", "LC_CTYPE", "LANG"});
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return "UTF-8";
   return std::string(name.substr(dot + 1, name.find('@') - dot - 1));

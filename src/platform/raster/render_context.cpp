@@ -29,12 +29,12 @@ bool RenderContext::attach_device() {
 
 int create_printer_dc() {
   core::Job& job = core::job();
-  if (job.rendering_context != nullptr) return kContextAlreadySet;
+  if (job.rendering_context != nullptr) return result::kRenderingContextSet;
   job.context_supplied = 0;
   std::shared_ptr<RenderContext> context = make_library_context();
   if (!context) {
     core::report(core::kMessageDefaultDc, "On_CreatePrinterDC()");
-    return kNoRenderingContext;
+    return result::kNoRenderingContext;
   }
   job.owned_context = std::move(context);
   job.rendering_context = job.owned_context.get();

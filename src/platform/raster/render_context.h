@@ -11,9 +11,6 @@
 
 namespace marlix::graphics {
 
-inline constexpr int kNoRenderingContext = 3000;
-inline constexpr int kContextAlreadySet = 3002;
-
 class RenderContext {
  public:
   RenderContext() = default;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/state.h"
 #include "support/job_fixture.h"
 
@@ -117,7 +118,7 @@ TEST_F(MonoBmpTest, EveryExtractionClosesTheChineseFontFilesAlsoWhenMemoryFails)
     core::job().chinese_font_files[6] = std::tmpfile();
     MonoBmp image;
     if (!memory) core::fail_allocations_after(0);
-    EXPECT_EQ(extract_mono_bmp(surface, image), memory ? 0 : kExtractOutOfMemory);
+    EXPECT_EQ(extract_mono_bmp(surface, image), memory ? 0 : result::kImageOutOfMemory);
     core::fail_allocations_after(-1);
     for (std::FILE* file : core::job().chinese_font_files) EXPECT_EQ(file, nullptr);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/state.h"
 #include "support/job_fixture.h"
 
@@ -24,14 +25,14 @@ TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
   EXPECT_EQ(job.context_supplied, 0);
   EXPECT_EQ(ensure_rendering_context(), 0);
   EXPECT_EQ(job.rendering_context, first);
-  EXPECT_EQ(create_printer_dc(), kContextAlreadySet);
+  EXPECT_EQ(create_printer_dc(), result::kRenderingContextSet);
   EXPECT_EQ(job.rendering_context, first);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain) {
   core::fail_allocations_after(0);
-  EXPECT_EQ(ensure_rendering_context(), kNoRenderingContext);
+  EXPECT_EQ(ensure_rendering_context(), result::kNoRenderingContext);
   core::fail_allocations_after(-1);
   EXPECT_EQ(job.rendering_context, nullptr);
   ASSERT_EQ(messages.size(), 1u);

@@ -1,0 +1,28 @@
+#include "core/system.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace marlix::core {
+
+std::string_view environment_value(const char* name, std::string_view fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::string_view(value) : fallback;
+}
+
+std::string_view first_environment_value(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (const std::string_view value = environment_value(name); !value.empty()) return value;
+  }
+  return {};
+}
+
+std::string small_file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+}  // namespace marlix::core
