@@ -8,7 +8,7 @@
 
 #include "core/state.h"
 #include "marlix/marlix.h"
-#include "text/chinese_font.h"
+#include "text/chinese_glyphs.h"
 
 namespace {
 

@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: once in a plain build with warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer. Then the default Release
+# configuration as a user builds it, with gcc and with clang (the clang build runs the unit
+# and consumer tests), and the Debian packages, checked without installing them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 
 # The code is clang-formatted.
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 
+# The plain build installs (consumer.installed_package) into a multiarch library folder.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_WERROR=ON \
-  -DMARLIX_BUILD_TESTS=ON -DMARLIX_BUILD_BENCHMARKS=ON
+  -DMARLIX_BUILD_TESTS=ON -DMARLIX_BUILD_BENCHMARKS=ON -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_SANITIZE=ON \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_WERROR=ON -DMARLIX_SANITIZE=ON \
   -DMARLIX_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A user's build: the default Release configuration, no other options.
+CC=gcc CXX=g++ cmake -S . -B build-release-gcc -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release-gcc -j "$jobs"
+CC=clang CXX=clang++ cmake -S . -B build-release-clang -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release-clang -j "$jobs"
+ctest --test-dir build-release-clang --output-on-failure -j "$jobs" -LE e2e
+
+scripts/check-packages.sh build-deb

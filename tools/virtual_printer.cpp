@@ -86,7 +86,9 @@ std::string endpoint_text(int fd) {
   ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, port, sizeof port,
                 NI_NUMERICHOST | NI_NUMERICSERV);
   const bool v6 = address.ss_family == AF_INET6;
-  return (v6 ? "[" + std::string(host) + "]" : std::string(host)) + ":" + port;
+  std::string text = v6 ? "[" : "";
+  text.append(host).append(v6 ? "]:" : ":").append(port);
+  return text;
 }
 
 // A listening socket on a loopback address; -1 with a message otherwise.

@@ -11,6 +11,19 @@
 
 #include <stdint.h>
 
+/* The library's version. The build takes its project version from these three lines. */
+#define MARLIX_VERSION_MAJOR 4
+#define MARLIX_VERSION_MINOR 8
+#define MARLIX_VERSION_PATCH 0
+/* Turns a macro's value into a string literal (for MARLIX_VERSION_STRING). */
+#define MARLIX_STRINGIFY(x) MARLIX_STRINGIFY_TEXT(x)
+/* Turns its argument's text into a string literal. */
+#define MARLIX_STRINGIFY_TEXT(x) #x
+/* The version as text, "MAJOR.MINOR.PATCH". */
+#define MARLIX_VERSION_STRING            \
+  MARLIX_STRINGIFY(MARLIX_VERSION_MAJOR) \
+  "." MARLIX_STRINGIFY(MARLIX_VERSION_MINOR) "." MARLIX_STRINGIFY(MARLIX_VERSION_PATCH)
+
 #if defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
@@ -103,6 +116,17 @@ MARLIX_API void Vx_Set_Format_New(const char* FormatName);
 /* Prints the form `form_out` stored on R (`mem_mode` 0) or B (1). */
 MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out);
 
+/* How the printer reads the data of resident-font text and barcodes. As given (the
+ * default): the bytes are sent unchanged and read in the printer's own character set.
+ * UTF-8: the data is UTF-8, and every stored format the job defines from the next output on
+ * starts with "^CI28", so each label and each reprint of it reads its fields as UTF-8. The
+ * setting holds for every later job until it is changed. */
+#define MARLIX_FIELD_ENCODING_AS_GIVEN 0
+#define MARLIX_FIELD_ENCODING_UTF8 1
+
+/* Sets the field encoding (MARLIX_FIELD_ENCODING_...); 2464 for any other value. */
+MARLIX_API int marlix_set_field_encoding(int encoding);
+
 /* ---- Printer settings ---------------------------------------------------------------- */
 
 MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
@@ -176,26 +200,35 @@ MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int hei
 /* A rendering context: what the library measures and draws against. The library makes its
  * own when it first needs one; an application may make one and hand it over with
  * Vx_Set_PrinterDC. The library never destroys a context the application made. */
-typedef struct CDC CDC;
+typedef struct marlix_dc marlix_dc;
+
+/* A raster of 32 bits per dot that the application made from its pixels, passed by handle. */
+typedef struct marlix_bitmap marlix_bitmap;
+
+#ifndef MARLIX_NO_PLATFORM_NAMES
+/* The platform's names of the rendering context and the bitmap handle. An application with
+ * its own types of these names defines MARLIX_NO_PLATFORM_NAMES before including this
+ * header and uses marlix_dc and marlix_bitmap. */
+typedef marlix_dc CDC;
+/* The platform's name of a bitmap handle. */
+typedef marlix_bitmap* HBITMAP;
+#endif
 
 /* A new rendering context, or NULL when no memory is left. */
-MARLIX_API CDC* marlix_create_dc(void);
+MARLIX_API marlix_dc* marlix_create_dc(void);
 /* Destroys a context made with marlix_create_dc; the library forgets it if it is set. */
-MARLIX_API void marlix_destroy_dc(CDC* context);
+MARLIX_API void marlix_destroy_dc(marlix_dc* context);
 
 /* Makes pDC the rendering context (NULL: none); returns 1 for a context, 0 for NULL. */
-MARLIX_API int Vx_Set_PrinterDC(CDC* pDC);
-
-/* A handle to a raster of 32 bits per dot that the application made from its pixels. */
-typedef struct marlix_bitmap* HBITMAP;
+MARLIX_API int Vx_Set_PrinterDC(marlix_dc* pDC);
 
 /* Copies width x height dots, rows top row first, stride_bytes apart (a multiple of 4, at
  * least 4 x width); each dot is 0x00RRGGBB (the top byte is ignored). Returns NULL for a
  * bad argument or when no memory is left. */
-MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
-                                        int stride_bytes);
+MARLIX_API marlix_bitmap* marlix_create_bitmap(int width, int height, const uint32_t* pixels,
+                                               int stride_bytes);
 /* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
-MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap);
+MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
 /* A colour BMP file at x, y, stored under its file name (without folder and extension,
  * at most 19 characters) in storage R (mem_mode 0) or B (1). */
@@ -208,7 +241,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, 
 /* The same from a bitmap handle; the handle stays the application's. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
                                                unsigned rotate, unsigned mem_mode,
-                                               const char* id_name, HBITMAP hbm);
+                                               const char* id_name, marlix_bitmap* hbm);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
 
@@ -252,7 +285,7 @@ MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_na
 
 /* A font description as the platform's logical font record lays it out: 32-bit integer
  * fields, eight byte fields and a 32-byte face name, 60 bytes in all. */
-typedef struct LOGFONTA {
+typedef struct marlix_logfont {
   int32_t lfHeight;
   int32_t lfWidth;
   int32_t lfEscapement;
@@ -267,15 +300,21 @@ typedef struct LOGFONTA {
   unsigned char lfQuality;
   unsigned char lfPitchAndFamily;
   char lfFaceName[32];
-} LOGFONTA;
-typedef char marlix_logfonta_is_60_bytes[sizeof(LOGFONTA) == 60 ? 1 : -1];
+} marlix_logfont;
+/* Fails to compile where marlix_logfont would not be 60 bytes. */
+typedef char marlix_logfonta_is_60_bytes[sizeof(marlix_logfont) == 60 ? 1 : -1];
+
+#ifndef MARLIX_NO_PLATFORM_NAMES
+/* The platform's name of the logical font record. */
+typedef marlix_logfont LOGFONTA;
+#endif
 
 /* Renders the characters 32 to 127 and every byte from 128 up that occurs in data in the
  * face logfont describes (its height scaled by dpi / 100; dpi 203 or 300), queues them as
  * printer font `font` (A to Z), then prints data with it like Vx_Prn_Text_SoftFont. Sets
  * logfont->lfEscapement to 0. */
 MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
-                                LOGFONTA* logfont, const char* data);
+                                marlix_logfont* logfont, const char* data);
 /* Text in a soft font made earlier; ori 1 to 4; height and width 1 to 1500. */
 MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
                                     const char* data);

@@ -1,17 +1,30 @@
-# Installs the built library into a fresh prefix, builds a consumer against it through the
-# CMake package and through pkg-config, and runs both.
+# Installs the built library into a fresh prefix (in the layout the build was configured
+# with, LIBDIR under the prefix), checks the installed files, builds consumers against it
+# through the CMake package and through pkg-config, together with the installed example, and
+# runs the consumers.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
                 COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
+set(libdir ${prefix}/${LIBDIR})
+set(docdir ${prefix}/${DOCDIR})
+foreach(file ${libdir}/libmarlix.so.4 ${libdir}/pkgconfig/marlix.pc ${libdir}/cmake/Marlix/MarlixConfig.cmake
+        ${prefix}/${INCLUDEDIR}/marlix/marlix.h ${prefix}/${BINDIR}/marlix-virtual-printer
+        ${prefix}/${MANDIR}/man1/marlix-virtual-printer.1.gz ${docdir}/README.md ${docdir}/LICENSE
+        ${docdir}/CHANGELOG.md ${docdir}/examples/sample_label.c)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${libdir}/pkgconfig
                         ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-                        -DCMAKE_PREFIX_PATH=${prefix}
+                        -DCMAKE_PREFIX_PATH=${prefix} -DEXAMPLE=${docdir}/examples/sample_label.c
                 COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build COMMAND_ERROR_IS_FATAL ANY
                 OUTPUT_QUIET)
 foreach(program by_cmake by_pkg_config)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir}
                           ${WORK_DIR}/build/${program} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${program} failed: ${status}")

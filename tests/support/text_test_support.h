@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 #include "raster/mono_bmp.h"
 
 namespace marlix::testing {
 
 inline text::Font font_of(const text::FontDescription& description) {
-  auto font = text::FontEngine::instance().create_font(description);
+  auto font = text::Font::create(description);
   if (!font) throw std::runtime_error("no font for " + description.face_name);
   return *font;
 }

@@ -35,8 +35,7 @@ void reset_job() {
 void start_definition() {
   const int mode = job().memory_mode;
   if (mode == 2 || mode == 3) Vx_Clear_Memory();
-  marlix::label::append_prologue(job().format, marlix::label::format_letter(mode),
-                                 job().format_name);
+  marlix::label::restart_definition();
 }
 
 int finish_opening(const Call& call, int open_result) {
@@ -127,6 +126,7 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.tail.release();
   j.send.release();
   j.graphic.release();
+  j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.
   if (j.context_supplied == 0) j.rendering_context = nullptr;

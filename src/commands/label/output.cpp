@@ -1,7 +1,9 @@
 // Label output: the stored format's definition is closed and recalled with a quantity, and
 // the whole job goes to the port library in one write. Stored forms are printed the same way.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "core/call.h"
 #include "core/line.h"
@@ -11,7 +13,6 @@
 #include "port/library.h"
 
 using namespace marlix::core;
-using marlix::label::format_letter;
 
 namespace {
 
@@ -42,18 +43,39 @@ bool write_send_buffer() {
   return written == j.send.length();
 }
 
-// The job: the recall block closes the definition, then format, tail and quantity line
-// follow whatever the send buffer already held. A job that cannot be put together in
-// memory is not sent in part (the printer would get a fragment while the caller is told it
-// printed), and a short write leaves every buffer as it was before the call too, so
-// repeating it sends the job once.
+// The label: the definition (with "^CI28" first for UTF-8 fields) closed by "^XZ", a recall
+// of it, the tail.
+bool compose_label() {
+  Job& j = job();
+  const std::string_view format = j.format.view();
+  const std::size_t start = std::min<std::size_t>(j.definition_start, format.size());
+  return j.send.append(format.substr(0, start)) == 0 &&
+         (j.field_encoding != MARLIX_FIELD_ENCODING_UTF8 || j.send.append("^CI28\r\n") == 0) &&
+         j.send.append(format.substr(start)) == 0 && j.send.append("^XZ\r\n") == 0 &&
+         j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0;
+}
+
+// Nothing was added to the definition since the last complete output: the printer already
+// holds it, so only a recall is sent.
+bool reprints_stored_format() {
+  const Job& j = job();
+  return j.format_stored && j.format.length() == j.definition_start;
+}
+
+// The job: whatever the send buffer already held, the label (or the recall of the stored
+// one), the quantity line. A job that cannot be put together in memory is not sent in part
+// (the printer would get a fragment while the caller is told it printed), and a short write
+// leaves every buffer as it was before the call too, so repeating it sends the job once.
+// After a complete write the job is ready for its next label: a fresh definition, nothing
+// queued.
 int print_label(const Line& quantity) {
   Job& j = job();
   const Rollback before;
   const bool composed =
-      j.format.append(Line{"^XZ\r\n^XA\r\n^XF"} << format_letter(j.memory_mode) << ':'
-                                                << j.format_name << "\r\n") == 0 &&
-      j.send.append(j.format) == 0 && j.send.append(j.tail) == 0 && j.send.append(quantity) == 0;
+      (reprints_stored_format()
+           ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
+           : compose_label()) &&
+      j.send.append(quantity) == 0;
   if (!composed) {
     before.restore();
     return result::kOutOfMemory;
@@ -63,10 +85,9 @@ int print_label(const Line& quantity) {
     return result::kShortWrite;
   }
   j.send.clear();
-  j.format.clear();
   j.tail.clear();
-  append_command(j.format, "^XZ\r\n");
-  append_command(j.tail, "^XZ\r\n");
+  marlix::label::restart_definition();
+  j.format_stored = true;
   return 0;
 }
 
@@ -112,10 +133,8 @@ MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause)
 MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
   Call call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}};
   if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
-  Job& j = job();
-  j.format_name = FormatName;
-  j.format.clear();
-  marlix::label::append_prologue(j.format, format_letter(j.memory_mode), j.format_name);
+  job().format_name = FormatName;
+  marlix::label::restart_definition();
 }
 
 MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out) {
@@ -149,6 +168,17 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
   // Printed: a second form of the job must not print this one again.
   j.send.clear();
   j.tail.clear();
+  return 0;
+}
+
+MARLIX_API int marlix_set_field_encoding(int encoding) {
+  const Call call = Call::untraced("marlix_set_field_encoding");
+  if (int error = call.check(
+          {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
+            result::kFieldEncodingArgument}})) {
+    return error;
+  }
+  job().field_encoding = encoding;
   return 0;
 }
 

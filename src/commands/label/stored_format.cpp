@@ -1,7 +1,7 @@
 #include "label/stored_format.h"
 
 #include "core/call.h"
-#include "core/line.h"
+#include "core/state.h"
 
 namespace marlix::label {
 
@@ -9,9 +9,21 @@ char format_letter(int memory_mode) {
   return (memory_mode == 1 || memory_mode == 2) ? 'B' : 'R';
 }
 
-void append_prologue(core::Buffer& format, char letter, std::string_view name) {
-  core::append_command(format, core::Line{"^XA\r\n~EF"} << letter << ':' << name << "\r\n^DF"
-                                                        << letter << ':' << name << "\r\n");
+void restart_definition() {
+  core::Job& job = core::job();
+  const char letter = format_letter(job.memory_mode);
+  job.format.clear();
+  core::append_command(job.format, core::Line{"^XA\r\n~EF"} << letter << ':' << job.format_name
+                                                            << "\r\n^DF" << letter << ':'
+                                                            << job.format_name << "\r\n");
+  job.definition_start = job.format.length();
+  job.format_stored = false;
+}
+
+core::Line recall_line() {
+  const core::Job& job = core::job();
+  return core::Line{"^XA\r\n^XF"} << format_letter(job.memory_mode) << ':' << job.format_name
+                                  << "\r\n";
 }
 
 }  // namespace marlix::label

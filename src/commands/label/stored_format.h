@@ -1,10 +1,11 @@
-// The stored format every label is built as: the prologue that erases and defines it and
-// the storage device it lives on.
+// The stored format every label is built as: the prologue that erases and defines it, the
+// storage device it lives on, and the recall that prints it.
 #pragma once
 
 #include <string_view>
 
 #include "core/buffer.h"
+#include "core/line.h"
 
 namespace marlix::label {
 
@@ -15,7 +16,12 @@ inline constexpr std::string_view kInitialFormatName = "TEMP";
 // at output names the device the format was defined on.
 char format_letter(int memory_mode);
 
-// Appends "^XA\r\n~EF<L>:<name>\r\n^DF<L>:<name>\r\n".
-void append_prologue(core::Buffer& format, char letter, std::string_view name);
+// Empties the format buffer and appends the prologue of the job's format name on the device
+// of its memory mode, "^XA\r\n~EF<L>:<name>\r\n^DF<L>:<name>\r\n"; the label commands follow.
+// The stored format counts as not yet on the printer.
+void restart_definition();
+
+// "^XA\r\n^XF<L>:<name>\r\n": a label that recalls the job's stored format.
+core::Line recall_line();
 
 }  // namespace marlix::label

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/call.h"
+#include "core/charset.h"
 #include "core/messages.h"
 
 namespace marlix::text {
@@ -43,11 +44,11 @@ std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16st
                                           bool wide) {
   std::vector<std::u32string> lines;
   if (wide) {
-    for (std::u16string_view line : split_lines(utf16)) lines.push_back(decode_utf16(line));
+    for (std::u16string_view line : split_lines(utf16)) lines.push_back(core::decode_utf16(line));
   } else {
-    const std::string charset = locale_charset();
+    const std::string charset = core::locale_charset();
     for (std::string_view line : split_lines(multibyte)) {
-      lines.push_back(decode_multibyte(line, charset));
+      lines.push_back(core::decode_multibyte(line, charset));
     }
   }
   return lines;
@@ -60,7 +61,8 @@ FontDescription describe_font(int height, int width, int weight, std::string_vie
   description.height = height;
   description.width = width;
   description.weight = weight == 0 ? kDefaultWeight : weight;
-  description.face_name = to_utf8(decode_multibyte(face_name.substr(0, kFaceNameCharacters)));
+  description.face_name =
+      core::to_utf8(core::decode_multibyte(face_name.substr(0, kFaceNameCharacters)));
   return description;
 }
 
@@ -84,7 +86,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
                               {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight}})) {
     return error;
   }
-  const std::optional<Font> font = FontEngine::instance().create_font(describe(style));
+  const std::optional<Font> font = Font::create(describe(style));
   if (!font) return result::kRenderFailed;
 
   const std::vector<std::u32string> lines = decoded_lines(multibyte, utf16, wide);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 #include "raster/mono_bmp.h"
 
 namespace marlix::text {

@@ -7,10 +7,11 @@
 
 #include "core/buffer.h"
 #include "core/call.h"
+#include "core/charset.h"
 #include "core/line.h"
 #include "core/state.h"
 #include "core/zpl.h"
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 #include "label/fields.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
@@ -53,9 +54,9 @@ void append_hex(Line& line, unsigned value, int digits) {
 // Windows-1252 where a lone byte is no character of it (UTF-8 bytes from 128 up).
 char32_t character_of(int code, const std::string& charset) {
   const char byte = static_cast<char>(code);
-  std::u32string decoded = text::decode_multibyte(std::string_view(&byte, 1), charset);
+  std::u32string decoded = core::decode_multibyte(std::string_view(&byte, 1), charset);
   if (decoded.size() != 1 || decoded[0] == 0xFFFD) {
-    decoded = text::decode_multibyte(std::string_view(&byte, 1), "CP1252");
+    decoded = core::decode_multibyte(std::string_view(&byte, 1), "CP1252");
   }
   return decoded.size() == 1 && decoded[0] != 0xFFFD ? decoded[0] : static_cast<char32_t>(code);
 }
@@ -149,10 +150,9 @@ int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGF
                    int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
   if (int error = graphics::ensure_rendering_context()) return error;
-  const std::optional<text::Font> font =
-      text::FontEngine::instance().create_font(describe(logfont));
+  const std::optional<text::Font> font = text::Font::create(describe(logfont));
   if (!font) return result::kSoftFontArgument;
-  SoftFontMaker maker(*font, text::locale_charset());
+  SoftFontMaker maker(*font, core::locale_charset());
   for (int code = kFirstCode; code < kCodeCount; ++code) {
     if (!flags[code]) continue;
     if (int error = maker.add_glyph(code)) return error;

@@ -1,28 +1,10 @@
 #include "text/unicode_input.h"
 
-#include <cstdint>
-
+#include "core/charset.h"
 #include "core/messages.h"
 
 namespace marlix::text {
 namespace {
-
-// The length of the sequence a lead byte starts and the bits it keeps; 0 for no lead byte.
-struct Lead {
-  int length;
-  unsigned mask;
-};
-
-Lead lead_of(unsigned char byte) {
-  if (byte < 0x80) return {1, 0x7F};
-  if (byte < 0xC0) return {0, 0};
-  if (byte < 0xE0) return {2, 0x1F};
-  if (byte < 0xF0) return {3, 0x0F};
-  if (byte < 0xF8) return {4, 0x07};
-  if (byte < 0xFC) return {5, 0x03};
-  if (byte < 0xFE) return {6, 0x01};
-  return {0, 0};
-}
 
 // The bytes of 16-bit units up to the zero unit.
 std::string_view utf16_bytes(const unsigned char* data) {
@@ -52,24 +34,6 @@ bool starts_with(const unsigned char* data, std::string_view mark) {
 
 }  // namespace
 
-bool decode_utf8_units(std::string_view bytes, std::u16string& units) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const Lead lead = lead_of(static_cast<unsigned char>(bytes[at]));
-    if (lead.length == 0) return false;
-    if (at + static_cast<std::size_t>(lead.length) > bytes.size()) break;  // cut short
-    std::uint16_t value =
-        static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) & lead.mask);
-    for (int i = 1; i < lead.length; ++i) {
-      value = static_cast<std::uint16_t>(value * 64 +
-                                         (static_cast<unsigned char>(bytes[at + i]) & 0x3F));
-    }
-    units.push_back(static_cast<char16_t>(value));
-    at += static_cast<std::size_t>(lead.length);
-  }
-  return true;
-}
-
 int read_unicode(const void* data, int encoding, UnicodeText& text) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   if (bytes == nullptr) return core::kMessageArgument;
@@ -88,7 +52,7 @@ int read_unicode(const void* data, int encoding, UnicodeText& text) {
   if ((encoding == 0 && starts_with(bytes, "\xEF\xBB\xBF")) || encoding == 3) {
     text.form = UnicodeForm::kUtf8;
     text.input = reinterpret_cast<const char*>(bytes);
-    return decode_utf8_units(text.input, text.units) ? 0 : core::kMessageUtf8Format;
+    return core::decode_utf8_units(text.input, text.units) ? 0 : core::kMessageUtf8Format;
   }
   return encoding == 0 ? core::kMessageNoMatchedFormat : core::kMessageArgument;
 }

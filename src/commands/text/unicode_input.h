@@ -22,10 +22,4 @@ struct UnicodeText {
 // past the terminating zero.
 int read_unicode(const void* data, int encoding, UnicodeText& text);
 
-// UTF-8 decoding sequence by sequence, each giving one 16-bit unit: characters above
-// U+FFFF keep their value modulo 65536, following bytes are not checked, overlong forms
-// are accepted; a sequence cut short by the terminating zero is dropped. False on a lead
-// byte 80 to BF, FE or FF.
-bool decode_utf8_units(std::string_view bytes, std::u16string& units);
-
 }  // namespace marlix::text

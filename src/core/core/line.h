@@ -29,7 +29,7 @@ class Line {
   requires(!std::same_as<T, char> && !std::same_as<T, bool>) Line& operator<<(T number) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    text_.append(digits, result.ptr);
+    text_.append(digits, static_cast<std::size_t>(result.ptr - digits));
     return *this;
   }
 

@@ -1,14 +1,11 @@
 #include "core/messages.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "core/charset.h"
 #include "core/state.h"
 #include "core/system.h"
 
@@ -49,37 +46,8 @@ std::string_view message_text(int id, Language language) {
   return {};
 }
 
-std::string locale_charset() {
-  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-    std::string charset = nl_langinfo_l(CODESET, locale);
-    freelocale(locale);
-    return charset;
-  }
-  // The locale is not installed: take the character set its name gives.
-  const std::string_view name = first_environment_value({"LC_ALL", "LC_CTYPE", "LANG"});
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return "UTF-8";
-  return std::string(name.substr(dot + 1, name.find('@') - dot - 1));
-}
-
-std::string convert_from_utf8(std::string_view text, const char* charset) {
-  const std::string target = std::string(charset) + "//TRANSLIT";
-  iconv_t cd = iconv_open(target.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-  std::string out(text.size() * 4 + 8, '\0');
-  char* in_ptr = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* out_ptr = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) return std::string(text);
-  out.resize(out.size() - out_left);
-  return out;
-}
-
 void present(std::string_view title, std::string_view utf8_text, int style) {
-  const std::string text = convert_from_utf8(utf8_text, locale_charset().c_str());
+  const std::string text = convert_from_utf8(utf8_text, locale_charset());
   const std::string title_text(title);
   const Module& m = module();
   if (m.message_handler != nullptr) {

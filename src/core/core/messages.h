@@ -38,12 +38,6 @@ Language message_language();
 // The UTF-8 text of a message id; empty for an id that is not in the table.
 std::string_view message_text(int id, Language language);
 
-// Converts UTF-8 text to the given character set; the text is returned unchanged when
-// the conversion is not possible.
-std::string convert_from_utf8(std::string_view text, const char* charset);
-// The character set of the locale the environment names (LC_ALL, LC_CTYPE, LANG).
-std::string locale_charset();
-
 // Shows a text under a title: the application's handler, or one line on standard error.
 // Blocks until the handler returns. Takes the text in UTF-8 and converts it first.
 void present(std::string_view title, std::string_view utf8_text, int style);

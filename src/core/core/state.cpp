@@ -23,6 +23,7 @@ void reset_module() {
   m.allocations_before_failure = -1;
   m.bitmaps.clear();
   m.font_engine.reset();
+  m.charsets.reset();
 }
 
 void close_chinese_font_files() {

@@ -25,6 +25,8 @@ class FontEngine;
 
 namespace marlix::core {
 
+class Charsets;
+
 inline constexpr int kVersionNumber = 408;
 inline constexpr std::size_t kFormatNameCapacity = 31;  // characters, without the terminator
 inline constexpr int kChineseFontFileCount = 7;
@@ -35,7 +37,13 @@ struct Job {
   Buffer send;     // exactly what goes to the port
   Buffer graphic;  // the latest ~DG or ~DB download text
   std::string format_name;
+  // Length of the prologue at the start of the format buffer: the label commands follow it.
+  std::uint32_t definition_start = 0;
+  // The printer holds the stored format of the format buffer's prologue, defined by the last
+  // complete output; while nothing is added to the definition, an output reprints it.
+  bool format_stored = false;
   int memory_mode = 0;
+  int field_encoding = MARLIX_FIELD_ENCODING_AS_GIVEN;  // of resident-font and barcode data
   std::uint16_t job_number = 0;
   int port_type = 0;
   int usb_device_count = 0;
@@ -70,6 +78,8 @@ struct Module {
   // Font configuration, faces, glyphs and character-set converters: made on first use and
   // kept for the life of the module, so no call rescans the font configuration.
   std::shared_ptr<text::FontEngine> font_engine;
+  // Character-set converters and the locale's character set, made on first use.
+  std::shared_ptr<Charsets> charsets;
 };
 
 Module& module();

@@ -210,8 +210,10 @@ int NativeLibrary::count_network() {
 int NativeLibrary::network_address(int index, char* buffer, int size) {
   if (index < 0) return copy_text({}, buffer, size);
   std::string address = listed(network_printers_, index, &NetworkPrinter::address);
-  if (!address.empty() && buffer != nullptr && address.size() >= static_cast<std::size_t>(size))
-    address = "@" + std::to_string(index + 1);
+  if (!address.empty() && buffer != nullptr && address.size() >= static_cast<std::size_t>(size)) {
+    address = "@";
+    address += std::to_string(index + 1);
+  }
   return copy_text(address, buffer, size);
 }
 

@@ -37,5 +37,5 @@ int ensure_rendering_context();
 
 }  // namespace marlix::graphics
 
-// The public CDC of the header: an application's rendering context.
-struct CDC final : marlix::graphics::RenderContext {};
+// The public marlix_dc (CDC) of the header: an application's rendering context.
+struct marlix_dc final : marlix::graphics::RenderContext {};

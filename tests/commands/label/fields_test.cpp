@@ -112,6 +112,10 @@ TEST_F(Text, CommandCharactersInTheDataAreWrittenInFieldHexadecimal) {
   // The serialization tail is formed from the caller's own data.
   EXPECT_EQ(text_line(1, 'A', 10, 10, 1, "N^1"),
             "^FO50,100^AAN,10,10^FH\\^FDN\\5E1^SFAAD,1^FS\r\n");
+  // UTF-8 data keeps every byte of its characters: only "^", "~" and "\\" are rewritten.
+  ASSERT_EQ(marlix_set_field_encoding(MARLIX_FIELD_ENCODING_UTF8), 0);
+  EXPECT_EQ(text_line(1, 'A', 10, 10, 0, "\xD0\x9F\xD1\x80^\xCE\xB5~\\"),
+            "^FO50,100^AAN,10,10^FH\\^FD\xD0\x9F\xD1\x80\\5E\xCE\xB5\\7E\\5C^FS\r\n");
 }
 
 TEST_F(Text, TraceShowsTheFontAsPassed) {

@@ -29,13 +29,14 @@ class LabelOutput : public testing::JobTest {
 TEST_F(LabelOutput, EmptyLabelPerMemoryMode) {
   const struct {
     int mode;
+    char letter;
     std::string job;
   } cases[] = {
-      {0, prologue('R') + recall('R') + kOnce},
-      {1, prologue('B') + recall('B') + kOnce},
-      {2, "^XA^IDR:*.*^XZ\r\n" + prologue('B') + recall('B') + kOnce},
+      {0, 'R', prologue('R') + recall('R') + kOnce},
+      {1, 'B', prologue('B') + recall('B') + kOnce},
+      {2, 'B', "^XA^IDR:*.*^XZ\r\n" + prologue('B') + recall('B') + kOnce},
       // Mode 3 defines the format on R, so the recall names R as well.
-      {3, "^XA^IDR:*.*^XZ\r\n" + prologue('R') + recall('R') + kOnce},
+      {3, 'R', "^XA^IDR:*.*^XZ\r\n" + prologue('R') + recall('R') + kOnce},
   };
   for (const auto& c : cases) {
     port.writes.clear();
@@ -46,10 +47,10 @@ TEST_F(LabelOutput, EmptyLabelPerMemoryMode) {
     EXPECT_EQ(port.writes[0].bytes, c.job) << "mode " << c.mode;
     EXPECT_EQ(port.writes[0].job_number, 1);
     EXPECT_EQ(port.writes[0].immediate, 0);
-    // Ready for the next label of the job.
+    // Ready for the next label of the job: a fresh definition, nothing to send or append.
     EXPECT_EQ(send(), "");
-    EXPECT_EQ(format(), "^XZ\r\n");
-    EXPECT_EQ(tail(), "^XZ\r\n");
+    EXPECT_EQ(format(), prologue(c.letter));
+    EXPECT_EQ(tail(), "");
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -75,16 +76,177 @@ TEST_F(LabelOutput, LabelWithSettingsTextBoxAndLine) {
             "write(1," + std::to_string(port.writes[0].bytes.size()) + ",0)");
 }
 
-TEST_F(LabelOutput, SecondLabelOfTheJobFollowsTheClosedFirst) {
+// After a complete output the job is ready for its next label: each output prints its own
+// label with its own quantity inside it, an output with nothing new reprints the stored
+// format, a renamed format starts cleanly, and a stored form goes alone.
+TEST_F(LabelOutput, LabelsOfOneJob) {
+  const std::string box1 = "^FO1,2^GB3,4,1^FS\r\n", box2 = "^FO5,6^GB7,8,1^FS\r\n";
+  const std::string text = "^FO9,9^AAN,10,10^FDC^FS\r\n";
+  const auto reprint = [](char letter, const std::string& name, const std::string& quantity) {
+    return "^XA\r\n^XF" + std::string(1, letter) + ":" + name + "\r\n" + quantity;
+  };
+  const struct {
+    const char* name;
+    int memory_mode;
+    void (*compose)();
+    std::vector<std::string> writes;
+  } cases[] = {
+      {"three labels, each with its own content and quantity",
+       0,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_Draw_Box(5, 6, 7, 8, 1);
+         Vx_Print_Out(2, 1);
+         Vx_Prn_Text(9, 9, 1, 'A', 10, 10, 0, "C");
+         Vx_Print_OutQuality(3, 0, 0, 0);
+       },
+       {prologue('R') + box1 + recall('R') + kOnce,
+        prologue('R') + box2 + recall('R') + "^PQ2,2,1,Y\r\n^XZ\r\n",
+        prologue('R') + text + recall('R') + "^PQ3,0,0,Y\r\n^XZ\r\n"}},
+      {"outputs with nothing new reprint the stored format",
+       0,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_Print_Out(2, 1);
+         Vx_Print_OutQuality(3, 0, 0, 1);
+         Vx_Draw_Box(5, 6, 7, 8, 1);
+         Vx_Print_Out(1, 1);
+       },
+       {prologue('R') + box1 + recall('R') + kOnce, reprint('R', "TEMP", "^PQ2,2,1,Y\r\n^XZ\r\n"),
+        reprint('R', "TEMP", "^PQ3,0,0,N\r\n^XZ\r\n"), prologue('R') + box2 + recall('R') + kOnce}},
+      {"a reprint from flash",
+       1,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_Print_Out(1, 1);
+       },
+       {prologue('B') + box1 + recall('B') + kOnce, reprint('B', "TEMP", kOnce)}},
+      {"a reprint sends queued data first and the tail after the recall",
+       0,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_WriteData(0, "~JA\r\n", 5);
+         (void)core::job().tail.append("^FO1,1^XGR:CH,1,1^FS\r\n");
+         Vx_Print_Out(1, 1);
+       },
+       {prologue('R') + box1 + recall('R') + kOnce,
+        "~JA\r\n" + reprint('R', "TEMP", "^FO1,1^XGR:CH,1,1^FS\r\n" + kOnce)}},
+      {"a renamed format starts the next label, no stray ^XZ",
+       0,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_Set_Format_New("NEXT");
+         Vx_Draw_Box(5, 6, 7, 8, 1);
+         Vx_Print_Out(1, 1);
+         Vx_Set_Format_New("LAST");
+         Vx_Print_Out(1, 1);
+       },
+       {prologue('R') + box1 + recall('R') + kOnce,
+        prologue('R', "NEXT") + box2 + recall('R', "NEXT") + kOnce,
+        // Nothing of LAST is stored yet: its (empty) definition is sent, as for a first label.
+        prologue('R', "LAST") + recall('R', "LAST") + kOnce}},
+      {"a stored form after an output goes alone",
+       0,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_Print_Form(1, 2, 1, "F");
+         Vx_Print_Out(1, 1);
+       },
+       {prologue('R') + box1 + recall('R') + kOnce, "^XA\r\n^XFB:F^FS\r\n^PQ2,2,1,Y^FS\r\n^XZ\r\n",
+        reprint('R', "TEMP", kOnce)}},
+      {"a job opened anew defines its format again",
+       0,
+       [] {
+         Vx_Draw_Box(1, 2, 3, 4, 1);
+         Vx_Print_Out(1, 1);
+         Vx_CreatePrn(0, "again.prn");
+         Vx_Print_Out(1, 1);
+       },
+       {prologue('R') + box1 + recall('R') + kOnce, prologue('R') + recall('R') + kOnce}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Vx_Set_FlashMemory(c.memory_mode), 0);
+    open_job();
+    port.writes.clear();
+    c.compose();
+    ASSERT_EQ(port.writes.size(), c.writes.size()) << c.name;
+    for (std::size_t i = 0; i < c.writes.size(); ++i) {
+      EXPECT_EQ(port.writes[i].bytes, c.writes[i]) << c.name << ", write " << i + 1;
+    }
+    EXPECT_EQ(send(), "") << c.name;
+    EXPECT_EQ(tail(), "") << c.name;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LabelOutput, ShortWriteOfALaterLabelOrAReprintLeavesTheJobAsItWas) {
+  const std::string second = prologue('R') + "^FO5,6^GB7,8,1^FS\r\n" + recall('R') + kOnce;
+  const std::string reprint = "^XA\r\n^XFR:TEMP\r\n" + kOnce;
   open_job();
   Vx_Draw_Box(1, 2, 3, 4, 1);
   ASSERT_EQ(Vx_Print_Out(1, 1), 0);
   Vx_Draw_Box(5, 6, 7, 8, 1);
-  ASSERT_EQ(Vx_Print_Out(1, 2), 0);
-  ASSERT_EQ(port.writes.size(), 2u);
-  EXPECT_EQ(port.writes[1].job_number, 2);
-  EXPECT_EQ(port.writes[1].bytes,
-            "^XZ\r\n^FO5,6^GB7,8,1^FS\r\n" + recall('R') + "^XZ\r\n^PQ2,1,2,Y\r\n^XZ\r\n");
+  const std::string composed = format();
+  port.writes.clear();
+  port.write_results = {5};
+  EXPECT_EQ(Vx_Print_Out(1, 1), 1000);
+  EXPECT_EQ(format(), composed);
+  EXPECT_EQ(send(), "");
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+
+  port.write_results = {5};
+  EXPECT_EQ(Vx_Print_Out(1, 1), 1000);
+  EXPECT_EQ(format(), prologue('R')) << "still nothing new: the repeat is a reprint too";
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  ASSERT_EQ(port.writes.size(), 4u);
+  EXPECT_EQ(port.writes[1].bytes, second);
+  EXPECT_EQ(port.writes[2].bytes, reprint.substr(0, 5));
+  EXPECT_EQ(port.writes[3].bytes, reprint);
+}
+
+// UTF-8 field data: the stored format starts with "^CI28", so every label of the job and
+// every recall of it reads its fields as UTF-8.
+TEST_F(LabelOutput, Utf8FieldEncodingIsPartOfEveryStoredFormat) {
+  const std::string text = "^FO9,9^AAN,10,10^FDM\xC3\xBCller^FS\r\n";
+  open_job();
+  // Set after the opening: it still applies to the label being composed.
+  ASSERT_EQ(marlix_set_field_encoding(MARLIX_FIELD_ENCODING_UTF8), 0);
+  Vx_Prn_Text(9, 9, 1, 'A', 10, 10, 0, "M\xC3\xBCller");
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  Vx_Set_Format_New("NEXT");
+  Vx_Prn_Text(9, 9, 1, 'A', 10, 10, 0, "M\xC3\xBCller");
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  ASSERT_EQ(marlix_set_field_encoding(MARLIX_FIELD_ENCODING_AS_GIVEN), 0);
+  Vx_Prn_Text(9, 9, 1, 'A', 10, 10, 0, "M\xC3\xBCller");
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  ASSERT_EQ(port.writes.size(), 4u);
+  EXPECT_EQ(port.writes[0].bytes, prologue('R') + "^CI28\r\n" + text + recall('R') + kOnce);
+  EXPECT_EQ(port.writes[1].bytes, "^XA\r\n^XFR:TEMP\r\n" + kOnce) << "the recall keeps ^CI28";
+  EXPECT_EQ(port.writes[2].bytes,
+            prologue('R', "NEXT") + "^CI28\r\n" + text + recall('R', "NEXT") + kOnce);
+  EXPECT_EQ(port.writes[3].bytes, prologue('R', "NEXT") + text + recall('R', "NEXT") + kOnce);
+  EXPECT_EQ(format(), prologue('R', "NEXT")) << "the buffer itself holds no ^CI28";
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LabelOutput, FieldEncodingOutsideItsRangeIsRefused) {
+  open_job();
+  for (int encoding : {-1, 2, 28}) {
+    messages.clear();
+    EXPECT_EQ(marlix_set_field_encoding(encoding), 2464);
+    EXPECT_EQ(
+        messages,
+        (std::vector<Message>{{"marlix_set_field_encoding()", "The argument is error.", 48}}));
+  }
+  ASSERT_EQ(Vx_Print_Out(1, 1), 0);
+  EXPECT_EQ(port.writes[0].bytes, prologue('R') + recall('R') + kOnce) << "still as given";
 }
 
 TEST_F(LabelOutput, QuantityLines) {

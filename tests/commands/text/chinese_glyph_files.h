@@ -7,14 +7,14 @@
 #include <optional>
 #include <string_view>
 
-#include "text/chinese_font.h"
+#include "text/chinese_glyphs.h"
 
 namespace marlix::testing {
 
 // Byte `k` of the test glyph `index` of a font size: bytes 0 and 1 spell the index, the
 // others mix index, position and size.
 unsigned char test_glyph_byte(int fonttype, std::uint16_t index, int k);
-// The test glyph as On_ReadEtGlyph delivers it (unused bytes 0).
+// The test glyph as read_glyph delivers it (unused bytes 0).
 text::EtGlyph test_glyph(int fonttype, std::uint16_t index);
 // True when the dot (column, row) of the test glyph is black.
 bool test_glyph_dot(int fonttype, std::uint16_t index, int column, int row);

@@ -1,3 +1,5 @@
+#include "text/chinese_text.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +13,6 @@
 #include "raster/render_context.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
-#include "text/chinese_font.h"
 
 namespace marlix {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(ChineseTextTest, ImageSizeFollowsTheByteLength) {
                  << "font " << c.fonttype << ", " << c.text.size() << " bytes");
     open_fonts();
     graphics::MonoBmp image;
-    ASSERT_EQ(text::On_DrawEtFont(c.text, c.fonttype, image), 0);
+    ASSERT_EQ(text::draw_chinese_text(c.text, c.fonttype, image), 0);
     EXPECT_EQ(image.width(), c.width);
     EXPECT_EQ(image.height(), c.height);
   }
@@ -106,7 +107,7 @@ void expect_graphic_shows(const testing::DecodedGraphic& graphic, int fonttype,
       const std::size_t cell = static_cast<std::size_t>(x / size.cell_width);
       if (x < width && cell < cells.size() && cells[cell]) {
         const std::uint16_t index =
-            text::On_Big5ToGlyphIndex(static_cast<unsigned char>(*cells[cell] >> 8),
+            text::glyph_index_of_big5(static_cast<unsigned char>(*cells[cell] >> 8),
                                       static_cast<unsigned char>(*cells[cell]));
         expected = testing::test_glyph_dot(fonttype, index, x % size.cell_width, y);
       }

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "core/memory.h"
 #include "core/messages.h"
 #include "marlix/marlix.h"
+#include "support/freetype_line.h"
 #include "support/job_fixture.h"
 #include "support/text_test_support.h"
 #include "support/zpl_graphic_decoder.h"
-#include "text/font_to_graphic.h"
 
 namespace marlix::testing {
 namespace {
@@ -28,44 +29,74 @@ class TrueTypeTextTest : public JobTest {
     }
     return dots;
   }
-  static Dots rendered(std::string_view text, int height = 40, int width = 0) {
-    graphics::MonoBmp image;
-    text::font_to_graphic(text, {}, false, {height, width, "Liberation Sans", 1, 0, 0, 0, 0},
-                          image);
-    return dots_of(image);
-  }
   static std::string bytes(std::initializer_list<unsigned char> values) {
     return std::string(values.begin(), values.end());
   }
 };
 
-TEST_F(TrueTypeTextTest, TextIsDownloadedUnderItsNameAndPlaced) {
-  ASSERT_EQ(Vx_Prn_Text_TrueType(50, 60, 40, "Liberation Sans", 1, 0, 0, 0, 0, "TXT1", "Hello", 0),
-            0);
-  const Dots expected = rendered("Hello");
-  EXPECT_EQ(send().rfind("~DGR:TXT1,", 0), 0u);
-  EXPECT_EQ(sent_graphic(expected.width), expected);
-  EXPECT_EQ(format(), "^FO50,60^XGR:TXT1,1,1^FS\r\n");
-  EXPECT_EQ(trace(),
-            "Vx_Prn_Text_TrueType()\r\n\tx: 50\r\n\ty: 60\r\n\tFSize: 40\r\n\tFType: Liberation "
-            "Sans\r\n\tFspin: 1\r\n\tFWeight: 0\r\n\tFItalic: 0\r\n\tFUnline: 0\r\n\tFStrikeOut: "
-            "0\r\n\tid_name: TXT1\r\n\tdata: Hello\r\n\tmem_mode: 0\r\n");
-  EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(TrueTypeTextTest, HeightAndWidthVersionScalesAndStorageBUsesLetterB) {
-  ASSERT_EQ(Vx_Prn_Text_TrueType_W(0, 0, 40, 30, "Liberation Sans", 1, 0, 0, 0, 0, "W", "Hello", 1),
-            0);
-  const Dots expected = rendered("Hello", 40, 30);
-  EXPECT_GT(expected.width, rendered("Hello").width);
-  EXPECT_EQ(send().rfind("~DGB:W,", 0), 0u);
-  EXPECT_EQ(sent_graphic(expected.width), expected);
-  EXPECT_EQ(format(), "^FO0,0^XGB:W,1,1^FS\r\n");
-  EXPECT_EQ(trace(),
-            "Vx_Prn_Text_TrueType_W()\r\n\tx: 0\r\n\ty: 0\r\n\tFHeight: 40\r\n\tFWidth: "
-            "30\r\n\tFType: Liberation Sans\r\n\tFspin: 1\r\n\tFWeight: 0\r\n\tFItalic: "
-            "0\r\n\tFUnline: 0\r\n\tFStrikeOut: 0\r\n\tid_name: W\r\n\tdata: Hello\r\n\tmem_mode: "
-            "1\r\n");
+TEST_F(TrueTypeTextTest, EveryEntryPointDownloadsTheTextAsFreeTypeDrawsItAndPlacesIt) {
+  const std::string head =
+      "\tFType: Liberation Sans\r\n\tFspin: 1\r\n\tFWeight: 0\r\n\tFItalic: 0\r\n\tFUnline: "
+      "0\r\n\tFStrikeOut: 0\r\n";
+  const std::string cafe_utf16("C\0a\0f\0\xE9\0", 8);
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+    std::string trace;
+    const char* download;  // the start of the send buffer
+    const char* placement;
+    FreeTypeLine expected;
+  } cases[] = {
+      {"Vx_Prn_Text_TrueType",
+       [] {
+         return Vx_Prn_Text_TrueType(50, 60, 40, "Liberation Sans", 1, 0, 0, 0, 0, "TXT1", "Hello",
+                                     0);
+       },
+       "Vx_Prn_Text_TrueType()\r\n\tx: 50\r\n\ty: 60\r\n\tFSize: 40\r\n" + head +
+           "\tid_name: TXT1\r\n\tdata: Hello\r\n\tmem_mode: 0\r\n",
+       "~DGR:TXT1,", "^FO50,60^XGR:TXT1,1,1^FS\r\n",
+       freetype_line("Liberation Sans", 40, U"Hello")},
+      {"Vx_Prn_Text_TrueType_W",
+       [] {
+         return Vx_Prn_Text_TrueType_W(0, 0, 40, 30, "Liberation Sans", 1, 0, 0, 0, 0, "W", "Hello",
+                                       1);
+       },
+       "Vx_Prn_Text_TrueType_W()\r\n\tx: 0\r\n\ty: 0\r\n\tFHeight: 40\r\n\tFWidth: 30\r\n" + head +
+           "\tid_name: W\r\n\tdata: Hello\r\n\tmem_mode: 1\r\n",
+       "~DGB:W,", "^FO0,0^XGB:W,1,1^FS\r\n", freetype_line("Liberation Sans", 40, U"Hello", 30)},
+      {"Vx_Prn_Text_TrueType_Uni",
+       [] {
+         return Vx_Prn_Text_TrueType_Uni(5, 6, 40, "Liberation Sans", 1, 0, 0, 0, 0, "U",
+                                         "Caf\xC3\xA9", 3, 0);
+       },
+       "Vx_Prn_Text_TrueType_Uni()\r\n\tx: 5\r\n\ty: 6\r\n\tFSize: 40\r\n" + head +
+           "\tid_name: U\r\n\tUTF-8 data: Caf\xC3\xA9\r\n\tTranslated UTF-16 data: " + cafe_utf16 +
+           "\r\n\tmem_mode: 0\r\n",
+       "~DGR:U,", "^FO5,6^XGR:U,1,1^FS\r\n", freetype_line("Liberation Sans", 40, U"Caf\u00E9")},
+      {"Vx_Prn_Text_TrueType_UniB",
+       [&] {
+         return Vx_Prn_Text_TrueType_UniB(7, 8, 40, "Liberation Sans", 1, 0, 0, 0, 0, "B",
+                                          (cafe_utf16 + std::string(2, '\0')).c_str(), 1, 0);
+       },
+       "Vx_Prn_Text_TrueType_UniB()\r\n\tx: 7\r\n\ty: 8\r\n\tFSize: 40\r\n" + head +
+           "\tid_name: B\r\n\tUTF-16 data: " + cafe_utf16 +
+           "\r\n\tTranslated UTF-16 data: " + cafe_utf16 + "\r\n\tmem_mode: 0\r\n",
+       "~DGR:B,", "^FO7,8^XGR:B,1,1^FS\r\n", freetype_line("Liberation Sans", 40, U"Caf\u00E9")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_trace();
+    core::job().send.clear();
+    core::job().format.clear();
+    ASSERT_EQ(c.call(), 0);
+    EXPECT_EQ(send().rfind(c.download, 0), 0u);
+    EXPECT_EQ(sent_graphic(c.expected.dots.width), c.expected.dots);
+    EXPECT_EQ(format(), c.placement);
+    EXPECT_EQ(trace(), c.trace);
+    EXPECT_TRUE(messages.empty());
+  }
+  // The width stretches the glyphs: the same text comes out wider.
+  EXPECT_GT(cases[1].expected.dots.width, cases[0].expected.dots.width);
 }
 
 TEST_F(TrueTypeTextTest, BadArgumentsAreRefusedAfterTheWholeTrace) {
@@ -110,7 +141,7 @@ TEST_F(TrueTypeTextTest, MultibyteFunctionsRenderMultibyteTextAfterAUnicodeCall)
   ASSERT_EQ(Vx_Prn_Text_TrueType_W(0, 0, 40, 0, "Liberation Sans", 1, 0, 0, 0, 0, "M", "Zug", 0),
             0);
   EXPECT_EQ(core::job().wide_text, 0);
-  const Dots expected = rendered("Zug");
+  const Dots expected = freetype_line("Liberation Sans", 40, U"Zug").dots;
   EXPECT_EQ(sent_graphic(expected.width), expected);
 }
 
@@ -177,13 +208,7 @@ TEST_F(TrueTypeTextTest, UnicodeInputIsChosenByEncodingOrMark) {
   }
 }
 
-TEST_F(TrueTypeTextTest, UnicodeRendersLikeTheSameTextAndBOnlyDiffersInItsName) {
-  ASSERT_EQ(Vx_Prn_Text_TrueType_UniB(0, 0, 40, "Liberation Sans", 1, 0, 0, 0, 0, "U",
-                                      "Caf\xC3\xA9\0", 3, 0),
-            0);
-  const Dots expected = rendered("Caf\xE9");
-  EXPECT_EQ(sent_graphic(expected.width), expected);
-  EXPECT_EQ(trace().rfind("Vx_Prn_Text_TrueType_UniB()\r\n", 0), 0u);
+TEST_F(TrueTypeTextTest, AMissingUnicodeTextIsRefusedUnderTheNameOfTheCall) {
   EXPECT_EQ(Vx_Prn_Text_TrueType_UniB(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "U", nullptr, 0, 0), 2411);
   EXPECT_EQ(messages,
             (std::vector<Message>{{"Vx_Prn_Text_TrueType_UniB()", "The argument is error.", 48}}));

@@ -51,15 +51,6 @@ TEST(MessageTable, HoldsTheTextsOfEachLanguage) {
   EXPECT_EQ(message_text(999, Language::kEnglish), "");
 }
 
-TEST(MessageConversion, ConvertsToTheLocaleCharacterSet) {
-  // 參數 in Big5 and 参数 in GB2312.
-  EXPECT_EQ(convert_from_utf8("參數", "BIG5"), "\xB0\xD1\xBC\xC6");
-  EXPECT_EQ(convert_from_utf8("参数", "GB2312"), "\xB2\xCE\xCA\xFD");
-  EXPECT_EQ(convert_from_utf8("The argument is error.", "ANSI_X3.4-1968"),
-            "The argument is error.");
-  EXPECT_EQ(convert_from_utf8("abc", "NO-SUCH-CHARSET"), "abc");
-}
-
 class MessagePresentation : public testing::JobTest {};
 
 TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {

@@ -37,7 +37,9 @@ std::string run(const std::string& command) {
 }
 
 std::string quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string text = "'";
+  text.append(path.string()).push_back('\'');
+  return text;
 }
 
 // What the decoder reads in the picture: every symbol's text, one a line for zbarimg; the

@@ -1,4 +1,4 @@
-#include "text/chinese_font.h"
+#include "text/chinese_glyphs.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using text::kEtFont15;
 using text::kEtFont24;
 
 std::uint16_t index_of(unsigned code) {
-  return text::On_Big5ToGlyphIndex(static_cast<unsigned char>(code >> 8),
+  return text::glyph_index_of_big5(static_cast<unsigned char>(code >> 8),
                                    static_cast<unsigned char>(code & 0xFF));
 }
 
@@ -96,7 +96,7 @@ class ChineseFontTest : public testing::JobTest {
   static text::EtGlyph read_glyph(unsigned code, int fonttype) {
     text::EtGlyph glyph;
     glyph.fill(0xEE);
-    text::On_ReadEtGlyph(index_of(code), fonttype, glyph);
+    text::read_glyph(index_of(code), fonttype, glyph);
     return glyph;
   }
 };
@@ -108,7 +108,7 @@ TEST_F(ChineseFontTest, OpensTheSevenFilesAndTracesThePath) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(trace(), "Vx_Open_ChineseFont()\r\n\tpath: " + folder() + "\r\n");
 
-  text::On_CloseChineseFontFiles();
+  text::close_glyph_files();
   for (std::FILE* stream : streams()) EXPECT_EQ(stream, nullptr);
   EXPECT_EQ(Vx_Open_ChineseFont((folder() + "/").c_str()), 0) << "a folder ending in a slash";
 }
@@ -164,7 +164,7 @@ TEST_F(ChineseFontTest, OpeningAgainClosesTheStreamsStillOpen) {
   std::filesystem::remove(scratch() / "SPCFONT.15");
   ASSERT_EQ(Vx_Open_ChineseFont(folder().c_str()), 2264);
   EXPECT_EQ(open_descriptor_count(), before + 2);
-  text::On_CloseChineseFontFiles();
+  text::close_glyph_files();
   EXPECT_EQ(open_descriptor_count(), before);
 }
 

@@ -1,7 +1,6 @@
-// The library's font engine on FreeType and fontconfig: a font description (height, width,
-// escapement, weight, styles, face name, as a logical font record means them) becomes a
-// face at a scaled size that measures and draws text in black, one bit per dot.
-// Faces and fontconfig matches are cached for the life of the process.
+// A font: a font description (height, width, escapement, weight, styles, face name, as a
+// logical font record means them) becomes a face at a scaled size with its text metrics,
+// which measures text and draws it in black, one bit per dot.
 #pragma once
 
 #include <memory>
@@ -51,6 +50,10 @@ struct Glyph;
 // A face at the size and styles of one description.
 class Font {
  public:
+  // A font for the description; nullopt when no face can be had at that size (no fonts
+  // installed, or more than 8192 pixels per em or dots of average character width).
+  static std::optional<Font> create(const FontDescription& description);
+
   const TextMetrics& metrics() const { return metrics_; }
   // The family fontconfig chose, and whether it differs from the one asked for.
   const std::string& family() const;
@@ -68,7 +71,6 @@ class Font {
   void draw_line(graphics::Surface& target, int x, int y, std::u32string_view text) const;
 
  private:
-  friend class FontEngine;
   // The glyph of a character at this font's size and styles, rendered; null when the face
   // cannot give it.
   const Glyph* glyph(char32_t character) const;
@@ -88,45 +90,5 @@ class Font {
   int strike_out_top_ = 0;
   int strike_out_thickness_ = 0;
 };
-
-class FontEngine {
- public:
-  // The module's engine: one FreeType library, one fontconfig configuration loaded once.
-  static FontEngine& instance();
-
-  // A converter from `charset` to UTF-32LE, opened once per character set; (iconv_t)-1
-  // when the character set is unknown.
-  void* converter_to_utf32(const std::string& charset);
-  // The character set of the process's locale, looked up again only when the locale
-  // variables (LC_ALL, LC_CTYPE, LANG) change.
-  const std::string& locale_charset();
-
-  // A font for the description; nullopt when no face can be had at that size (no fonts
-  // installed, or more than 8192 pixels per em or dots of average character width).
-  std::optional<Font> create_font(const FontDescription& description);
-
-  FontEngine(const FontEngine&) = delete;
-  FontEngine& operator=(const FontEngine&) = delete;
-  ~FontEngine();
-
- private:
-  FontEngine();
-  struct State;
-  std::unique_ptr<State> state_;
-};
-
-// Multibyte text in `charset` as code points; bytes that form no character become U+FFFD.
-// An ASCII-only charset (the C or POSIX locale) is taken as Windows-1252.
-std::u32string decode_multibyte(std::string_view bytes, const std::string& charset);
-// The character set of the process's locale (FontEngine::locale_charset).
-const std::string& locale_charset();
-// The same in the character set of the process's locale.
-std::u32string decode_multibyte(std::string_view bytes);
-
-// UTF-16 units as code points: pairs of surrogates are joined, other units taken as they are.
-std::u32string decode_utf16(std::u16string_view units);
-
-// Code points as UTF-8 (the form fontconfig takes names in).
-std::string to_utf8(std::u32string_view text);
 
 }  // namespace marlix::text

@@ -1,4 +1,4 @@
-#include "fonts/font_engine.h"
+#include "fonts/font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using text::FontDescription;
 
-TEST(FontEngineTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
+TEST(FontTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
   // Liberation Serif shares Times New Roman's win metrics (2048 units, 1825 up, 443 down).
   struct Case {
     int height;
@@ -23,18 +23,18 @@ TEST(FontEngineTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
     EXPECT_EQ(m.height, c.ascent + c.descent) << c.height;
   }
   // Sizes beyond any label are refused rather than rendered.
-  EXPECT_FALSE(text::FontEngine::instance().create_font(face("Liberation Serif", -8193)));
+  EXPECT_FALSE(text::Font::create(face("Liberation Serif", -8193)));
   FontDescription too_wide = face("Liberation Serif", 40);
   too_wide.width = -9000;
-  EXPECT_FALSE(text::FontEngine::instance().create_font(too_wide));
-  EXPECT_TRUE(text::FontEngine::instance().create_font(face("Liberation Serif", -8192)));
+  EXPECT_FALSE(text::Font::create(too_wide));
+  EXPECT_TRUE(text::Font::create(face("Liberation Serif", -8192)));
   // Height 0 is the default size, neither empty nor huge.
   const int default_height = font_of(face("Liberation Serif", 0)).metrics().height;
   EXPECT_GT(default_height, 8);
   EXPECT_LT(default_height, 30);
 }
 
-TEST(FontEngineTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
+TEST(FontTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
   struct Case {
     const char* requested;
     const char* family;
@@ -54,7 +54,7 @@ TEST(FontEngineTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
   EXPECT_GT(missing.extent(U"Hello").cx, 0);
 }
 
-TEST(FontEngineTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
+TEST(FontTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
   const text::Font font = font_of(face("Times New Roman", 40));
   int sum = 0;
   for (char32_t c : std::u32string_view(U"AVAWAY Ta")) {
@@ -70,7 +70,7 @@ TEST(FontEngineTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
   EXPECT_EQ(font.abc_widths(U' ').b, 1);
 }
 
-TEST(FontEngineTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
+TEST(FontTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
   FontDescription natural = face("Times New Roman", 40);
   const text::Font plain = font_of(natural);
   FontDescription doubled = natural;
@@ -87,7 +87,7 @@ TEST(FontEngineTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
   EXPECT_NEAR(font_of(doubled).extent(U"abcdefghij").cx, narrow_width, 2);
 }
 
-TEST(FontEngineTest, StylesChangeTheDrawnDots) {
+TEST(FontTest, StylesChangeTheDrawnDots) {
   const FontDescription regular = face("Liberation Sans", 40);
   const Dots plain = draw(font_of(regular), U"Hamburg");
   EXPECT_EQ(plain, draw(font_of(regular), U"Hamburg"));  // deterministic
@@ -103,7 +103,7 @@ TEST(FontEngineTest, StylesChangeTheDrawnDots) {
   EXPECT_GT(plain.ink(), 0);
 }
 
-TEST(FontEngineTest, UnderlineAndStrikeOutRunTheWholeExtent) {
+TEST(FontTest, UnderlineAndStrikeOutRunTheWholeExtent) {
   auto full_rows = [](const Dots& dots) {
     std::vector<int> rows;
     for (int y = 0; y < dots.height; ++y) {
@@ -129,7 +129,7 @@ TEST(FontEngineTest, UnderlineAndStrikeOutRunTheWholeExtent) {
   EXPECT_LT(strike.back(), plain.metrics().ascent);  // above the baseline
 }
 
-TEST(FontEngineTest, LinesTurnWithTheEscapementAroundTheReferencePoint) {
+TEST(FontTest, LinesTurnWithTheEscapementAroundTheReferencePoint) {
   FontDescription description = face("Liberation Sans", 30);
   const Dots upright = draw(font_of(description), U"Fg");
   const int w = upright.width;
@@ -154,29 +154,6 @@ TEST(FontEngineTest, LinesTurnWithTheEscapementAroundTheReferencePoint) {
       }
     }
   }
-}
-
-TEST(FontEngineTest, MultibyteTextIsDecodedFromTheLocaleCharacterSet) {
-  struct Case {
-    const char* bytes;
-    const char* charset;
-    std::u32string text;
-  } cases[] = {
-      {"caf\xE9 \x80", "ANSI_X3.4-1968", U"caf\u00E9 \u20AC"},  // the C locale: Windows-1252
-      {"caf\xC3\xA9", "UTF-8", U"caf\u00E9"},
-      {"a\xFF"
-       "b",
-       "UTF-8", U"a\uFFFDb"},                // no character: replaced, the rest kept
-      {"ab\xE4\xB8", "UTF-8", U"ab\uFFFD"},  // cut short by the end
-      {"\xA4\xA4\xA4\xE5", "BIG5", U"\u4E2D\u6587"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(text::decode_multibyte(c.bytes, c.charset), c.text) << c.bytes;
-  }
-  EXPECT_EQ(text::decode_utf16(u"a\xD83D\xDE00"
-                               "b"),
-            U"a\U0001F600b");
-  EXPECT_EQ(text::to_utf8(U"\u00E9\u4E2D\U0001F600"), "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Traditional Chinese text from the ETen bitmap glyph files: the seven files, the mapping
-// from a Big5 byte pair to a glyph index and a place in a file, and the drawing of a Big5
-// text into a one-bit image.
+// The ETen bitmap glyph files of Traditional Chinese text: the seven files, opening and
+// reading them, and the mapping from a Big5 byte pair to a glyph index and a place in a
+// file.
 #pragma once
 
 #include <array>
@@ -9,10 +9,6 @@
 
 #include "core/result.h"
 #include "core/state.h"
-
-namespace marlix::graphics {
-struct MonoBmp;
-}
 
 namespace marlix::text {
 
@@ -54,7 +50,7 @@ inline constexpr int kMaxGlyphBytes = 72;
 using EtGlyph = std::array<unsigned char, kMaxGlyphBytes>;
 
 // The glyph index of a Big5 byte pair; 0 (no glyph) for a pair outside the mapping.
-std::uint16_t On_Big5ToGlyphIndex(unsigned char lead, unsigned char trail);
+std::uint16_t glyph_index_of_big5(unsigned char lead, unsigned char trail);
 
 // The file of a font size whose range holds `index`; null when no file has that glyph.
 const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
@@ -62,38 +58,15 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
 // Opens the seven files of `folder` in their order, closing the streams still open first.
 // 0, or the open error of the first file that cannot be opened (the earlier ones stay
 // open); reports message 103 under `title` then.
-int On_OpenChineseFontFiles(std::string_view folder, std::string_view title);
+int open_glyph_files(std::string_view folder, std::string_view title);
 
 // Reads the glyph `index` of a font size into `glyph`. Rows a short file does not hold,
 // and every row of an index without a glyph, are white (0).
-void On_ReadEtGlyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
+void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
 
 // Closes every open glyph file and marks it closed (every one-bit extraction ends so).
-inline void On_CloseChineseFontFiles() {
+inline void close_glyph_files() {
   core::close_chinese_font_files();
 }
-
-// The image size of a text of `byte_length` bytes: every byte 8 dots wide in the 15-dot
-// font, every whole pair 24 dots in the 24-dot font.
-struct EtImageSize {
-  std::uint64_t width;
-  int height;
-};
-EtImageSize et_image_size(std::size_t byte_length, int fonttype);
-// True when that image is at least one dot wide and not too large to be made.
-bool et_image_fits(std::size_t byte_length, int fonttype);
-
-// Draws `text` into `image`: 3010 (message 401 titled "On_DrawEtFont()") when a glyph file
-// is not open, otherwise the result of On_DrawEtText.
-int On_DrawEtFont(std::string_view text, int fonttype, graphics::MonoBmp& image);
-// Draws the glyphs of `text` black on white, pair by pair from the left, and extracts the
-// one-bit image; 0, or 3070 (message 102) when the memory cannot be had. The size must be
-// one graphics::surface_size_allowed accepts.
-int On_DrawEtText(std::string_view text, int fonttype, graphics::MonoBmp& image);
-
-// Sends "^ID" (deletion of an older object of the name), the "~DG" header and the graphic
-// buffer, and puts the recall "^FO..^XG..,1,1^FS" without a line end into the tail buffer.
-// 0, or 3070 when an append fails; nothing of the text stays in the buffers then.
-int send_chinese_graphic(int x, int y, char letter, std::string_view name);
 
 }  // namespace marlix::text

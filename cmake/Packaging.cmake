@@ -1,0 +1,58 @@
+# Debian packages through CPack (`cpack -G DEB` in a build folder): libmarlix4 (the shared
+# library), libmarlix-dev (header, link, pkg-config and CMake files, documentation) and
+# marlix-tools (the virtual printer). Build them from a folder configured with
+# -DCMAKE_INSTALL_PREFIX=/usr, so the library goes to the multiarch folder.
+set(CPACK_PACKAGE_NAME marlix)
+set(CPACK_PACKAGE_VENDOR "The Marlix authors")
+set(CPACK_PACKAGE_CONTACT "The Marlix authors <marlix@example.org>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime development tools)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(marlix_about
+    "Marlix turns calls of a flat C API into ZPL II text, rasterises on the host\n"
+    "what the printer cannot draw, and writes the job to a serial line, a USB or\n"
+    "network printer, a file or the print spooler.\n\n")
+string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION "ZPL II label printing library\n" ${marlix_about}
+       "This package holds the shared library.")
+string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "ZPL II label printing library (development files)\n"
+       ${marlix_about} "This package holds the header, the pkg-config and CMake files and the\n"
+       "examples.")
+string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (tools)\n" ${marlix_about}
+       "This package holds marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "libmarlix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME marlix-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+# Debian asks for an ldconfig trigger; CPack's own ldconfig call in postinst stays as well.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
+
+# Every package carries the copyright file and a changelog, as Debian asks.
+set(marlix_debian_changelog ${PROJECT_BINARY_DIR}/debian/changelog)
+string(TIMESTAMP marlix_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${marlix_debian_changelog}
+     "marlix (${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n\n"
+     "  * Packaged from the marlix build; see CHANGELOG.md for the changes.\n\n"
+     " -- ${CPACK_PACKAGE_CONTACT}  ${marlix_changelog_date}\n")
+execute_process(COMMAND gzip -9nc ${marlix_debian_changelog}
+                OUTPUT_FILE ${marlix_debian_changelog}.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+foreach(component runtime development tools)
+  string(TOUPPER ${component} upper)
+  install(FILES cmake/debian/copyright ${marlix_debian_changelog}.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+
+include(CPack)

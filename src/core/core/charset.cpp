@@ -1,0 +1,235 @@
+#include "core/charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/state.h"
+#include "core/system.h"
+
+namespace marlix::core {
+
+class Charsets {
+ public:
+  Charsets() = default;
+  Charsets(const Charsets&) = delete;
+  Charsets& operator=(const Charsets&) = delete;
+  ~Charsets() {
+    for (const Converter& converter : converters_) {
+      if (converter.descriptor != kNoConverter) iconv_close(converter.descriptor);
+    }
+  }
+
+  static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+  // A converter from `from` to `to`, opened once per pair and reset to its initial state;
+  // kNoConverter when either character set is unknown.
+  iconv_t converter(const std::string& to, const std::string& from) {
+    for (const Converter& known : converters_) {
+      if (known.to == to && known.from == from) return reset(known.descriptor);
+    }
+    converters_.push_back({to, from, iconv_open(to.c_str(), from.c_str())});
+    return converters_.back().descriptor;
+  }
+
+  const std::string& locale_charset() {
+    std::string now;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      now.append(value != nullptr ? value : "").push_back('\n');
+    }
+    if (charset_.empty() || now != locale_variables_) {
+      locale_variables_ = std::move(now);
+      charset_ = look_up_locale_charset();
+    }
+    return charset_;
+  }
+
+ private:
+  struct Converter {
+    std::string to;
+    std::string from;
+    iconv_t descriptor;
+  };
+
+  static iconv_t reset(iconv_t descriptor) {
+    if (descriptor != kNoConverter) iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    return descriptor;
+  }
+
+  static std::string look_up_locale_charset() {
+    if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      std::string charset = nl_langinfo_l(CODESET, locale);
+      freelocale(locale);
+      return charset;
+    }
+    // The locale is not installed: take the character set its name gives.
+    const std::string_view name = first_environment_value({"LC_ALL", "LC_CTYPE", "LANG"});
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return "UTF-8";
+    return std::string(name.substr(dot + 1, name.find('@') - dot - 1));
+  }
+
+  std::vector<Converter> converters_;
+  std::string locale_variables_;  // LC_ALL, LC_CTYPE and LANG when the charset was looked up
+  std::string charset_;
+};
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+Charsets& charsets() {
+  std::shared_ptr<Charsets>& made = module().charsets;
+  if (!made) made = std::make_shared<Charsets>();
+  return *made;
+}
+
+bool is_ascii_charset(const std::string& charset) {
+  return charset.empty() || charset == "ANSI_X3.4-1968" ||
+         ::strcasecmp(charset.c_str(), "ASCII") == 0 ||
+         ::strcasecmp(charset.c_str(), "US-ASCII") == 0;
+}
+
+void append_utf32le(std::u32string& out, const char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i + 3 < count; i += 4) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes + i);
+    out.push_back(static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 |
+                                        static_cast<std::uint32_t>(b[3]) << 24));
+  }
+}
+
+// The length of the UTF-8 sequence a lead byte starts and the bits it keeps; 0 for no
+// lead byte.
+struct Lead {
+  int length;
+  unsigned mask;
+};
+
+Lead lead_of(unsigned char byte) {
+  if (byte < 0x80) return {1, 0x7F};
+  if (byte < 0xC0) return {0, 0};
+  if (byte < 0xE0) return {2, 0x1F};
+  if (byte < 0xF0) return {3, 0x0F};
+  if (byte < 0xF8) return {4, 0x07};
+  if (byte < 0xFC) return {5, 0x03};
+  if (byte < 0xFE) return {6, 0x01};
+  return {0, 0};
+}
+
+}  // namespace
+
+const std::string& locale_charset() {
+  return charsets().locale_charset();
+}
+
+std::u32string decode_multibyte(std::string_view bytes, const std::string& charset) {
+  iconv_t descriptor =
+      charsets().converter("UTF-32LE", is_ascii_charset(charset) ? "CP1252" : charset);
+  std::u32string text;
+  if (descriptor == Charsets::kNoConverter) {
+    for (char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
+    return text;
+  }
+  std::array<char, 1024> chunk;
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  while (in_left > 0) {
+    char* out = chunk.data();
+    std::size_t out_left = chunk.size();
+    const std::size_t result = iconv(descriptor, &in, &in_left, &out, &out_left);
+    const int error = errno;
+    append_utf32le(text, chunk.data(), chunk.size() - out_left);
+    if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+    text.push_back(kReplacement);
+    if (error != EILSEQ) break;  // a character cut short by the end of the text
+    ++in;
+    --in_left;
+  }
+  return text;
+}
+
+std::u32string decode_multibyte(std::string_view bytes) {
+  return decode_multibyte(bytes, locale_charset());
+}
+
+std::string convert_from_utf8(std::string_view text, const std::string& charset) {
+  iconv_t descriptor = charsets().converter(charset + "//TRANSLIT", "UTF-8");
+  if (descriptor == Charsets::kNoConverter) return std::string(text);
+  std::string out(text.size() * 4 + 8, '\0');
+  char* in_ptr = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* out_ptr = out.data();
+  std::size_t out_left = out.size();
+  if (iconv(descriptor, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) {
+    return std::string(text);
+  }
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::u32string decode_utf16(std::u16string_view units) {
+  std::u32string text;
+  text.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      text.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                     (static_cast<char32_t>(units[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      text.push_back(unit);
+    }
+  }
+  return text;
+}
+
+bool decode_utf8_units(std::string_view bytes, std::u16string& units) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const Lead lead = lead_of(static_cast<unsigned char>(bytes[at]));
+    if (lead.length == 0) return false;
+    if (at + static_cast<std::size_t>(lead.length) > bytes.size()) break;  // cut short
+    std::uint16_t value =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) & lead.mask);
+    for (int i = 1; i < lead.length; ++i) {
+      value = static_cast<std::uint16_t>(value * 64 +
+                                         (static_cast<unsigned char>(bytes[at + i]) & 0x3F));
+    }
+    units.push_back(static_cast<char16_t>(value));
+    at += static_cast<std::size_t>(lead.length);
+  }
+  return true;
+}
+
+std::string to_utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace marlix::core

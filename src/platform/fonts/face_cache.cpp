@@ -1,0 +1,112 @@
+#include "fonts/face_cache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <tuple>
+
+#include "core/state.h"
+
+namespace marlix::text {
+namespace {
+
+struct Match {
+  std::string file;
+  int index = 0;
+  bool substituted = false;
+};
+
+}  // namespace
+
+struct FontEngine::State {
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  std::map<std::tuple<std::string, bool, bool>, std::optional<Match>> matches;
+  std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
+
+  std::optional<Match> find_match(const std::string& family, bool bold, bool italic) const;
+  FaceEntry* open_face(const Match& match);
+};
+
+std::optional<Match> FontEngine::State::find_match(const std::string& family, bool bold,
+                                                   bool italic) const {
+  if (config == nullptr) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return std::nullopt;
+  if (!family.empty()) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  }
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (found == nullptr) return std::nullopt;
+
+  std::optional<Match> match;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+    match.emplace();
+    match->file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
+    bool same_family = family.empty();
+    FcChar8* name = nullptr;
+    for (int i = 0; !same_family && FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch;
+         ++i) {
+      same_family = ::strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0;
+    }
+    match->substituted = !same_family;
+  }
+  FcPatternDestroy(found);
+  return match;
+}
+
+FaceEntry* FontEngine::State::open_face(const Match& match) {
+  auto key = std::make_pair(match.file, match.index);
+  auto known = faces.find(key);
+  if (known != faces.end()) return known->second.get();
+  FT_Face face = nullptr;
+  if (library == nullptr || FT_New_Face(library, match.file.c_str(), match.index, &face) != 0) {
+    return nullptr;
+  }
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "");
+  return faces.emplace(key, std::move(entry)).first->second.get();
+}
+
+FontEngine::FontEngine() : state_(std::make_unique<State>()) {
+  if (FT_Init_FreeType(&state_->library) != 0) state_->library = nullptr;
+  state_->config = FcInitLoadConfigAndFonts();
+}
+
+FontEngine::~FontEngine() {
+  state_->faces.clear();
+  if (state_->library != nullptr) FT_Done_FreeType(state_->library);
+  if (state_->config != nullptr) FcConfigDestroy(state_->config);
+}
+
+FontEngine& FontEngine::instance() {
+  std::shared_ptr<FontEngine>& engine = core::module().font_engine;
+  if (!engine) engine.reset(new FontEngine());
+  return *engine;
+}
+
+std::optional<FaceChoice> FontEngine::face(const std::string& family, bool bold, bool italic) {
+  auto key = std::make_tuple(family, bold, italic);
+  auto known = state_->matches.find(key);
+  if (known == state_->matches.end()) {
+    known = state_->matches.emplace(key, state_->find_match(family, bold, italic)).first;
+  }
+  if (!known->second) return std::nullopt;
+  FaceEntry* entry = state_->open_face(*known->second);
+  if (entry == nullptr) return std::nullopt;
+  return FaceChoice{entry, known->second->substituted};
+}
+
+}  // namespace marlix::text

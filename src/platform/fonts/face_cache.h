@@ -1,0 +1,113 @@
+// Faces through fontconfig and FreeType: the match of a family, weight and slant, the
+// opened faces and the glyphs rendered from them, all kept for the life of the module so
+// that no call rescans the font configuration or hints a glyph twice.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marlix::text {
+
+// A rendered glyph: its advance, the outline's box and its dots (rows of (width + 7) / 8
+// bytes, bit 7 leftmost), placed at left/top from the pen on the baseline.
+struct Glyph {
+  int advance = 0;
+  FT_BBox box{};
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  std::vector<unsigned char> bits;
+
+  bool black(int x, int y) const {
+    return (bits[static_cast<std::size_t>(y * ((width + 7) / 8) + (x >> 3))] &
+            (0x80u >> (x & 7))) != 0;
+  }
+};
+
+// What makes one glyph differ from another of the same face.
+struct GlyphKey {
+  unsigned ppem;
+  long x_scale;
+  bool bold;
+  bool italic;
+  char32_t character;
+  auto operator<=>(const GlyphKey&) const = default;
+};
+
+// One opened face file, shared by every font made from it.
+class FaceEntry {
+ public:
+  FaceEntry(FT_Face face, std::string family) : face_(face), family_(std::move(family)) {}
+  FaceEntry(const FaceEntry&) = delete;
+  FaceEntry& operator=(const FaceEntry&) = delete;
+  ~FaceEntry() { FT_Done_Face(face_); }
+
+  FT_Face face() const { return face_; }
+  const std::string& family() const { return family_; }
+
+  // FreeType keeps one size per face: set it when a font of another size uses the face.
+  bool use_size(unsigned ppem) {
+    if (ppem == current_ppem_) return true;
+    if (FT_Set_Pixel_Sizes(face_, 0, ppem) != 0) return false;
+    current_ppem_ = ppem;
+    return true;
+  }
+
+  // Hinting a glyph costs far more than drawing it: every glyph is rendered once. The
+  // cache is emptied when its dots would pass kGlyphCacheBytes.
+  const Glyph* cached(const GlyphKey& key) const {
+    auto known = glyphs_.find(key);
+    return known != glyphs_.end() ? &known->second : nullptr;
+  }
+  const Glyph* keep(const GlyphKey& key, Glyph glyph) {
+    if (cached_bytes_ + glyph.bits.size() > kGlyphCacheBytes) {
+      glyphs_.clear();
+      cached_bytes_ = 0;
+    }
+    cached_bytes_ += glyph.bits.size();
+    return &glyphs_.emplace(key, std::move(glyph)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
+  std::map<GlyphKey, Glyph> glyphs_;
+  std::size_t cached_bytes_ = 0;
+  FT_Face face_;
+  std::string family_;
+  unsigned current_ppem_ = 0;
+};
+
+// A face fontconfig chose for a family, weight and slant.
+struct FaceChoice {
+  FaceEntry* face = nullptr;
+  bool substituted = false;  // the family differs from the one asked for
+};
+
+class FontEngine {
+ public:
+  // The module's engine: one FreeType library, one fontconfig configuration loaded once.
+  static FontEngine& instance();
+
+  // The face for a family (empty: fontconfig's default) in bold or regular, italic or
+  // roman; matches and faces are cached. Nullopt when no scalable face can be opened.
+  std::optional<FaceChoice> face(const std::string& family, bool bold, bool italic);
+
+  FontEngine(const FontEngine&) = delete;
+  FontEngine& operator=(const FontEngine&) = delete;
+  ~FontEngine();
+
+ private:
+  FontEngine();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace marlix::text

@@ -1,0 +1,268 @@
+#include "fonts/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "fonts/face_cache.h"
+
+namespace marlix::text {
+namespace {
+
+constexpr int kDefaultCellHeight = 16;
+constexpr int kBoldAbove = 550;
+// Pixels per em and average character width beyond any label: a glyph that large would
+// take hundreds of megabytes to render.
+constexpr long kLargestSize = 8192;
+constexpr FT_Int32 kLoadFlags =
+    FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP;
+constexpr FT_Fixed kItalicShear = 0x4000;  // x' = x + 0.25 y
+
+// Average character widths (xAvgCharWidth in units of a 2048 em) of the faces whose
+// metric-compatible substitutes are installed instead: the substitutes' own averages are
+// wider, so widths scaled by them would come out narrow.
+struct KnownAverage {
+  const char* family;
+  long average;
+};
+constexpr std::array<KnownAverage, 3> kKnownAverages{{
+    {"Times New Roman", 821},
+    {"Arial", 904},
+    {"Courier New", 1229},
+}};
+
+long ceil_pixels(FT_Pos value) {
+  return (value + 63) >> 6;
+}
+long floor_pixels(FT_Pos value) {
+  return value >> 6;  // arithmetic shift: rounds towards minus infinity
+}
+
+// Maps the line's own coordinates (u along the run, v downwards from its top edge) to the
+// surface: the escapement turns the run direction and the reference point stays fixed.
+struct LineFrame {
+  int x0, y0, ux, uy, vx, vy;
+
+  static LineFrame at(int escapement, int x, int y) {
+    switch (escapement) {
+      case 900:
+        return {x, y - 1, 0, -1, 1, 0};
+      case 1800:
+        return {x - 1, y - 1, -1, 0, 0, -1};
+      case 2700:
+        return {x - 1, y, 0, 1, -1, 0};
+      default:
+        return {x, y, 1, 0, 0, 1};
+    }
+  }
+  void put(graphics::Surface& target, int u, int v) const {
+    target.set_pixel(x0 + u * ux + v * vx, y0 + u * uy + v * vy, graphics::kBlack);
+  }
+};
+
+struct FaceUnits {
+  long ascent = 0;
+  long descent = 0;
+  long average = 0;
+  long underline_position = 0;
+  long underline_thickness = 0;
+  long strike_out_position = 0;
+  long strike_out_thickness = 0;
+};
+
+// The vertical metrics of the face's own tables: the OS/2 win metrics, hhea when they are 0.
+FaceUnits face_units(FT_Face face) {
+  FaceUnits units;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  if (os2 != nullptr && os2->version != 0xFFFF) {
+    units.ascent = os2->usWinAscent;
+    units.descent = std::labs(static_cast<std::int16_t>(os2->usWinDescent));
+    units.average = os2->xAvgCharWidth;
+    units.strike_out_position = os2->yStrikeoutPosition;
+    units.strike_out_thickness = os2->yStrikeoutSize;
+  }
+  if (units.ascent + units.descent == 0) {
+    units.ascent = hhea != nullptr ? hhea->Ascender : face->ascender;
+    units.descent = std::labs(hhea != nullptr ? hhea->Descender : face->descender);
+  }
+  if (post != nullptr) {
+    units.underline_position = post->underlinePosition;
+    units.underline_thickness = post->underlineThickness;
+  } else {
+    units.underline_position = face->underline_position;
+    units.underline_thickness = face->underline_thickness;
+  }
+  if (units.average <= 0) units.average = face->units_per_EM / 2;
+  return units;
+}
+
+// The requested face's own average where it was substituted by a metric-compatible face.
+long average_units(const std::string& requested, bool substituted, FT_Face face, long own) {
+  if (!substituted) return own;
+  for (const KnownAverage& known : kKnownAverages) {
+    if (::strcasecmp(known.family, requested.c_str()) == 0) {
+      return FT_MulDiv(known.average, face->units_per_EM, 2048);
+    }
+  }
+  return own;
+}
+
+unsigned pixels_per_em(int height, long cell_units, FT_UShort upem) {
+  if (height == 0) height = kDefaultCellHeight;
+  long ppem = 0;
+  if (height < 0) {
+    ppem = -static_cast<long>(height);
+  } else {
+    ppem = FT_MulDiv(upem, height, cell_units);
+    if (FT_MulDiv(cell_units, ppem, upem) > height) --ppem;
+  }
+  return static_cast<unsigned>(std::max(1L, ppem));
+}
+
+int line_top(int ascent, long position, int thickness) {
+  return ascent - static_cast<int>(position) - thickness / 2;
+}
+
+}  // namespace
+
+std::optional<Font> Font::create(const FontDescription& description) {
+  const bool bold = description.weight > kBoldAbove;
+  const std::optional<FaceChoice> choice =
+      FontEngine::instance().face(description.face_name, bold, description.italic);
+  if (!choice) return std::nullopt;
+  FaceEntry* entry = choice->face;
+
+  FT_Face face = entry->face();
+  const FaceUnits units = face_units(face);
+  Font font;
+  font.face_ = entry;
+  font.ppem_ = pixels_per_em(description.height, units.ascent + units.descent, face->units_per_EM);
+  if (font.ppem_ > kLargestSize || std::labs(static_cast<long>(description.width)) > kLargestSize ||
+      !entry->use_size(font.ppem_)) {
+    return std::nullopt;
+  }
+  font.escapement_ = description.escapement;
+  font.underline_ = description.underline;
+  font.strike_out_ = description.strike_out;
+  font.substituted_ = choice->substituted;
+  font.synthetic_bold_ = bold && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+  font.synthetic_italic_ = description.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+
+  const FT_Fixed em = FT_MulDiv(font.ppem_, 0x10000, face->units_per_EM);
+  auto scaled = [em](long value) { return static_cast<int>(FT_MulFix(value, em)); };
+  TextMetrics& m = font.metrics_;
+  m.ascent = scaled(units.ascent);
+  m.descent = scaled(units.descent);
+  m.height = m.ascent + m.descent;
+  m.internal_leading = scaled(units.ascent + units.descent - face->units_per_EM);
+  m.average_char_width = std::max(
+      1, scaled(average_units(description.face_name, font.substituted_, face, units.average)));
+  if (description.width != 0) {
+    const long width = std::labs(static_cast<long>(description.width));
+    font.x_scale_ = FT_DivFix(width, m.average_char_width);
+    m.average_char_width = static_cast<int>(width);
+  }
+  font.underline_thickness_ = std::max(1, scaled(units.underline_thickness));
+  font.underline_top_ =
+      line_top(m.ascent, FT_MulFix(units.underline_position, em), font.underline_thickness_);
+  font.strike_out_thickness_ = std::max(1, scaled(units.strike_out_thickness));
+  font.strike_out_top_ =
+      line_top(m.ascent, FT_MulFix(units.strike_out_position, em), font.strike_out_thickness_);
+  return font;
+}
+
+const std::string& Font::family() const {
+  return face_->family();
+}
+
+const Glyph* Font::glyph(char32_t character) const {
+  const GlyphKey key{ppem_, x_scale_, synthetic_bold_, synthetic_italic_, character};
+  if (const Glyph* known = face_->cached(key)) return known;
+  FT_Face face = face_->face();
+  if (!face_->use_size(ppem_)) return nullptr;
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), kLoadFlags) != 0) return nullptr;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+  if (synthetic_bold_) {
+    FT_Outline_Embolden(&slot->outline, FT_MulDiv(static_cast<FT_Long>(ppem_), 64, 24));
+  }
+  if (x_scale_ != 0x10000 || synthetic_italic_) {
+    FT_Matrix matrix{x_scale_, synthetic_italic_ ? kItalicShear : 0, 0, 0x10000};
+    FT_Outline_Transform(&slot->outline, &matrix);
+  }
+  Glyph glyph;
+  glyph.advance = static_cast<int>(ceil_pixels(FT_MulFix(slot->metrics.horiAdvance, x_scale_))) +
+                  (synthetic_bold_ ? 1 : 0);
+  FT_Outline_Get_CBox(&slot->outline, &glyph.box);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return nullptr;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  const std::size_t row_bytes = (bitmap.width + 7) / 8;
+  glyph.bits.resize(row_bytes * bitmap.rows);
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    std::memcpy(glyph.bits.data() + row * row_bytes,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+  }
+  return face_->keep(key, std::move(glyph));
+}
+
+Extent Font::extent(std::u32string_view text) const {
+  std::int64_t cx = 0;
+  for (char32_t character : text) {
+    if (const Glyph* g = glyph(character)) cx += g->advance;
+  }
+  return {static_cast<int>(std::min<std::int64_t>(cx, std::numeric_limits<int>::max())),
+          metrics_.height};
+}
+
+AbcWidths Font::abc_widths(char32_t character) const {
+  const Glyph* g = glyph(character);
+  if (g == nullptr) return {};
+  AbcWidths abc;
+  abc.a = static_cast<int>(floor_pixels(g->box.xMin));
+  abc.b = std::max(1, static_cast<int>(ceil_pixels(g->box.xMax)) - abc.a);
+  if (g->box.xMax <= g->box.xMin) abc.b = 1;  // no outline: a space
+  abc.c = g->advance - abc.a - abc.b;
+  return abc;
+}
+
+void Font::draw_line(graphics::Surface& target, int x, int y, std::u32string_view text) const {
+  const LineFrame frame = LineFrame::at(escapement_, x, y);
+  int pen = 0;
+  for (char32_t character : text) {
+    const Glyph* g = glyph(character);
+    if (g == nullptr) continue;
+    const int left = pen + g->left;
+    const int top = metrics_.ascent - g->top;
+    for (int row = 0; row < g->rows; ++row) {
+      for (int column = 0; column < g->width; ++column) {
+        if (g->black(column, row)) frame.put(target, left + column, top + row);
+      }
+    }
+    pen += g->advance;
+  }
+  auto rule = [&](int top, int thickness) {
+    for (int v = top; v < top + thickness; ++v) {
+      for (int u = 0; u < pen; ++u) frame.put(target, u, v);
+    }
+  };
+  if (underline_) rule(underline_top_, underline_thickness_);
+  if (strike_out_) rule(strike_out_top_, strike_out_thickness_);
+}
+
+}  // namespace marlix::text
