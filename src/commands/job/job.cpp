@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "label/stored_format.h"
 #include "port/library.h"
+#include "raster/render_context.h"
 
 using namespace marlix::core;
 
@@ -91,9 +92,8 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
   Job& j = job();
   j.format.release();
   j.tail.release();
-  j.rendering_context = nullptr;
-  j.context_supplied = 0;
-  j.owned_context.reset();
+  // Opening forgets any rendering context, even an application's.
+  marlix::graphics::context_state() = {};
   start_definition();
   if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
     return finish_opening(call, 0);
@@ -129,8 +129,9 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.
-  if (j.context_supplied == 0) j.rendering_context = nullptr;
-  j.owned_context.reset();
+  marlix::graphics::ContextState& context = marlix::graphics::context_state();
+  if (context.supplied == 0) context.current = nullptr;
+  context.owned.reset();
 }
 
 }  // extern "C"

@@ -74,7 +74,7 @@ int place_bmp_file(const Call& call, int x, int y, int width, int height, unsign
   return place_picture(
       call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
       rotate, [&](MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return read_bmp_file(filename, core::job().rendering_context, image, w, h, rotate);
+        return read_bmp_file(filename, context_state().current, image, w, h, rotate);
       });
 }
 
@@ -191,7 +191,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
       graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
       graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
       [&](graphics::MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::convert_dib_to_mono_bmp(dib_data, marlix::core::job().rendering_context,
-                                                 image, w, h, 0);
+        return graphics::convert_dib_to_mono_bmp(dib_data, graphics::context_state().current, image,
+                                                 w, h, 0);
       });
 }

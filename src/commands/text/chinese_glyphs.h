@@ -9,6 +9,7 @@
 
 #include "core/result.h"
 #include "core/state.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::text {
 
@@ -33,9 +34,9 @@ struct EtGlyphFile {
   int open_error;  // what Vx_Open_ChineseFont returns when this file cannot be opened
 };
 
-// In the order they are opened; core::job().chinese_font_files holds their streams in the
+// In the order they are opened; chinese_font_files() holds their streams in the
 // same order.
-inline constexpr std::array<EtGlyphFile, core::kChineseFontFileCount> kEtGlyphFiles{{
+inline constexpr std::array<EtGlyphFile, kChineseFontFileCount> kEtGlyphFiles{{
     {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, result::kChineseFileStdFont1_15},
     {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, result::kChineseFileStdFontS_15},
     {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, result::kChineseFileSpcFont_15},
@@ -66,7 +67,7 @@ void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
 
 // Closes every open glyph file and marks it closed (every one-bit extraction ends so).
 inline void close_glyph_files() {
-  core::close_chinese_font_files();
+  text::close_chinese_font_files();
 }
 
 }  // namespace marlix::text

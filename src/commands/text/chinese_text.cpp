@@ -7,6 +7,7 @@
 #include "core/call.h"
 #include "core/messages.h"
 #include "core/zpl.h"
+#include "fonts/glyph_files.h"
 #include "raster/download.h"
 #include "raster/mono_bmp.h"
 #include "raster/render_context.h"
@@ -57,7 +58,7 @@ int send_chinese_graphic(int x, int y, char letter, std::string_view name) {
 }
 
 int draw_chinese_text(std::string_view text, int fonttype, graphics::MonoBmp& image) {
-  const auto& streams = core::job().chinese_font_files;
+  const auto& streams = text::chinese_font_files();
   if (std::ranges::find(streams, nullptr) != streams.end()) {
     core::report(core::kMessageFontFile, "On_DrawEtFont()");
     return result::kChineseFontClosed;

@@ -221,15 +221,25 @@ int NativeLibrary::network_names(int index, char* buffer, int size) {
   return copy_text(listed(network_printers_, index, &NetworkPrinter::name), buffer, size);
 }
 
+namespace {
+
+// The port library's part of the module state.
+struct PortState {
+  Library* bound = nullptr;               // bound by a test; null: the native one
+  std::unique_ptr<NativeLibrary> native;  // made on first use
+};
+
+}  // namespace
+
 Library& library() {
-  core::Module& m = core::module();
-  if (m.port_library != nullptr) return *m.port_library;
-  if (!m.native_port) m.native_port = std::make_shared<NativeLibrary>();
-  return *m.native_port;
+  PortState& state = core::module_part<PortState>();
+  if (state.bound != nullptr) return *state.bound;
+  if (!state.native) state.native = std::make_unique<NativeLibrary>();
+  return *state.native;
 }
 
 void bind(Library* replacement) {
-  core::module().port_library = replacement;
+  core::module_part<PortState>().bound = replacement;
 }
 
 int immediate_flag() {

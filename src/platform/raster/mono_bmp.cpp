@@ -4,6 +4,7 @@
 
 #include "core/result.h"
 #include "core/state.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::graphics {
 namespace {
@@ -57,7 +58,7 @@ int extract_mono_bmp(const Surface& drawn, MonoBmp& out) {
                stride);
     }
   }
-  core::close_chinese_font_files();
+  text::close_chinese_font_files();
   return outcome;
 }
 
