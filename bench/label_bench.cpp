@@ -17,6 +17,8 @@ class DiscardingPort final : public marlix::port::Library {
     return count;
   }
   std::uint32_t read(void*, std::uint32_t) override { return 0; }
+  bool gives_replies() override { return false; }
+  std::uint32_t read_within(void*, std::uint32_t, int) override { return 0; }
   void set_parameters(int, int, int, int, int) override {}
   void show_error_dialog() override {}
   void hide_error_dialog() override {}

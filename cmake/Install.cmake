@@ -1,5 +1,6 @@
 # Installation: the library (component runtime), its header, link, pkg-config file and CMake
-# package (development), the virtual printer with its man page (tools), and the README, the
+# package (development), the marlix tool and the virtual printer with their man pages
+# (tools), and the README, the
 # license, the changelog and the examples in the documentation folder (development).
 include(CMakePackageConfigHelpers)
 
@@ -45,10 +46,13 @@ install(PROGRAMS $<TARGET_FILE:virtual_printer> DESTINATION ${CMAKE_INSTALL_BIND
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND ${CMAKE_STRIP} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/marlix-virtual-printer\" COMMAND_ERROR_IS_FATAL ANY)
 endif()" COMPONENT tools)
-set(marlix_man_page ${PROJECT_BINARY_DIR}/marlix-virtual-printer.1)
-configure_file(docs/marlix-virtual-printer.1.in ${marlix_man_page} @ONLY)
-execute_process(COMMAND gzip -9nf ${marlix_man_page} COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${marlix_man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+install(TARGETS marlix_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+foreach(program marlix marlix-virtual-printer)
+  set(marlix_man_page ${PROJECT_BINARY_DIR}/${program}.1)
+  configure_file(docs/${program}.1.in ${marlix_man_page} @ONLY)
+  execute_process(COMMAND gzip -9nf ${marlix_man_page} COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${marlix_man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+endforeach()
 
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT development)

@@ -1,6 +1,6 @@
 # Debian packages through CPack (`cpack -G DEB` in a build folder): libmarlix4 (the shared
 # library), libmarlix-dev (header, link, pkg-config and CMake files, documentation) and
-# marlix-tools (the virtual printer). Build them from a folder configured with
+# marlix-tools (the marlix tool and the virtual printer). Build them from a folder configured with
 # -DCMAKE_INSTALL_PREFIX=/usr, so the library goes to the multiarch folder.
 set(CPACK_PACKAGE_NAME marlix)
 set(CPACK_PACKAGE_VENDOR "The Marlix authors")
@@ -28,7 +28,8 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "ZPL II label printing librar
        ${marlix_about} "This package holds the header, the pkg-config and CMake files and the\n"
        "examples.")
 string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (tools)\n" ${marlix_about}
-       "This package holds marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
+       "This package holds marlix, which sends jobs to printers, asks their status\n"
+       "and finds them, and marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

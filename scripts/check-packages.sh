@@ -14,7 +14,9 @@ rm -f "$build"/*.deb
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-fail() { echo "check-packages: $*" >&2; exit 1; }
+fail() { help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
+grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
+echo "check-packages: $*" >&2; exit 1; }
 
 # has PACKAGE PATH...: the package holds every PATH.
 has() {
@@ -35,7 +37,8 @@ has libmarlix4 "usr/lib/$multiarch/libmarlix.so.4" "usr/lib/$multiarch/libmarlix
 has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" \
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
   usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c
-has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz
+has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
+  usr/bin/marlix usr/share/man/man1/marlix.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
@@ -58,4 +61,6 @@ for program in by_cmake by_pkg_config; do
 done
 usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)
 grep -q '^usage: ' <<<"$usage" || fail "marlix-virtual-printer does not run: $usage"
+help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
+grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
 echo "check-packages: $(ls "$build"/*.deb | wc -l) packages checked"

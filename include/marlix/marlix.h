@@ -58,6 +58,28 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 
+/* Port selections of Vx_CreatePrn. */
+#define MARLIX_SELECTION_FILE 0 /* a file, created or truncated, or a device path */
+#define MARLIX_SELECTION_COM1 1 /* serial ports COM1 to COM6 are 1 to 6 */
+#define MARLIX_SELECTION_COM2 2
+#define MARLIX_SELECTION_COM3 3
+#define MARLIX_SELECTION_COM4 4
+#define MARLIX_SELECTION_COM5 5
+#define MARLIX_SELECTION_COM6 6
+#define MARLIX_SELECTION_SPOOLER 10 /* a print spooler queue */
+#define MARLIX_SELECTION_USB 11     /* USB printer n of the last enumeration */
+#define MARLIX_SELECTION_DEVICE 12  /* another character device, read and written */
+#define MARLIX_SELECTION_NETWORK 13 /* a network printer over raw TCP */
+
+/* Port types of Vx_CreatePort. */
+#define MARLIX_PORT_FILE 0      /* selection 0 with the file name */
+#define MARLIX_PORT_SERIAL 1    /* serial port nPort */
+#define MARLIX_PORT_SELECTION 2 /* selection nPort with the name */
+#define MARLIX_PORT_SPOOLER 3   /* selection 10 */
+#define MARLIX_PORT_USB 4       /* selection 11 */
+#define MARLIX_PORT_NETWORK 5   /* selection 13 */
+#define MARLIX_PORT_DEVICE 6    /* selection 12 */
+
 /* Opens a job on port `selection` (0 to 6, 10 to 13; 0 is a file named by `filename`). */
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename);
 /* Opens a job on a port of type `nPortType` (0 file, 1 serial port `nPort`, 2 selection
@@ -101,6 +123,63 @@ MARLIX_API int Vx_Set_ProcessDlg(int nShow);
 /* Port failures described on standard error: on (non-zero) or off. */
 MARLIX_API int Vx_Set_ErrorDlg(int nShow);
 
+/* ---- Printer status ------------------------------------------------------------------ */
+
+/* The printer's host status reply to "~HS": three frames, each STX, fields separated by
+ * commas, ETX, CR, LF. Every field of the reply is here; a flag is 0 or 1. */
+struct marlix_printer_status {
+  /* First frame. */
+  int communication_settings; /* serial settings as a bit field: baud, data and stop bits,
+                                 parity, handshake */
+  int paper_out;              /* 1: out of paper */
+  int paused;                 /* 1: paused */
+  int label_length;           /* in dots */
+  int formats_in_buffer;      /* formats received and not printed yet */
+  int buffer_full;            /* 1: the receive buffer is full */
+  int diagnostic_mode;        /* 1: communications diagnostic mode */
+  int partial_format;         /* 1: a format is partly received */
+  int corrupt_memory;         /* 1: the configuration was lost */
+  int under_temperature;      /* 1: the head is too cold */
+  int over_temperature;       /* 1: the head is too hot */
+  /* Second frame. */
+  int function_settings;     /* media type, sensor profile and diagnostics as a bit field */
+  int head_up;               /* 1: the print head is open */
+  int ribbon_out;            /* 1: out of ribbon */
+  int thermal_transfer;      /* 1: thermal transfer, 0: direct thermal */
+  int print_mode;            /* 0 rewind, 1 peel-off, 2 tear-off, 3 cutter, 4 applicator,
+                                5 delayed cut, 6 to 9 as the printer's manual says */
+  int print_width_mode;      /* as the printer's manual says */
+  int label_waiting;         /* 1: a label waits to be taken (peel-off mode) */
+  int labels_remaining;      /* labels still to print in the batch */
+  int format_while_printing; /* 1: formats are taken while printing */
+  int graphics_stored;       /* graphic images stored in memory */
+  /* Third frame. */
+  int password;                /* the printer's password, four digits */
+  int static_memory_installed; /* 1: static memory installed */
+};
+
+/* The printer's identification reply to "~HI": one frame. */
+struct marlix_printer_info {
+  char model[64];    /* e.g. "ZT410" */
+  char firmware[64]; /* the software version, e.g. "V4.08" */
+  int dots_per_mm;   /* 6, 8, 12 or 24 */
+  int memory_kb;     /* memory in KB */
+  char options[128]; /* the options the printer lists after the memory, comma-separated as
+                        sent; empty when it lists none */
+};
+
+/* Asks the open port's printer for its status ("~HS") and fills `status`. Waits until the
+ * third frame has ended or `timeout_ms` milliseconds have passed. Returns 0 when every
+ * field was read; otherwise the structure is left as it was and the result says why:
+ * 4101 no structure given, 4102 the port gives no replies (a file or the spooler), 1000 the
+ * query could not be sent, 4103 no reply within the time-out, 4104 the reply was cut short,
+ * 4105 the reply is malformed (not framed, or a field is not a number the reply allows),
+ * 4106 a frame has another number of fields than the reply defines. */
+MARLIX_API int marlix_query_status(struct marlix_printer_status* status, unsigned timeout_ms);
+/* Asks the open port's printer for its identification ("~HI") and fills `info`, with the
+ * results of marlix_query_status (4105 also for a text longer than its field). */
+MARLIX_API int marlix_query_info(struct marlix_printer_info* info, unsigned timeout_ms);
+
 /* ---- Label output and stored formats ------------------------------------------------- */
 
 /* The output functions return 1000 when the port took fewer bytes than the job holds and
@@ -128,6 +207,16 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
 MARLIX_API int marlix_set_field_encoding(int encoding);
 
 /* ---- Printer settings ---------------------------------------------------------------- */
+
+/* Memory modes of Vx_Set_FlashMemory: where the job's stored format is defined. */
+#define MARLIX_MEMORY_DRAM 0             /* R: */
+#define MARLIX_MEMORY_FLASH 1            /* B: */
+#define MARLIX_MEMORY_FLASH_CLEAR_DRAM 2 /* B:, after clearing R: at every job opening */
+#define MARLIX_MEMORY_DRAM_CLEARED 3     /* R:, after clearing it at every job opening */
+
+/* Storage of a stored object (the mem_mode and memory arguments). */
+#define MARLIX_STORAGE_DRAM 0  /* R:, the printer's DRAM */
+#define MARLIX_STORAGE_FLASH 1 /* B:, its flash memory */
 
 MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
 MARLIX_API int Vx_Set_Speed(int print);              /* 1 to 8 */
@@ -159,6 +248,12 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
 
+/* Field orientations (the ori and o arguments). */
+#define MARLIX_ORIENTATION_NORMAL 1    /* N */
+#define MARLIX_ORIENTATION_ROTATED 2   /* R: turned 90 degrees clockwise */
+#define MARLIX_ORIENTATION_INVERTED 3  /* I: turned 180 degrees */
+#define MARLIX_ORIENTATION_BOTTOM_UP 4 /* B: turned 270 degrees, read from bottom up */
+
 /* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
@@ -176,6 +271,25 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 /* A non-zero `increase` makes a field a serialization field: the printer steps the data by
  * that much on every further label of a print run. */
 
+/* Symbologies of Vx_Prn_Barcode (the `type` letter). */
+#define MARLIX_BARCODE_CODE11 '1'
+#define MARLIX_BARCODE_INTERLEAVED_2_OF_5 '2'
+#define MARLIX_BARCODE_CODE39 '3'
+#define MARLIX_BARCODE_EAN8 '8'
+#define MARLIX_BARCODE_UPC_E '9'
+#define MARLIX_BARCODE_CODE93 'A'
+#define MARLIX_BARCODE_CODE128 'C'
+#define MARLIX_BARCODE_EAN13 'E'
+#define MARLIX_BARCODE_INDUSTRIAL_2_OF_5 'I'
+#define MARLIX_BARCODE_STANDARD_2_OF_5 'J'
+#define MARLIX_BARCODE_CODABAR 'K'
+#define MARLIX_BARCODE_LOGMARS 'L'
+#define MARLIX_BARCODE_MSI 'M'
+#define MARLIX_BARCODE_PLESSEY 'P'
+#define MARLIX_BARCODE_UPC_EAN_EXTENSION 'S'
+#define MARLIX_BARCODE_UPC_A 'U'
+#define MARLIX_BARCODE_POSTNET 'Z'
+
 /* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
  * P S U Z), `human1` to `human5` the command's option letters. */
 MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
@@ -189,6 +303,15 @@ MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, con
 MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase);
+/* QR Code models, error correction levels and input modes of Vx_Bar2d_QRCode. */
+#define MARLIX_QR_MODEL_1 1
+#define MARLIX_QR_MODEL_2 2
+#define MARLIX_QR_LEVEL_H 1 /* highest reliability */
+#define MARLIX_QR_LEVEL_Q 2
+#define MARLIX_QR_LEVEL_M 3
+#define MARLIX_QR_LEVEL_L 4 /* highest density */
+#define MARLIX_QR_INPUT_AUTOMATIC 1
+#define MARLIX_QR_INPUT_MANUAL 2
 MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
                                const char* data, int increase);
 /* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
@@ -230,6 +353,12 @@ MARLIX_API marlix_bitmap* marlix_create_bitmap(int width, int height, const uint
 /* Destroys a bitmap; the handle is unknown to the library afterwards. NULL is ignored. */
 MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
+/* Turns of a picture before it is placed (the rotate argument), clockwise. */
+#define MARLIX_ROTATE_NONE 0
+#define MARLIX_ROTATE_QUARTER 1
+#define MARLIX_ROTATE_HALF 2
+#define MARLIX_ROTATE_THREE_QUARTERS 3
+
 /* A colour BMP file at x, y, stored under its file name (without folder and extension,
  * at most 19 characters) in storage R (mem_mode 0) or B (1). */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
@@ -244,6 +373,18 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHe
                                                const char* id_name, marlix_bitmap* hbm);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
+
+/* Directions of TrueType text (Fspin); 0 is taken as left to right too. */
+#define MARLIX_SPIN_LEFT_TO_RIGHT 1
+#define MARLIX_SPIN_TOP_TO_BOTTOM 2
+#define MARLIX_SPIN_UPSIDE_DOWN 3
+#define MARLIX_SPIN_BOTTOM_TO_TOP 4
+
+/* Encodings of the Unicode text functions. */
+#define MARLIX_UNICODE_BY_BOM 0 /* by the byte-order mark, which is kept as the first character */
+#define MARLIX_UNICODE_UTF16 1  /* UTF-16, little-endian */
+#define MARLIX_UNICODE_UTF16BE 2
+#define MARLIX_UNICODE_UTF8 3
 
 /* Text in a TrueType face (any face fontconfig can find; a missing face is replaced by a
  * similar one), rendered on the host and sent as a stored graphic named id_name, placed at

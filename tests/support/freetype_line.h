@@ -21,12 +21,14 @@ namespace marlix::testing {
 
 // The file of the face fontconfig picks for `family` (regular, roman).
 inline std::string face_file(const char* family) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
   FcChar8* file = nullptr;
   std::string path;
   if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {

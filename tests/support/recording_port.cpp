@@ -83,6 +83,17 @@ std::uint32_t RecordingPort::write(std::uint16_t job_number, std::uint32_t count
 
 std::uint32_t RecordingPort::read(void* buffer, std::uint32_t wanted) {
   operations.push_back("read(" + std::to_string(wanted) + ")");
+  return hand_out(buffer, wanted);
+}
+
+// Hands out what is scripted at once; no time passes.
+std::uint32_t RecordingPort::read_within(void* buffer, std::uint32_t wanted, int timeout_ms) {
+  operations.push_back("read_within(" + std::to_string(wanted) + "," + std::to_string(timeout_ms) +
+                       ")");
+  return hand_out(buffer, wanted);
+}
+
+std::uint32_t RecordingPort::hand_out(void* buffer, std::uint32_t wanted) {
   const std::uint32_t n =
       std::min<std::uint32_t>({wanted, read_chunk, static_cast<std::uint32_t>(incoming.size())});
   std::memcpy(buffer, incoming.data(), n);

@@ -33,6 +33,7 @@ class RecordingPort final : public port::Library {
   std::string incoming;                    // bytes that read() hands out
   std::uint32_t read_chunk = 0xFFFFFFFFu;  // most bytes one read() hands out
   int serial_result = 0;
+  bool replies = true;  // what gives_replies() says
   std::vector<std::string> usb_names_list, usb_paths, network_names_list, network_addresses;
 
   // The bytes of all writes joined.
@@ -43,6 +44,8 @@ class RecordingPort final : public port::Library {
   std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
                       int immediate) override;
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
+  bool gives_replies() override { return replies; }
+  std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) override;
   void set_parameters(int p1, int p2, int p3, int p4, int p5) override;
   void show_error_dialog() override { operations.push_back("show_error_dialog"); }
   void hide_error_dialog() override { operations.push_back("hide_error_dialog"); }
@@ -60,6 +63,7 @@ class RecordingPort final : public port::Library {
 
  private:
   int next_open_result();
+  std::uint32_t hand_out(void* buffer, std::uint32_t wanted);
 };
 
 }  // namespace marlix::testing

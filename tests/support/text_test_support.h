@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fonts/bit_rows.h"
 #include "fonts/font.h"
 #include "raster/mono_bmp.h"
 
@@ -42,16 +44,6 @@ struct Dots {
   bool operator==(const Dots&) const = default;
 };
 
-inline Dots dots_of(const graphics::Surface& surface) {
-  Dots dots{surface.width(), surface.height(), {}};
-  for (int y = 0; y < surface.height(); ++y) {
-    std::vector<int> row;
-    for (int x = 0; x < surface.width(); ++x) row.push_back(surface.pixel(x, y) == 0 ? 1 : 0);
-    dots.rows.push_back(std::move(row));
-  }
-  return dots;
-}
-
 inline Dots dots_of(const graphics::MonoBmp& image) {
   Dots dots{image.width(), image.height(), {}};
   for (int y = 0; y < image.height(); ++y) {
@@ -62,12 +54,34 @@ inline Dots dots_of(const graphics::MonoBmp& image) {
   return dots;
 }
 
-// The line drawn upright on a surface of exactly its extent.
-inline Dots draw(const text::Font& font, std::u32string_view line) {
+inline Dots dots_of(const text::BitRows& rows) {
+  Dots dots{rows.width, rows.height, {}};
+  for (int y = 0; y < rows.height; ++y) {
+    std::vector<int> row;
+    for (int x = 0; x < rows.width; ++x) row.push_back(rows.row(y)[x / 8] >> (7 - x % 8) & 1);
+    dots.rows.push_back(std::move(row));
+  }
+  return dots;
+}
+
+// White one-bit rows of a size, kept with their bytes.
+struct TestRows {
+  std::vector<unsigned char> bytes;
+  text::BitRows rows;
+  TestRows(int width, int height)
+      : bytes(static_cast<std::size_t>((width + 7) / 8 * std::max(height, 0)), 0),
+        rows{bytes.data(), static_cast<std::size_t>((width + 7) / 8), width, height} {}
+  TestRows(const TestRows&) = delete;
+};
+
+// The line drawn upright with its top left corner at (left, top) on rows of a size; by
+// default exactly its extent.
+inline Dots draw(const text::Font& font, std::u32string_view line, int left = 0, int top = 0,
+                 int width = 0) {
   const text::Extent extent = font.extent(line);
-  auto surface = graphics::Surface::create(std::max(1, extent.cx), std::max(1, extent.cy));
-  font.draw_line(*surface, 0, 0, line);
-  return dots_of(*surface);
+  TestRows target(width > 0 ? width : std::max(1, extent.cx), std::max(1, extent.cy));
+  font.draw_line(target.rows, left, top, line);
+  return dots_of(target.rows);
 }
 
 }  // namespace marlix::testing

@@ -2,11 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "core/call.h"
 #include "core/charset.h"
+#include "core/memory.h"
 #include "core/messages.h"
+#include "core/state.h"
+#include "fonts/bit_rows.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::text {
 namespace {
@@ -20,25 +25,104 @@ std::int64_t round_up_to_byte(std::int64_t dots) {
   return (dots + 7) / 8 * 8;
 }
 
-// Where the spin puts the text: its escapement, the first line's reference point in a
-// bitmap of the text's measured size, and the step from one line to the next.
+// How the spin turns the text: lines are drawn upright, then turned as a whole.
+enum class SpinTurn { kNone, kHalf, kClockwise, kCounterClockwise };
 struct SpinGeometry {
-  int escapement;
+  SpinTurn turn;
   bool turned;  // runs up or down: the bitmap is as wide as the text is high
-  // The first line starts at the right edge (x = bitmap width) or the bottom edge
-  // (y = bitmap height) where set, else at 0.
-  bool start_at_far_x;
-  bool start_at_far_y;
-  int step_x, step_y;  // per line height
 };
 
 constexpr std::array<SpinGeometry, 5> kSpins{{
-    {0, false, false, false, 0, 1},
-    {0, false, false, false, 0, 1},
-    {2700, true, true, false, -1, 0},
-    {1800, false, true, true, 0, -1},
-    {900, true, false, true, 1, 0},
+    {SpinTurn::kNone, false},
+    {SpinTurn::kNone, false},
+    {SpinTurn::kClockwise, true},         // runs downwards
+    {SpinTurn::kHalf, false},             // upside down
+    {SpinTurn::kCounterClockwise, true},  // runs upwards
 }};
+
+// Where the upright lines are drawn: rows of the size the turn takes (a whole number of
+// bytes wide where they are turned) and the first line's top left corner at (left, -top).
+// The lines are placed by the text's measured size (`logical`, rounded up to a byte
+// across) even where the bitmap is made a single dot, as the platform places them.
+struct Canvas {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+};
+
+Canvas canvas_for(const SpinGeometry& spin, int logical_width, int logical_height, int width,
+                  int height) {
+  auto bytes_wide = [](int dots) { return (dots + 7) / 8 * 8; };
+  switch (spin.turn) {
+    case SpinTurn::kNone:
+      return {width, height, 0, 0};
+    case SpinTurn::kHalf: {
+      const int across = bytes_wide(width);
+      return {across, height, across - logical_width, logical_height - height};
+    }
+    case SpinTurn::kClockwise:
+      return {bytes_wide(height), width, 0, logical_width - width};
+    case SpinTurn::kCounterClockwise: {
+      const int across = bytes_wide(height);
+      return {across, width, across - logical_height, 0};
+    }
+  }
+  return {};
+}
+
+Turn turn_of(SpinTurn turn) {
+  switch (turn) {
+    case SpinTurn::kClockwise:
+      return Turn::kClockwise;
+    case SpinTurn::kCounterClockwise:
+      return Turn::kCounterClockwise;
+    default:
+      return Turn::kHalf;
+  }
+}
+
+// White rows of a size, in a block of their own.
+struct OwnedRows {
+  core::Block block;
+  BitRows rows;
+
+  static std::optional<OwnedRows> create(int width, int height, std::size_t stride) {
+    OwnedRows owned{core::Block(stride * static_cast<std::size_t>(height)), {}};
+    if (!owned.block) return std::nullopt;
+    std::memset(owned.block.data(), 0, owned.block.size());
+    owned.rows = BitRows{owned.block.data(), stride, width, height};
+    return owned;
+  }
+};
+
+// The drawn rows as the one-bit image the encoder takes (bottom row first, 0 black).
+int to_mono_bmp(const BitRows& drawn, graphics::MonoBmp& out) {
+  const std::uint32_t stride =
+      graphics::MonoBmp::mono_stride(static_cast<std::uint32_t>(drawn.width));
+  const std::uint64_t bytes = std::uint64_t{stride} * static_cast<std::uint32_t>(drawn.height);
+  int outcome = 0;
+  if (out.pixels.size() != bytes && !out.reserve(bytes)) {
+    outcome = result::kImageOutOfMemory;
+  } else {
+    out.header = graphics::MonoBmpHeader{};
+    out.header.width = drawn.width;
+    out.header.height = drawn.height;
+    out.header.image_size = static_cast<std::uint32_t>(bytes);
+    const unsigned char edge = static_cast<unsigned char>(0xFF00u >> ((drawn.width - 1) % 8 + 1));
+    const std::size_t used = static_cast<std::size_t>(drawn.width + 7) / 8;
+    for (int y = 0; y < drawn.height; ++y) {
+      unsigned char* to =
+          out.pixels.data() + std::size_t{stride} * static_cast<std::size_t>(drawn.height - 1 - y);
+      const unsigned char* from = drawn.row(y);
+      std::memset(to, 0, stride);
+      for (std::size_t b = 0; b < used; ++b) to[b] = static_cast<unsigned char>(~from[b]);
+      to[used - 1] &= edge;
+    }
+  }
+  close_chinese_font_files();  // as every one-bit extraction does
+  return outcome;
+}
 
 std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16string_view utf16,
                                           bool wide) {
@@ -70,8 +154,6 @@ FontDescription describe(const TextStyle& style) {
   FontDescription description =
       describe_font(style.height, style.width, style.weight,
                     style.face_name != nullptr ? style.face_name : kDefaultFace);
-  const bool known_spin = 0 <= style.spin && style.spin < static_cast<int>(kSpins.size());
-  description.escapement = known_spin ? kSpins[static_cast<std::size_t>(style.spin)].escapement : 0;
   description.italic = (style.italic & 0xFF) != 0;
   description.underline = (style.underline & 0xFF) != 0;
   description.strike_out = (style.strike_out & 0xFF) != 0;
@@ -113,22 +195,35 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const std::int64_t bitmap_height = spin.turned ? cx : cy;
   const auto largest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots);
   if (bitmap_width > largest || bitmap_height > largest) return result::kRenderFailed;
-  const auto width = static_cast<int>(bitmap_width);
-  const auto height = static_cast<int>(bitmap_height);
+  const auto logical_width = static_cast<int>(bitmap_width);
+  const auto logical_height = static_cast<int>(bitmap_height);
   // A bitmap of no width or height is a single dot, as the platform makes it.
-  std::optional<graphics::Surface> surface = (width < 1 || height < 1)
-                                                 ? graphics::Surface::create(1, 1)
-                                                 : graphics::Surface::create(width, height);
-  if (!surface) return result::kRenderFailed;
-
-  int x = spin.start_at_far_x ? width : 0;
-  int y = spin.start_at_far_y ? height : 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    font->draw_line(*surface, x, y, lines[i]);
-    x += spin.step_x * line_heights[i];
-    y += spin.step_y * line_heights[i];
+  const bool empty = logical_width < 1 || logical_height < 1;
+  const int width = empty ? 1 : logical_width;
+  const int height = empty ? 1 : logical_height;
+  if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
+                                      static_cast<std::uint64_t>(height))) {
+    return result::kRenderFailed;
   }
-  return graphics::extract_mono_bmp(*surface, out) == 0 ? 0 : result::kRenderFailed;
+  const std::size_t stride = graphics::MonoBmp::mono_stride(static_cast<std::uint32_t>(width));
+  std::optional<OwnedRows> bitmap = OwnedRows::create(width, height, stride);
+  if (!bitmap) return result::kRenderFailed;
+
+  const Canvas canvas = canvas_for(spin, logical_width, logical_height, width, height);
+  std::optional<OwnedRows> upright;
+  if (spin.turn != SpinTurn::kNone) {
+    upright =
+        OwnedRows::create(canvas.width, canvas.height, static_cast<std::size_t>(canvas.width / 8));
+    if (!upright) return result::kRenderFailed;
+  }
+  const BitRows& lines_rows = upright ? upright->rows : bitmap->rows;
+  int top = -canvas.top;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    font->draw_line(lines_rows, canvas.left, top, lines[i]);
+    top += line_heights[i];
+  }
+  if (upright) turn_rows(upright->rows, turn_of(spin.turn), bitmap->rows);
+  return to_mono_bmp(bitmap->rows, out) == 0 ? 0 : result::kRenderFailed;
 }
 
 }  // namespace marlix::text

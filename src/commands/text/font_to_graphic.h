@@ -27,8 +27,7 @@ struct TextStyle {
 // What every font description of the text functions takes alike: the size, 0 weight as
 // 400, the face name cut to 31 bytes and read in the locale's character set.
 FontDescription describe_font(int height, int width, int weight, std::string_view face_name);
-// The font description of a style: that, the escapement from the spin and the low bytes of
-// the style flags.
+// The font description of a style: that and the low bytes of the style flags.
 FontDescription describe(const TextStyle& style);
 
 // The pieces of a text between CR LF pairs and after the last one; a lone CR or LF is an

@@ -9,6 +9,7 @@
 #include "core/call.h"
 #include "core/charset.h"
 #include "core/line.h"
+#include "core/memory.h"
 #include "core/state.h"
 #include "core/zpl.h"
 #include "fonts/font.h"
@@ -92,19 +93,26 @@ class SoftFontMaker {
       }
       if (abc.c < 0) width -= abc.c;
     }
-    const int height = extent.cy;
-    std::optional<graphics::Surface> surface =
-        graphics::Surface::create(std::max(1, width), std::max(1, height));
-    if (!surface) return result::kOutOfMemory;
-    font_.draw_line(*surface, x_offset, 0, std::u32string_view(&character, 1));
-    cell_height_ = std::max(cell_height_, surface->height());
-    cell_width_ = std::max(cell_width_, surface->width());
+    width = std::max(1, width);
+    const int height = std::max(1, extent.cy);
+    if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
+                                        static_cast<std::uint64_t>(height))) {
+      return result::kOutOfMemory;
+    }
+    const auto row_bytes = static_cast<std::size_t>(round_up_to_byte(width) / 8);
+    core::Block dots(row_bytes * static_cast<std::size_t>(height));
+    if (!dots) return result::kOutOfMemory;
+    std::memset(dots.data(), 0, dots.size());
+    const text::BitRows glyph{dots.data(), row_bytes, width, height};
+    font_.draw_line(glyph, x_offset, 0, std::u32string_view(&character, 1));
+    cell_height_ = std::max(cell_height_, height);
+    cell_width_ = std::max(cell_width_, width);
 
     Line record{"#"};
     append_hex(record, static_cast<unsigned>(code), 4);
-    record << '.' << surface->height() << '.' << round_up_to_byte(surface->width()) << '.'
-           << x_offset << '.' << baseline() << '.' << surface->width() << ".\r\n";
-    append_rows(record, *surface);
+    record << '.' << height << '.' << round_up_to_byte(width) << '.' << x_offset << '.'
+           << baseline() << '.' << width << ".\r\n";
+    append_rows(record, glyph);
     return records_.append(record);
   }
 
@@ -123,16 +131,10 @@ class SoftFontMaker {
   int baseline() const { return font_.metrics().height - font_.metrics().descent; }
 
   // Top row first, a black dot a 1 bit, bit 7 leftmost, bits beyond the width 0.
-  static void append_rows(Line& record, const graphics::Surface& glyph) {
-    for (int y = 0; y < glyph.height(); ++y) {
-      const std::uint32_t* dots = glyph.row(y);
-      for (int x = 0; x < glyph.width(); x += 8) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8 && x + bit < glyph.width(); ++bit) {
-          if (dots[x + bit] == graphics::kBlack) byte |= 0x80u >> bit;
-        }
-        append_hex(record, byte, 2);
-      }
+  static void append_rows(Line& record, const text::BitRows& glyph) {
+    for (int y = 0; y < glyph.height; ++y) {
+      const unsigned char* bytes = glyph.row(y);
+      for (std::size_t i = 0; i < glyph.stride; ++i) append_hex(record, bytes[i], 2);
       record << "\r\n";
     }
   }

@@ -1,8 +1,6 @@
 #include "core/system.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace marlix::core {
 
@@ -16,13 +14,6 @@ std::string_view first_environment_value(std::initializer_list<const char*> name
     if (const std::string_view value = environment_value(name); !value.empty()) return value;
   }
   return {};
-}
-
-std::string small_file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 }  // namespace marlix::core

@@ -15,8 +15,10 @@
 
 namespace marlix::text {
 
-// A rendered glyph: its advance, the outline's box and its dots (rows of (width + 7) / 8
-// bytes, bit 7 leftmost), placed at left/top from the pen on the baseline.
+// A rendered glyph: its advance, the outline's box and its dots, placed at left/top from
+// the pen on the baseline. A row is (width + 7) / 8 bytes, bit 7 leftmost, 1 black, the
+// bits beyond the width 0, with a zero byte before and after it (so that a row can be
+// read 8 dots at a time from any dot on).
 struct Glyph {
   int advance = 0;
   FT_BBox box{};
@@ -24,11 +26,11 @@ struct Glyph {
   int top = 0;
   int width = 0;
   int rows = 0;
+  std::size_t pitch = 0;  // (width + 7) / 8 + 2
   std::vector<unsigned char> bits;
 
-  bool black(int x, int y) const {
-    return (bits[static_cast<std::size_t>(y * ((width + 7) / 8) + (x >> 3))] &
-            (0x80u >> (x & 7))) != 0;
+  const unsigned char* padded_row(int y) const {
+    return bits.data() + static_cast<std::size_t>(y) * pitch;
   }
 };
 

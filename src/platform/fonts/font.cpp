@@ -48,28 +48,6 @@ long floor_pixels(FT_Pos value) {
   return value >> 6;  // arithmetic shift: rounds towards minus infinity
 }
 
-// Maps the line's own coordinates (u along the run, v downwards from its top edge) to the
-// surface: the escapement turns the run direction and the reference point stays fixed.
-struct LineFrame {
-  int x0, y0, ux, uy, vx, vy;
-
-  static LineFrame at(int escapement, int x, int y) {
-    switch (escapement) {
-      case 900:
-        return {x, y - 1, 0, -1, 1, 0};
-      case 1800:
-        return {x - 1, y - 1, -1, 0, 0, -1};
-      case 2700:
-        return {x - 1, y, 0, 1, -1, 0};
-      default:
-        return {x, y, 1, 0, 0, 1};
-    }
-  }
-  void put(graphics::Surface& target, int u, int v) const {
-    target.set_pixel(x0 + u * ux + v * vx, y0 + u * uy + v * vy, graphics::kBlack);
-  }
-};
-
 struct FaceUnits {
   long ascent = 0;
   long descent = 0;
@@ -153,7 +131,6 @@ std::optional<Font> Font::create(const FontDescription& description) {
       !entry->use_size(font.ppem_)) {
     return std::nullopt;
   }
-  font.escapement_ = description.escapement;
   font.underline_ = description.underline;
   font.strike_out_ = description.strike_out;
   font.substituted_ = choice->substituted;
@@ -213,10 +190,13 @@ const Glyph* Font::glyph(char32_t character) const {
   glyph.width = static_cast<int>(bitmap.width);
   glyph.rows = static_cast<int>(bitmap.rows);
   const std::size_t row_bytes = (bitmap.width + 7) / 8;
-  glyph.bits.resize(row_bytes * bitmap.rows);
+  glyph.pitch = row_bytes + 2;
+  glyph.bits.assign(glyph.pitch * bitmap.rows, 0);
   for (unsigned row = 0; row < bitmap.rows; ++row) {
-    std::memcpy(glyph.bits.data() + row * row_bytes,
-                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+    unsigned char* to = glyph.bits.data() + row * glyph.pitch + 1;
+    std::memcpy(to, bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+    if (bitmap.width % 8 != 0)
+      to[row_bytes - 1] &= static_cast<unsigned char>(0xFF00u >> (bitmap.width % 8));
   }
   return face_->keep(key, std::move(glyph));
 }
@@ -241,25 +221,22 @@ AbcWidths Font::abc_widths(char32_t character) const {
   return abc;
 }
 
-void Font::draw_line(graphics::Surface& target, int x, int y, std::u32string_view text) const {
-  const LineFrame frame = LineFrame::at(escapement_, x, y);
-  int pen = 0;
+void Font::draw_line(const BitRows& target, int left, int top, std::u32string_view text) const {
+  int pen = left;
   for (char32_t character : text) {
     const Glyph* g = glyph(character);
     if (g == nullptr) continue;
-    const int left = pen + g->left;
-    const int top = metrics_.ascent - g->top;
-    for (int row = 0; row < g->rows; ++row) {
-      for (int column = 0; column < g->width; ++column) {
-        if (g->black(column, row)) frame.put(target, left + column, top + row);
-      }
+    const int x = pen + g->left;
+    const int y = top + metrics_.ascent - g->top;
+    const int first = std::max(0, -y);
+    const int end = std::min(g->rows, target.height - y);
+    for (int row = first; row < end; ++row) {
+      or_row(target, y + row, x, g->padded_row(row), g->width);
     }
     pen += g->advance;
   }
-  auto rule = [&](int top, int thickness) {
-    for (int v = top; v < top + thickness; ++v) {
-      for (int u = 0; u < pen; ++u) frame.put(target, u, v);
-    }
+  auto rule = [&](int rule_top, int thickness) {
+    for (int v = rule_top; v < rule_top + thickness; ++v) fill_span(target, top + v, left, pen);
   };
   if (underline_) rule(underline_top_, underline_thickness_);
   if (strike_out_) rule(strike_out_top_, strike_out_thickness_);

@@ -8,14 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "raster/surface.h"
+#include "fonts/bit_rows.h"
 
 namespace marlix::text {
 
 struct FontDescription {
-  int height = 0;      // > 0 cell height, < 0 character (em) height, 0 the default
-  int width = 0;       // 0: the face's own proportions, otherwise the average character width
-  int escapement = 0;  // tenths of a degree counter-clockwise: 0, 900, 1800 or 2700
+  int height = 0;  // > 0 cell height, < 0 character (em) height, 0 the default
+  int width = 0;   // 0: the face's own proportions, otherwise the average character width
   int weight = 400;
   bool italic = false;
   bool underline = false;
@@ -65,10 +64,9 @@ class Font {
   Extent extent(std::u32string_view text) const;
   AbcWidths abc_widths(char32_t character) const;
 
-  // Draws the line in black with its reference point (the top left corner of the line in
-  // its own direction) at (x, y), turned by the escapement. Dots off the surface are
-  // dropped.
-  void draw_line(graphics::Surface& target, int x, int y, std::u32string_view text) const;
+  // Draws the line upright in black with its top left corner at (left, top), a glyph's
+  // rows 8 dots at a time. Dots off the rows are dropped.
+  void draw_line(const BitRows& target, int left, int top, std::u32string_view text) const;
 
  private:
   // The glyph of a character at this font's size and styles, rendered; null when the face
@@ -78,7 +76,6 @@ class Font {
   FaceEntry* face_ = nullptr;
   unsigned ppem_ = 0;
   long x_scale_ = 0x10000;  // 16.16 horizontal stretch from the width
-  int escapement_ = 0;
   bool underline_ = false;
   bool strike_out_ = false;
   bool substituted_ = false;

@@ -64,6 +64,10 @@ class Backend {
   virtual std::size_t write(const void* bytes, std::size_t count) = 0;
   // What has arrived, without blocking; 0 when nothing waits.
   virtual std::size_t read(void* buffer, std::size_t wanted) = 0;
+  // Whether the printer's replies come back through this connection.
+  virtual bool gives_replies() const { return true; }
+  // The descriptor that becomes readable when replies arrive; -1 when there is none now.
+  virtual int reply_descriptor() const { return -1; }
   // Applies the context's serial settings to the open line; true when done or not a line.
   virtual bool apply_serial_settings() { return true; }
 };

@@ -147,6 +147,12 @@ void close_when_sent(int fd, const PortContext& context) {
   ::close(fd);
 }
 
+void wait_until_readable(int fd, int timeout_ms) {
+  pollfd waiting{fd, POLLIN, 0};
+  if (fd < 0 || ::poll(&waiting, 1, timeout_ms) <= 0 || (waiting.revents & POLLIN) == 0)
+    pause_one_millisecond();
+}
+
 void pause_one_millisecond() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -30,6 +30,11 @@ std::size_t receive_available(int fd, void* buffer, std::size_t wanted, Transpor
 // Closes `fd` once the device has sent what it took, waiting at most the write time-out.
 void close_when_sent(int fd, const PortContext& context);
 
+// Waits up to `timeout_ms` for `fd` to have bytes to read. A descriptor of -1, or one that
+// reports a hang-up at once, is waited for one millisecond, so that callers polling it in a
+// loop do not spin.
+void wait_until_readable(int fd, int timeout_ms);
+
 // Sleeps one millisecond.
 void pause_one_millisecond();
 

@@ -19,6 +19,7 @@ class DevicePort : public Backend {
 
   std::size_t write(const void* bytes, std::size_t count) override;
   std::size_t read(void* buffer, std::size_t wanted) override;
+  int reply_descriptor() const override { return fd_; }
 
  protected:
   int fd() const { return fd_; }

@@ -24,6 +24,7 @@ class FilePort final : public Backend {
 
   // A file gives no replies.
   std::size_t read(void*, std::size_t) override { return 0; }
+  bool gives_replies() const override { return false; }
 
  private:
   int fd_;

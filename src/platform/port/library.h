@@ -38,6 +38,12 @@ class Library {
                               int immediate) = 0;
   // Op 4: reads what has arrived, up to `wanted` bytes, without blocking; 0 when none.
   virtual std::uint32_t read(void* buffer, std::uint32_t wanted) = 0;
+  // Whether the open port carries the printer's replies: not a file, not the spooler, not
+  // when no port is open.
+  virtual bool gives_replies() = 0;
+  // Waits up to `timeout_ms` for the printer's reply, then reads what has arrived, up to
+  // `wanted` bytes; 0 when nothing came in time.
+  virtual std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) = 0;
   // Op 6: port parameters (the library passes 0, 0, 0, 1000, 5000 after every open).
   virtual void set_parameters(int p1, int p2, int p3, int p4, int p5) = 0;
   // Ops 8 and 9: the error report on and off.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
 #include "core/result.h"
 #include "core/state.h"
+#include "port/descriptor_io.h"
 #include "port/device_port.h"
 #include "port/file_port.h"
 #include "port/serial_port.h"
@@ -149,6 +151,18 @@ std::uint32_t NativeLibrary::write(std::uint16_t, std::uint32_t count, const voi
 std::uint32_t NativeLibrary::read(void* buffer, std::uint32_t wanted) {
   if (!port_ || buffer == nullptr) return 0;
   return static_cast<std::uint32_t>(port_->read(buffer, wanted));
+}
+
+std::uint32_t NativeLibrary::read_within(void* buffer, std::uint32_t wanted, int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (const std::uint32_t n = read(buffer, wanted)) return n;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (!port_ || left <= 0) return 0;
+    wait_until_readable(port_->reply_descriptor(), static_cast<int>(left));
+  }
 }
 
 // The fourth value is the connect time-out, the fifth the write time-out, both in

@@ -24,6 +24,8 @@ class NativeLibrary final : public Library {
   std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
                       int immediate) override;
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
+  bool gives_replies() override { return port_ != nullptr && port_->gives_replies(); }
+  std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) override;
   void set_parameters(int p1, int p2, int p3, int p4, int p5) override;
   void show_error_dialog() override { context_.reporter.errors_on = true; }
   void hide_error_dialog() override { context_.reporter.errors_on = false; }

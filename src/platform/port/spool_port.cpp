@@ -58,6 +58,7 @@ class SpoolPort final : public Backend {
 
   // A spooler gives no replies.
   std::size_t read(void*, std::size_t) override { return 0; }
+  bool gives_replies() const override { return false; }
 
  private:
   bool send_document(http_t* http, int job, const char* bytes, std::size_t count) {

@@ -125,6 +125,8 @@ class TcpPort final : public Backend {
     return n;
   }
 
+  int reply_descriptor() const override { return fd_; }
+
  private:
   bool peer_has_gone() const {
     pollfd probe{fd_, POLLRDHUP, 0};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/file.h"
 #include "core/system.h"
 #include "port/device_port.h"
 

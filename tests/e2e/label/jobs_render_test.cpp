@@ -4,20 +4,20 @@
 // OCR).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "file_job_rendering.h"
 #include "marlix/marlix.h"
+#include "read_back.h"
 
 namespace marlix {
 namespace {
 
 using e2e::Picture;
+using e2e::read_line;
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,31 +58,6 @@ std::vector<int> printed_quantities(const std::string& job) {
     quantities.push_back(pq == std::string::npos ? 1 : std::stoi(block.text.substr(pq + 3)));
   }
   return quantities;
-}
-
-// Reads the line of text in [left, right) x [top, bottom) of a label with tesseract.
-std::string read_line(const Picture& label, const std::filesystem::path& folder, int left, int top,
-                      int right, int bottom, const char* language) {
-  constexpr int kMargin = 16;
-  const auto image = folder / "line.pgm";
-  {
-    std::ofstream out(image, std::ios::binary);
-    out << "P5\n" << right - left + 2 * kMargin << ' ' << bottom - top + 2 * kMargin << "\n255\n";
-    for (int y = top - kMargin; y < bottom + kMargin; ++y) {
-      for (int x = left - kMargin; x < right + kMargin; ++x) {
-        const bool inside = x >= left && x < right && y >= top && y < bottom;
-        out.put(static_cast<char>(inside && label.black(x, y) ? 0 : 255));
-      }
-    }
-  }
-  const std::string command = std::string(TESSERACT) + " '" + image.string() + "' stdout -l " +
-                              language + " --psm 7 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::string text;
-  char chunk[256];
-  while (pipe && std::fgets(chunk, sizeof chunk, pipe.get()) != nullptr) text += chunk;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
 }
 
 class JobRendering : public e2e::FileJobRendering {
@@ -158,8 +133,8 @@ TEST_F(JobRendering, ASerializedLabelThenAPlainOne) {
 
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(printed_quantities(read_file(job)), (std::vector<int>{3, 1}));
-  EXPECT_EQ(read_line(labels[0], scratch(), 10, 10, 390, 70, "eng"), "LABEL 12");
-  EXPECT_EQ(read_line(labels[1], scratch(), 10, 10, 390, 70, "eng"), "PLAIN");
+  EXPECT_EQ(read_line(labels[0], {10, 10, 390, 70}, "eng", scratch()), "LABEL 12");
+  EXPECT_EQ(read_line(labels[1], {10, 10, 390, 70}, "eng", scratch()), "PLAIN");
   // The serial field belongs to the first definition only.
   const auto blocks = blocks_of(read_file(job));
   ASSERT_EQ(blocks.size(), 4u);
@@ -187,9 +162,9 @@ TEST_F(JobRendering, Utf8FieldsPrintAsTheirCharacters) {
   ASSERT_EQ(labels.size(), 2u);
   for (std::size_t label = 0; label < labels.size(); ++label) {
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(
-          read_line(labels[label], scratch(), 10, 10 + 70 * i, 390, 70 + 70 * i, lines[i].language),
-          lines[i].text)
+      EXPECT_EQ(read_line(labels[label], {10, 10 + 70 * i, 390, 70 + 70 * i}, lines[i].language,
+                          scratch()),
+                lines[i].text)
           << "label " << label + 1 << ", line " << i + 1;
     }
   }

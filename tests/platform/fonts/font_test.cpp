@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/freetype_line.h"
 #include "support/text_test_support.h"
 
 namespace marlix::testing {
@@ -129,28 +130,24 @@ TEST(FontTest, UnderlineAndStrikeOutRunTheWholeExtent) {
   EXPECT_LT(strike.back(), plain.metrics().ascent);  // above the baseline
 }
 
-TEST(FontTest, LinesTurnWithTheEscapementAroundTheReferencePoint) {
-  FontDescription description = face("Liberation Sans", 30);
-  const Dots upright = draw(font_of(description), U"Fg");
-  const int w = upright.width;
-  const int h = upright.height;
-  for (int escapement : {900, 1800, 2700}) {
-    description.escapement = escapement;
-    const text::Font font = font_of(description);
-    const bool turned = escapement != 1800;
-    auto surface = graphics::Surface::create(turned ? h : w, turned ? w : h);
-    // The reference point is the line's top left corner in its own direction.
-    const int x = escapement == 900 ? 0 : (turned ? h : w);
-    const int y = escapement == 2700 ? 0 : (turned ? w : h);
-    font.draw_line(*surface, x, y, U"Fg");
-    const Dots dots = dots_of(*surface);
-    for (int v = 0; v < h; ++v) {
-      for (int u = 0; u < w; ++u) {
-        const int expected = upright.at(u, v);
-        const int got = escapement == 900    ? dots.at(v, w - 1 - u)
-                        : escapement == 1800 ? dots.at(w - 1 - u, h - 1 - v)
-                                             : dots.at(h - 1 - v, u);
-        ASSERT_EQ(got, expected) << escapement << " at " << u << "," << v;
+TEST(FontTest, GlyphsLandAtAnyDotAsFreeTypeDrawsThemAndAreCutAtTheEdges) {
+  const Dots expected = freetype_line("Liberation Sans", 30, U"Fgj").dots;
+  const text::Font font = font_of(face("Liberation Sans", 30));
+  struct Case {
+    int left;
+    int top;
+    int width;  // of the rows drawn on, not a whole number of bytes
+  } cases[] = {
+      {0, 0, expected.width}, {3, 0, 45}, {-5, 0, 17}, {13, 0, 29}, {6, -7, 39}, {1, 5, 50}};
+  for (const Case& c : cases) {
+    const Dots drawn = draw(font, U"Fgj", c.left, c.top, c.width);
+    for (int y = 0; y < drawn.height; ++y) {
+      for (int x = 0; x < drawn.width; ++x) {
+        const int u = x - c.left;
+        const int v = y - c.top;
+        const int want =
+            u >= 0 && v >= 0 && u < expected.width && v < expected.height ? expected.at(u, v) : 0;
+        ASSERT_EQ(drawn.at(x, y), want) << c.left << "," << c.top << " at " << x << "," << y;
       }
     }
   }

@@ -85,6 +85,8 @@ void LoopbackServer::serve_connection(int fd, bool first) {
     const std::size_t wanted = std::min(chunk.size(), limit - received.size());
     const ssize_t n = ::recv(fd, chunk.data(), wanted, 0);
     if (n <= 0) break;
+    if (received.empty() && !behaviour_.answer.empty())
+      (void)::send(fd, behaviour_.answer.data(), behaviour_.answer.size(), MSG_NOSIGNAL);
     received.append(chunk.data(), static_cast<std::size_t>(n));
     if (received.size() >= limit) {
       const linger reset{1, 0};  // close with a reset, as a printer that is switched off

@@ -20,6 +20,7 @@ struct ServerBehaviour {
   std::chrono::milliseconds pause_between_reads{0};
   bool never_read = false;  // accepts, then takes no byte
   std::string greeting;     // sent on every connection before anything is read, as a status
+  std::string answer;       // sent once the first bytes have arrived, as a reply to a query
 };
 
 class LoopbackServer {

@@ -13,6 +13,7 @@
 
 #include "core/result.h"
 #include "loopback_server.h"
+#include "marlix/marlix.h"
 #include "native_fixture.h"
 
 namespace marlix {
@@ -80,6 +81,16 @@ TEST_F(SpoolPortTest, EmptyNameIsTheDefaultDestination) {
   EXPECT_EQ(write("^XA^XZ"), 6u);
   EXPECT_EQ(printer_.connections(1, std::chrono::seconds(30)),
             (std::vector<std::string>{"^XA^XZ"}));
+}
+
+TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
+  ASSERT_EQ(Vx_CreatePrn(10, "marlix-raw"), 0);
+  marlix_printer_status status{};
+  EXPECT_EQ(marlix_query_status(&status, 100), 4102);
+  EXPECT_EQ(Vx_WriteData(1, "^XA^XZ", 6), 0);
+  Vx_ClosePrn();
+  EXPECT_EQ(printer_.connections(1, std::chrono::seconds(30)), (std::vector<std::string>{"^XA^XZ"}))
+      << "the one job is the label; no query was spooled";
 }
 
 TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {

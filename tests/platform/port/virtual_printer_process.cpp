@@ -17,6 +17,23 @@ namespace {
 // Far beyond the printer's own grace time for the connections in progress.
 constexpr std::chrono::seconds kStopDeadline{10};
 
+// Starts the program with `arguments`, its standard output going to `output` (-1: kept).
+int spawn(const std::vector<std::string>& arguments, int output, int other_end) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, other_end);
+  }
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int pid = -1;
+  const int spawned = ::posix_spawn(&pid, VIRTUAL_PRINTER, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
 std::string read_line(int fd) {
   std::string line;
   char c;
@@ -27,25 +44,19 @@ std::string read_line(int fd) {
 }  // namespace
 
 VirtualPrinterProcess::VirtualPrinterProcess(const std::filesystem::path& job_folder,
-                                             const std::string& listen) {
+                                             const std::string& listen,
+                                             const std::vector<std::string>& options) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string program = VIRTUAL_PRINTER;
-  const std::string folder = job_folder.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--jobs"),
-                  const_cast<char*>(folder.c_str()), const_cast<char*>(listen.c_str()), nullptr};
-  const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::string> arguments{VIRTUAL_PRINTER, "--jobs", job_folder.string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(listen);
+  pid_ = spawn(arguments, out[1], out[0]);
   ::close(out[1]);
   output_fd_ = out[0];
-  if (spawned != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     ::close(output_fd_);
-    throw std::runtime_error("cannot start " + program);
+    throw std::runtime_error("cannot start " VIRTUAL_PRINTER);
   }
   const std::string first = read_line(output_fd_);
   const std::string prefix = "listening on ";
@@ -76,6 +87,15 @@ int VirtualPrinterProcess::stop() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   pid_ = -1;
+  return status;
+}
+
+int VirtualPrinterProcess::control(const std::vector<std::string>& settings) const {
+  std::vector<std::string> arguments{VIRTUAL_PRINTER, "--control", address_};
+  arguments.insert(arguments.end(), settings.begin(), settings.end());
+  const int pid = spawn(arguments, -1, -1);
+  int status = -1;
+  if (pid > 0) ::waitpid(pid, &status, 0);
   return status;
 }
 

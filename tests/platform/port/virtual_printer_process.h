@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace marlix::testing {
 
 class VirtualPrinterProcess {
  public:
+  // `options` come before the address, for example "--paper-out".
   explicit VirtualPrinterProcess(const std::filesystem::path& job_folder,
-                                 const std::string& listen = "127.0.0.1:0");
+                                 const std::string& listen = "127.0.0.1:0",
+                                 const std::vector<std::string>& options = {});
   ~VirtualPrinterProcess();
   VirtualPrinterProcess(const VirtualPrinterProcess&) = delete;
   VirtualPrinterProcess& operator=(const VirtualPrinterProcess&) = delete;
@@ -20,6 +23,8 @@ class VirtualPrinterProcess {
   // Stops it with SIGTERM; its exit status. One that has not stopped after a few seconds
   // is killed, and the status says so.
   int stop();
+  // Runs the program's control mode against it with `settings` ("pause=1"); the exit status.
+  int control(const std::vector<std::string>& settings) const;
   // The lines it printed after the first.
   std::string output();
 

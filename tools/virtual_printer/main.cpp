@@ -1,12 +1,15 @@
 // A ZPL printer on a loopback address, for tests and demonstrations: every connection's
-// bytes are stored as one job file, and the host status (~HS) and host identification (~HI)
-// queries are answered the way a ZPL printer answers them, framed by STX and ETX.
+// job is stored as a file, and the host status (~HS) and host identification (~HI) queries
+// are answered the way a ZPL printer answers them, framed by STX and ETX.
 //
-//   virtual_printer [--jobs FOLDER] ADDRESS:PORT     (port 0 picks a free port)
+//   virtual_printer [--jobs FOLDER] [--paper-out] [--ribbon-out] [--head-open] [--pause]
+//                   ADDRESS:PORT                              (port 0 picks a free port)
+//   virtual_printer --control ADDRESS:PORT [NAME=0|1]...      changes a running printer
 //
 // Prints "listening on ADDRESS:PORT" once it accepts connections and "job N: PATH (B bytes)"
 // for every job it stores. Stops on SIGINT or SIGTERM, once the connections in progress
-// have ended.
+// have ended. The control mode sends the control command "~VP" followed by the settings
+// (paper-out, ribbon-out, head-open, pause) and prints the conditions the printer reports.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -29,20 +32,11 @@
 #include <string_view>
 #include <vector>
 
+#include "printer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kStatusReply =
-    "\x02"
-    "030,0,0,1245,000,0,0,0,000,0,0,0\x03\r\n"
-    "\x02"
-    "001,0,0,0,1,2,6,0,00000000,1,000\x03\r\n"
-    "\x02"
-    "1234,0\x03\r\n";
-constexpr std::string_view kIdentityReply =
-    "\x02"
-    "MARLIX-VP,V4.08,8,8192KB\x03\r\n";
 
 int stop_pipe[2] = {-1, -1};
 
@@ -91,39 +85,43 @@ std::string endpoint_text(int fd) {
   return text;
 }
 
-// A listening socket on a loopback address; -1 with a message otherwise.
-int listen_on(const Endpoint& endpoint) {
+// The address of `endpoint` when it is a loopback address; null with a message otherwise.
+addrinfo* loopback_address(const Endpoint& endpoint, int flags) {
   addrinfo hints{};  // family 0: IPv4 or IPv6, as the address is written
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | flags;
   addrinfo* found = nullptr;
   if (const int error =
           ::getaddrinfo(endpoint.host.c_str(), endpoint.port.c_str(), &hints, &found)) {
     std::fprintf(stderr, "virtual_printer: %s: %s\n", endpoint.host.c_str(), ::gai_strerror(error));
-    return -1;
+    return nullptr;
   }
-  int fd = -1;
   if (!is_loopback(found->ai_addr)) {
     std::fprintf(stderr, "virtual_printer: %s is not a loopback address\n", endpoint.host.c_str());
-  } else {
-    fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 16) != 0) {
-      std::fprintf(stderr, "virtual_printer: cannot listen: %s\n", std::strerror(errno));
-      if (fd >= 0) ::close(fd);
-      fd = -1;
-    }
+    ::freeaddrinfo(found);
+    return nullptr;
+  }
+  return found;
+}
+
+// A socket on a loopback address, bound and listening or connected; -1 with a message.
+int loopback_socket(const Endpoint& endpoint, bool listening) {
+  addrinfo* found = loopback_address(endpoint, listening ? AI_PASSIVE : 0);
+  if (found == nullptr) return -1;
+  int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  if (listening) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  const bool ready = fd >= 0 && (listening ? ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 &&
+                                                 ::listen(fd, 16) == 0
+                                           : ::connect(fd, found->ai_addr, found->ai_addrlen) == 0);
+  if (!ready) {
+    std::fprintf(stderr, "virtual_printer: cannot %s: %s\n", listening ? "listen" : "connect",
+                 std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    fd = -1;
   }
   ::freeaddrinfo(found);
   return fd;
-}
-
-bool starts_with_query(std::string_view bytes, std::string_view query) {
-  return bytes.size() >= query.size() &&
-         std::equal(query.begin(), query.end(), bytes.begin(), [](char q, char b) {
-           return q == std::toupper(static_cast<unsigned char>(b));
-         });
 }
 
 // Replies waiting beyond this size stop the reading from that client, as a printer's full
@@ -132,22 +130,9 @@ constexpr std::size_t kMostUnsentReplies = 1 << 20;
 
 struct Client {
   int fd;
-  std::string received;
-  std::size_t scanned = 0;  // queries before this position have been answered
-  std::string unsent;       // replies the client has not taken yet
+  virtual_printer::Connection connection;
+  std::string unsent;  // replies the client has not taken yet
 };
-
-// Queues the replies to the complete queries that arrived since the last scan.
-void answer_queries(Client& client) {
-  const std::string_view bytes = client.received;
-  std::size_t at = client.scanned;
-  for (; at + 3 <= bytes.size(); ++at) {
-    const std::string_view rest = bytes.substr(at);
-    if (starts_with_query(rest, "~HS")) client.unsent += kStatusReply;
-    if (starts_with_query(rest, "~HI")) client.unsent += kIdentityReply;
-  }
-  client.scanned = at;
-}
 
 // Sends what the client takes now without waiting: a client that reads no reply must not
 // stop the printer from serving the others or from stopping.
@@ -171,17 +156,10 @@ short events_of(const Client& client) {
   return events;
 }
 
-// Whether the bytes hold more than queries and white space.
+// Whether the bytes hold more than white space.
 bool holds_a_job(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    const std::string_view rest = bytes.substr(at);
-    if (starts_with_query(rest, "~HS") || starts_with_query(rest, "~HI")) {
-      at += 2;
-    } else if (!std::isspace(static_cast<unsigned char>(bytes[at]))) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 class JobStore {
@@ -219,7 +197,7 @@ bool has_waiting_connection(int listener) {
 
 // Serves until a stop is asked for, then until the connections in progress end (or the
 // grace time passes), so that a job sent just before the stop is stored whole.
-int serve(int listener, JobStore& jobs) {
+int serve(int listener, JobStore& jobs, virtual_printer::Printer& printer) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kGrace = std::chrono::seconds(2);
   std::list<Client> clients;
@@ -238,7 +216,7 @@ int serve(int listener, JobStore& jobs) {
     if (watched[0].revents != 0) stop_at = Clock::now() + kGrace;
     if (watched[1].revents & POLLIN) {
       const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) clients.push_back(Client{fd, {}, 0, {}});
+      if (fd >= 0) clients.push_back(Client{fd, virtual_printer::Connection(printer), {}});
     }
     std::size_t index = 2;
     for (auto it = clients.begin(); it != clients.end(); ++index) {
@@ -254,43 +232,98 @@ int serve(int listener, JobStore& jobs) {
       char chunk[65536];
       const ssize_t n = ::recv(it->fd, chunk, sizeof chunk, MSG_DONTWAIT);
       if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
-        if (n > 0) it->received.append(chunk, static_cast<std::size_t>(n));
-        answer_queries(*it);
+        if (n > 0)
+          it->unsent += it->connection.receive({chunk, static_cast<std::size_t>(n)}, false);
         send_replies(*it);
         ++it;
         continue;
       }
-      jobs.store(it->received);
+      it->connection.receive({}, true);
+      jobs.store(it->connection.job());
       ::close(it->fd);
       it = clients.erase(it);
     }
   }
   for (Client& c : clients) {
-    jobs.store(c.received);
+    c.connection.receive({}, true);
+    jobs.store(c.connection.job());
     ::close(c.fd);
   }
   return 0;
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: virtual_printer [--jobs FOLDER] ADDRESS:PORT\n");
+  std::fprintf(stderr,
+               "usage: virtual_printer [--jobs FOLDER] [--paper-out] [--ribbon-out] [--head-open]"
+               " [--pause] ADDRESS:PORT\n"
+               "       virtual_printer --control ADDRESS:PORT [NAME=0|1]...\n");
   return 2;
+}
+
+// Sends the control command to a running printer and prints the conditions it reports:
+// 0 when it took the settings, 1 otherwise.
+int control(const Endpoint& endpoint, const std::vector<std::string_view>& settings) {
+  const int fd = loopback_socket(endpoint, false);
+  if (fd < 0) return 1;
+  std::string command = "~VP";
+  for (std::size_t i = 0; i < settings.size(); ++i) (command += i ? "," : "") += settings[i];
+  command += "\r\n";
+  std::string reply;
+  if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) ==
+      static_cast<ssize_t>(command.size())) {
+    constexpr int kReplyWaitMs = 5000;
+    char chunk[256];
+    pollfd waiting{fd, POLLIN, 0};
+    while (reply.find('\x03') == std::string::npos && ::poll(&waiting, 1, kReplyWaitMs) > 0) {
+      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      reply.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  const std::size_t start = reply.find('\x02');
+  const std::size_t end = reply.find('\x03');
+  if (start == std::string::npos || end == std::string::npos || end < start) {
+    std::fprintf(stderr, "virtual_printer: no reply to the control command\n");
+    return 1;
+  }
+  const std::string text = reply.substr(start + 1, end - start - 1);
+  const bool refused = text.rfind("error: ", 0) == 0;
+  std::fprintf(refused ? stderr : stdout, "%s%s\n", refused ? "virtual_printer: " : "",
+               text.c_str());
+  return refused ? 1 : 0;
+}
+
+// Sets the condition named by a "--NAME" option; false when there is none of that name.
+bool set_condition(std::string_view option, virtual_printer::Conditions& conditions) {
+  for (const virtual_printer::ConditionName& c : virtual_printer::kConditionNames) {
+    if (option.substr(0, 2) == "--" && option.substr(2) == c.name) {
+      conditions.*c.flag = true;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--control") {
+    const std::optional<Endpoint> endpoint = parse_endpoint(argv[2]);
+    if (!endpoint) return usage();
+    return control(*endpoint, std::vector<std::string_view>(argv + 3, argv + argc));
+  }
   fs::path folder = ".";
+  virtual_printer::Conditions conditions;
   std::optional<Endpoint> endpoint;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--jobs" && i + 1 < argc) {
       folder = argv[++i];
-    } else if (!endpoint) {
+    } else if (!set_condition(arg, conditions)) {
+      if (endpoint) return usage();
       endpoint = parse_endpoint(arg);
       if (!endpoint) return usage();
-    } else {
-      return usage();
     }
   }
   if (!endpoint) return usage();
@@ -307,12 +340,13 @@ int main(int argc, char** argv) {
   ::sigaction(SIGTERM, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 
-  const int listener = listen_on(*endpoint);
+  const int listener = loopback_socket(*endpoint, true);
   if (listener < 0) return 1;
   std::printf("listening on %s\n", endpoint_text(listener).c_str());
   std::fflush(stdout);
   JobStore jobs(folder);
-  const int result = serve(listener, jobs);
+  virtual_printer::Printer printer(conditions);
+  const int result = serve(listener, jobs, printer);
   ::close(listener);
   return result;
 }

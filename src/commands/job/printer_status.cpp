@@ -1,0 +1,87 @@
+// The printer's status and identification: a query on the open port, its reply read until
+// its last frame has ended or the time is up, then checked field by field.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/call.h"
+#include "core/result.h"
+#include "host_reply.h"
+#include "port/library.h"
+
+using namespace marlix::core;
+using marlix::port::library;
+
+namespace {
+
+constexpr std::uint16_t kQueryJobNumber = 1;
+
+// Drops replies that arrived earlier (the end of an older reply, say), so that they are
+// not taken for the answer.
+void drop_waiting_replies() {
+  char discarded[256];
+  while (library().read(discarded, sizeof discarded) > 0) {
+  }
+}
+
+// The reply as far as it came: until `frames` frames have ended or the time is up. What
+// came after the last end of frame is not part of it.
+std::string collect_reply(int frames, unsigned timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::string reply;
+  while (std::count(reply.begin(), reply.end(), '\x03') < frames) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    char chunk[256];
+    reply.append(chunk, library().read_within(chunk, sizeof chunk, static_cast<int>(left)));
+  }
+  int ended = 0;
+  for (std::size_t at = 0; at < reply.size(); ++at) {
+    if (reply[at] == '\x03' && ++ended == frames) {
+      reply.resize(at + 1);
+      break;
+    }
+  }
+  return reply;
+}
+
+// Sends `query` and reads the reply of `frames` frames with `read`.
+template <typename Reply, typename Read>
+int ask(const Call& call, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
+        Read read) {
+  if (const int error = call.check({{into != nullptr, result::kStatusArgument}})) return error;
+  if (!library().gives_replies()) return result::kNoStatusOnPort;
+  drop_waiting_replies();
+  const auto length = static_cast<std::uint32_t>(query.size());
+  if (library().write(kQueryJobNumber, length, query.data(), marlix::port::immediate_flag()) !=
+      length)
+    return result::kShortWrite;
+  const std::string reply = collect_reply(frames, timeout_ms);
+  if (reply.empty()) return result::kNoStatusReply;
+  if (std::count(reply.begin(), reply.end(), '\x03') < frames) return result::kStatusReplyCutShort;
+  return read(reply, *into);
+}
+
+}  // namespace
+
+extern "C" {
+
+MARLIX_API int marlix_query_status(marlix_printer_status* status, unsigned timeout_ms) {
+  Call call{
+      "marlix_query_status",
+      {{"\tstatus address: 0x", TraceValue::address(status)}, {"\ttimeout_ms: ", timeout_ms}}};
+  return ask(call, status, "~HS", marlix::job::kStatusFrames, timeout_ms,
+             marlix::job::read_status_reply);
+}
+
+MARLIX_API int marlix_query_info(marlix_printer_info* info, unsigned timeout_ms) {
+  Call call{"marlix_query_info",
+            {{"\tinfo address: 0x", TraceValue::address(info)}, {"\ttimeout_ms: ", timeout_ms}}};
+  return ask(call, info, "~HI", marlix::job::kInfoFrames, timeout_ms, marlix::job::read_info_reply);
+}
+
+}  // extern "C"

@@ -1,0 +1,112 @@
+// JPEG through libjpeg-turbo: baseline and progressive, grey, colour and CMYK. libjpeg
+// reports errors by a jump out of the decoder, so the decoding runs in one function whose
+// frame holds nothing that needs destroying.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <csetjmp>
+
+#include "raster/picture_decode.h"
+
+namespace marlix::graphics {
+namespace {
+
+// Progressive files may hold any number of scans; far more than any encoder writes is a
+// way to burn time, not a picture.
+constexpr int kMaxScans = 1000;
+
+// A block of 8 x 8 dots costs at least a bit or two; far more dots per byte than that is a
+// huge declared size in a small file.
+constexpr std::uint64_t kMaxDotsPerByte = 4096;
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  DecodeError error;
+};
+
+[[noreturn]] void fail(j_common_ptr info) {
+  auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+  if (manager->base.msg_code == JERR_OUT_OF_MEMORY) manager->error = DecodeError::kNoMemory;
+  std::longjmp(manager->jump, 1);
+}
+
+// Warnings (a file cut short, corrupt data) count as errors: a damaged picture is refused
+// rather than printed with grey where its data ends.
+void on_message(j_common_ptr info, int level) {
+  if (level < 0) fail(info);
+}
+
+void on_progress(j_common_ptr info) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > kMaxScans) fail(info);
+}
+
+// CMYK as written by Adobe's tools is stored inverted; other writers store it plain.
+void cmyk_to_bgr(const unsigned char* cmyk, std::uint32_t width, bool inverted,
+                 unsigned char* bgr) {
+  for (std::uint32_t x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
+      bgr[2 - c] = static_cast<unsigned char>((ink * k + 127) / 255);
+    }
+  }
+}
+
+struct Decoding {
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+  jpeg_progress_mgr progress;
+  core::Block cmyk_row;
+};
+
+DecodeError run(Decoding& d, std::span<const unsigned char> data, DecodedPicture& out) {
+  if (setjmp(d.errors.jump) != 0) return d.errors.error;
+  jpeg_mem_src(&d.info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&d.info, TRUE);
+  const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  const bool grey = d.info.jpeg_color_space == JCS_GRAYSCALE;
+  d.info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  if (!could_hold(std::uint64_t{d.info.image_width} * d.info.image_height, data.size(),
+                  kMaxDotsPerByte)) {
+    return DecodeError::kDamaged;
+  }
+  d.errors.error = out.reserve(d.info.image_width, d.info.image_height, grey ? 1 : 3);
+  if (d.errors.error != DecodeError::kNone) return d.errors.error;
+  d.errors.error = DecodeError::kNoMemory;
+  if (cmyk && !(d.cmyk_row = core::Block(std::size_t{4} * out.width))) return d.errors.error;
+  d.errors.error = DecodeError::kDamaged;
+  jpeg_start_decompress(&d.info);
+  while (d.info.output_scanline < d.info.output_height) {
+    unsigned char* target = out.row(d.info.output_scanline);
+    JSAMPROW row = cmyk ? d.cmyk_row.data() : target;
+    jpeg_read_scanlines(&d.info, &row, 1);
+    if (cmyk) cmyk_to_bgr(d.cmyk_row.data(), out.width, d.info.saw_Adobe_marker, target);
+  }
+  jpeg_finish_decompress(&d.info);
+  return DecodeError::kNone;
+}
+
+}  // namespace
+
+DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out) {
+  Decoding d{};
+  d.info.err = jpeg_std_error(&d.errors.base);
+  d.errors.base.error_exit = fail;
+  d.errors.base.emit_message = on_message;
+  d.errors.error = DecodeError::kDamaged;
+  d.progress.progress_monitor = on_progress;
+  jpeg_create_decompress(&d.info);
+  d.info.progress = &d.progress;
+  const DecodeError error = run(d, data, out);
+  jpeg_destroy_decompress(&d.info);
+  if (error != DecodeError::kNone) out.dots = core::Block();
+  return error;
+}
+
+}  // namespace marlix::graphics

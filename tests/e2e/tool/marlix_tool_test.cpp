@@ -1,0 +1,251 @@
+// The marlix tool end to end: its commands, their output and their exit codes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pseudo_terminal.h"
+#include "support/bmp_fixture.h"
+#include "support/job_fixture.h"
+#include "virtual_printer_process.h"
+
+extern char** environ;
+
+namespace marlix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PseudoTerminal;
+using testing::read_file;
+using testing::VirtualPrinterProcess;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+// The tool started with `arguments` and `environment` added to the test's own; `finish`
+// waits for it and collects what it wrote.
+class ToolRun {
+ public:
+  ToolRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<std::string> argv_text{MARLIX_TOOL};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env_text(environment);
+    for (char** e = environ; *e != nullptr; ++e) env_text.emplace_back(*e);
+    std::vector<char*> argv, env;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    for (std::string& e : env_text) env.push_back(e.data());
+    argv.push_back(nullptr);
+    env.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+      throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    if (::posix_spawn(&pid_, MARLIX_TOOL, &actions, nullptr, argv.data(), env.data()) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ToolRun(const ToolRun&) = delete;
+  ToolRun& operator=(const ToolRun&) = delete;
+  ~ToolRun() { finish(); }
+
+  Outcome finish() {
+    if (pid_ < 0) return outcome_;
+    pollfd open[] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    std::string* into[] = {&outcome_.out, &outcome_.err};
+    while (open[0].fd >= 0 || open[1].fd >= 0) {
+      ::poll(open, 2, -1);
+      for (int i = 0; i < 2; ++i) {
+        if (open[i].fd < 0 || open[i].revents == 0) continue;
+        char chunk[4096];
+        const ssize_t n = ::read(open[i].fd, chunk, sizeof chunk);
+        if (n > 0) {
+          into[i]->append(chunk, static_cast<std::size_t>(n));
+        } else {
+          ::close(open[i].fd);
+          open[i].fd = -1;
+        }
+      }
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    outcome_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome_;
+  }
+
+ private:
+  int pid_ = -1;
+  int out_ = -1, err_ = -1;
+  Outcome outcome_;
+};
+
+Outcome run(const std::vector<std::string>& arguments,
+            const std::vector<std::string>& environment = {}) {
+  return ToolRun(arguments, environment).finish();
+}
+
+class MarlixToolTest : public testing::JobTest {
+ protected:
+  fs::path write_job(const std::string& bytes) {
+    const fs::path path = scratch() / "label.zpl";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // Discovery sees only what the test lists: no USB tree, no DNS-SD.
+  std::vector<std::string> quiet_discovery(const std::string& printers = "") {
+    fs::create_directories(scratch() / "sys");
+    return {"MARLIX_SYSFS_ROOT=" + (scratch() / "sys").string(), "MARLIX_DNS_SD=off",
+            "MARLIX_PRINTERS=" + printers, "XDG_CONFIG_HOME=" + scratch().string()};
+  }
+};
+
+TEST_F(MarlixToolTest, SendWritesTheFileToAFileAndToANetworkPrinterWithProgress) {
+  const std::string small = "^XA^FO20,20^FDsent by the tool^FS^XZ\r\n";
+  const fs::path copy = scratch() / "copy.zpl";
+  Outcome sent = run({"send", write_job(small).string(), "--to", "file:" + copy.string()});
+  EXPECT_EQ(sent.exit_code, 0) << sent.err;
+  EXPECT_EQ(read_file(copy), small);
+  EXPECT_EQ(sent.err, "") << "a small job shows no progress";
+
+  std::string large;
+  while (large.size() < 300000) large += "^XA^FO20,20^GB100,100,3^FS^XZ\r\n";
+  VirtualPrinterProcess printer(scratch() / "jobs");
+  sent = run({"send", write_job(large).string(), "--to", "tcp://" + printer.address()});
+  EXPECT_EQ(sent.exit_code, 0) << sent.err;
+  EXPECT_NE(sent.err.find("(100%)\n"), std::string::npos) << sent.err;
+  EXPECT_EQ(printer.stop(), 0);
+  EXPECT_TRUE(read_file(scratch() / "jobs" / "job-0001.zpl") == large);
+
+  VirtualPrinterProcess quiet(scratch() / "quiet");
+  sent = run({"send", write_job(large).string(), "--to", "tcp://" + quiet.address(), "--quiet"});
+  EXPECT_EQ(sent.exit_code, 0);
+  EXPECT_EQ(sent.err, "");
+}
+
+TEST_F(MarlixToolTest, SendOverASerialLineUsesTheUrisSettings) {
+  // The settings are checked before the line is opened.
+  const Outcome refused =
+      run({"send", write_job("x").string(), "--to", "serial:/dev/null?parity=mark"});
+  EXPECT_EQ(refused.exit_code, 2);
+  PseudoTerminal line;
+  const std::string job = "^XA^FDserial^FS^XZ\r\n";
+  ToolRun tool({"send", write_job(job).string(), "--to",
+                "serial:" + line.path() + "?baud=19200&parity=even&data=7&stop=2"},
+               {});
+  EXPECT_EQ(line.receive(job.size()), job);
+  const Outcome sent = tool.finish();
+  EXPECT_EQ(sent.exit_code, 0) << sent.err;
+  const termios settings = line.settings();
+  EXPECT_EQ(cfgetospeed(&settings), B19200);
+  EXPECT_NE(settings.c_cflag & CSTOPB, 0u) << "two stop bits";
+  // A pseudo-terminal keeps eight data bits without parity whatever it is told.
+}
+
+TEST_F(MarlixToolTest, StatusTellsTheConditionsAsTextAndJsonWithItsExitCode) {
+  {
+    VirtualPrinterProcess printer(scratch() / "jobs");
+    const Outcome ready = run({"status", "--to", "tcp://" + printer.address()});
+    EXPECT_EQ(ready.exit_code, 0) << ready.err;
+    EXPECT_NE(ready.out.find("state: ready\n"), std::string::npos) << ready.out;
+    EXPECT_NE(ready.out.find("label length: 1245\n"), std::string::npos) << ready.out;
+  }
+  VirtualPrinterProcess printer(scratch() / "jobs", "127.0.0.1:0", {"--paper-out", "--pause"});
+  const Outcome text = run({"status", "--to", "tcp://" + printer.address()});
+  EXPECT_EQ(text.exit_code, 3) << "the printer answered and cannot print";
+  EXPECT_NE(text.out.find("state: not ready: paper out, paused\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("paper out: yes\n"), std::string::npos);
+  EXPECT_NE(text.out.find("ribbon out: no\n"), std::string::npos);
+
+  const Outcome json = run({"status", "--json", "--to", "tcp://" + printer.address()});
+  EXPECT_EQ(json.exit_code, 3);
+  for (const char* member : {"{\"printer\": \"tcp://", "\"ready\": false", "\"paper_out\": true",
+                             "\"paused\": true", "\"head_up\": false", "\"labels_remaining\": 0",
+                             "\"password\": 1234", "\"static_memory_installed\": false}\n"})
+    EXPECT_NE(json.out.find(member), std::string::npos) << member << " in " << json.out;
+}
+
+TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
+  const fs::path job = write_job("^XA^XZ");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string message;  // part of what it writes on standard error
+  };
+  const Case cases[] = {
+      {{"status", "--to", "file:" + (scratch() / "f").string()}, 1, "gives no status"},
+      {{"status", "--to", "tcp://127.0.0.1:1", "--timeout", "100"}, 1, "cannot open"},
+      {{"send", (scratch() / "none.zpl").string(), "--to", "file:x"}, 4, "cannot read"},
+      {{"send", job.string()}, 2, "needs --to PRINTER"},
+      {{"send", job.string(), "--to", "lpt:1"}, 2, "not a printer"},
+      {{"send", job.string(), "--to", "serial:/dev/null?baud=12345"}, 2, "baud=12345"},
+      {{"send", job.string(), "--to", "usb:zero"}, 2, "number from 1"},
+      {{"status", "--to", "file:x", "--timeout", "soon"}, 2, "milliseconds"},
+      {{"print"}, 2, "unknown command print"},
+      {{}, 2, "no command"},
+      {{"status", "--colour"}, 2, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.message;
+    EXPECT_EQ(outcome.err.rfind("marlix: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("usage: marlix send FILE --to PRINTER", 0), 0u) << help.out;
+}
+
+TEST_F(MarlixToolTest, DiscoverListsPrintersByTheUrisThatReachThem) {
+  const Outcome none = run({"discover"}, quiet_discovery());
+  EXPECT_EQ(none.exit_code, 5);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "marlix: no printer found\n");
+
+  VirtualPrinterProcess printer(scratch() / "jobs", "127.0.0.1:0", {"--ribbon-out"});
+  const auto environment = quiet_discovery("Shipping desk " + printer.address());
+  // A USB printer: a sysfs entry whose device is a pseudo-terminal.
+  PseudoTerminal usb;
+  usb.make_raw();
+  const fs::path entry = scratch() / "sys" / "class" / "usbmisc" / "lp0";
+  fs::create_directories(entry / "device");
+  std::ofstream(entry / "device" / "ieee1284_id") << "MFG:Zebra;CMD:ZPL;MDL:ZT230;";
+  fs::create_directories(scratch() / "dev" / "usb");
+  fs::create_symlink(usb.path(), scratch() / "dev" / "usb" / "lp0");
+  std::vector<std::string> with_usb = environment;
+  with_usb.push_back("MARLIX_DEV_ROOT=" + (scratch() / "dev").string());
+
+  const Outcome found = run({"discover"}, with_usb);
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_EQ(found.out, "usb:1\tZebra ZT230\nnet:1\tShipping desk\n");
+
+  const Outcome status = run({"status", "--to", "net:1"}, environment);
+  EXPECT_EQ(status.exit_code, 3) << status.err;
+  EXPECT_NE(status.out.find("not ready: ribbon out"), std::string::npos) << status.out;
+
+  const std::string job = "^XA^FDusb^FS^XZ";
+  ToolRun sent({"send", write_job(job).string(), "--to", "usb:1"}, with_usb);
+  EXPECT_EQ(usb.receive(job.size()), job);
+  EXPECT_EQ(sent.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace marlix

@@ -1,0 +1,313 @@
+// marlix: sends label jobs to printers, asks their status and finds them, through the
+// Marlix library.
+//
+//   marlix send FILE --to PRINTER [--quiet]
+//   marlix status --to PRINTER [--json] [--timeout MS]
+//   marlix discover
+//
+// Exit codes: 0 done (status: the printer can print), 1 the printer or its port failed,
+// 2 the command line is wrong, 3 (status) the printer answered and cannot print now,
+// 4 the file cannot be read, 5 (discover) no printer found. Messages go to standard error
+// as "marlix: TEXT".
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marlix/marlix.h"
+#include "printer_uri.h"
+
+namespace marlix_tool {
+namespace {
+
+enum Exit {
+  kDone = 0,
+  kPrinterFailed = 1,
+  kUsage = 2,
+  kNotReady = 3,
+  kUnreadableFile = 4,
+  kNothingFound = 5
+};
+
+constexpr unsigned kDefaultTimeoutMs = 3000;
+
+const char kUsageText[] =
+    "usage: marlix send FILE --to PRINTER [--quiet]\n"
+    "       marlix status --to PRINTER [--json] [--timeout MS]\n"
+    "       marlix discover\n"
+    "\n"
+    "PRINTER is one of\n"
+    "  file:PATH                                  a file or device path\n"
+    "  serial:DEVICE[?baud=9600&parity=none&data=8&stop=1&flow=none]\n"
+    "  usb:N                                      USB printer N as 'marlix discover' lists\n"
+    "  net:N                                      network printer N as 'marlix discover' lists\n"
+    "  tcp://HOST[:PORT]                          raw TCP, port 9100 by default\n"
+    "  cups:[QUEUE]                               the CUPS spooler (default destination)\n"
+    "\n"
+    "Exit codes: 0 done, 1 printer or port failed, 2 usage, 3 printer not ready (status),\n"
+    "4 file unreadable (send), 5 no printer found (discover). See marlix(1).\n";
+
+int fail(Exit code, const std::string& text) {
+  std::fprintf(stderr, "marlix: %s\n", text.c_str());
+  return code;
+}
+
+int usage_error(const std::string& text) {
+  std::fprintf(stderr, "marlix: %s\n%s", text.c_str(), kUsageText);
+  return kUsage;
+}
+
+// What the status functions' results mean.
+std::string status_failure(int result) {
+  struct Text {
+    int result;
+    const char* text;
+  };
+  static constexpr Text kTexts[] = {
+      {4102, "this kind of port gives no status (a file or the spooler)"},
+      {1000, "the status query could not be sent"},
+      {4103, "the printer did not answer"},
+      {4104, "the printer's answer was cut short"},
+      {4105, "the printer's answer is malformed"},
+      {4106, "the printer's answer has the wrong number of fields"}};
+  for (const Text& t : kTexts)
+    if (t.result == result) return t.text;
+  return "status query failed (" + std::to_string(result) + ")";
+}
+
+// The parsed command line: a command, its operand and its options.
+struct Arguments {
+  std::string command;
+  std::vector<std::string> operands;
+  std::optional<std::string> to;
+  std::optional<std::string> timeout;
+  bool json = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& error) {
+  Arguments a;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&](std::optional<std::string>& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+    } else if (arg == "--json") {
+      a.json = true;
+    } else if (arg == "--quiet") {
+      a.quiet = true;
+    } else if (arg == "--to") {
+      if (!value(a.to)) return error = "--to needs a printer", std::nullopt;
+    } else if (arg == "--timeout") {
+      if (!value(a.timeout)) return error = "--timeout needs milliseconds", std::nullopt;
+    } else if (arg.starts_with("--")) {
+      return error = "unknown option " + std::string(arg), std::nullopt;
+    } else if (a.command.empty()) {
+      a.command = arg;
+    } else {
+      a.operands.emplace_back(arg);
+    }
+  }
+  return a;
+}
+
+// The printer named by --to, opened; its result in `exit` otherwise.
+bool open_target(const Arguments& a, int& exit) {
+  if (!a.to) return exit = usage_error(a.command + " needs --to PRINTER"), false;
+  std::string error;
+  const std::optional<PrinterUri> printer = parse_printer_uri(*a.to, error);
+  if (!printer) return exit = usage_error(error), false;
+  if (const int result = open_printer(*printer)) {
+    exit = fail(kPrinterFailed, "cannot open " + *a.to + " (" + std::to_string(result) + ")");
+    return false;
+  }
+  return true;
+}
+
+int send(const Arguments& a) {
+  if (a.operands.size() != 1) return usage_error("send needs one FILE");
+  std::ifstream in(a.operands[0], std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (!in) return fail(kUnreadableFile, "cannot read " + a.operands[0]);
+  const std::string job = content.str();
+  int exit = kDone;
+  if (!open_target(a, exit)) return exit;
+  if (!a.quiet) Vx_Set_ProcessDlg(1);  // the library shows the progress of large writes
+  const int result = Vx_WriteData(1, job.data(), static_cast<unsigned>(job.size()));
+  Vx_ClosePrn();
+  if (result != 0) return fail(kPrinterFailed, "the printer took only part of the job");
+  return kDone;
+}
+
+using S = marlix_printer_status;
+struct StatusField {
+  const char* key;  // the JSON key; with spaces for "_", the label of the text
+  int S::*member;
+  bool flag;
+};
+constexpr StatusField kStatusFields[] = {
+    {"paper_out", &S::paper_out, true},
+    {"paused", &S::paused, true},
+    {"head_up", &S::head_up, true},
+    {"ribbon_out", &S::ribbon_out, true},
+    {"communication_settings", &S::communication_settings, false},
+    {"label_length", &S::label_length, false},
+    {"formats_in_buffer", &S::formats_in_buffer, false},
+    {"buffer_full", &S::buffer_full, true},
+    {"diagnostic_mode", &S::diagnostic_mode, true},
+    {"partial_format", &S::partial_format, true},
+    {"corrupt_memory", &S::corrupt_memory, true},
+    {"under_temperature", &S::under_temperature, true},
+    {"over_temperature", &S::over_temperature, true},
+    {"function_settings", &S::function_settings, false},
+    {"thermal_transfer", &S::thermal_transfer, true},
+    {"print_mode", &S::print_mode, false},
+    {"print_width_mode", &S::print_width_mode, false},
+    {"label_waiting", &S::label_waiting, true},
+    {"labels_remaining", &S::labels_remaining, false},
+    {"format_while_printing", &S::format_while_printing, true},
+    {"graphics_stored", &S::graphics_stored, false},
+    {"password", &S::password, false},
+    {"static_memory_installed", &S::static_memory_installed, true}};
+
+// What keeps the printer from printing, as words; empty when nothing does.
+std::string hindrances(const S& status) {
+  struct Hindrance {
+    int S::*member;
+    const char* words;
+  };
+  static constexpr Hindrance kHindrances[] = {{&S::paper_out, "paper out"},
+                                              {&S::ribbon_out, "ribbon out"},
+                                              {&S::head_up, "head open"},
+                                              {&S::paused, "paused"}};
+  std::string text;
+  for (const Hindrance& h : kHindrances)
+    if (status.*h.member) (text += text.empty() ? "" : ", ") += h.words;
+  return text;
+}
+
+std::string json_string(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+void print_status(const S& status, const std::string& printer, bool json) {
+  const std::string not_ready = hindrances(status);
+  if (json) {
+    std::printf("{\"printer\": %s, \"ready\": %s", json_string(printer).c_str(),
+                not_ready.empty() ? "true" : "false");
+    for (const StatusField& f : kStatusFields) {
+      const int value = status.*f.member;
+      std::printf(", \"%s\": %s", f.key,
+                  f.flag ? (value ? "true" : "false") : std::to_string(value).c_str());
+    }
+    std::printf("}\n");
+    return;
+  }
+  std::printf("printer: %s\nstate: %s\n", printer.c_str(),
+              not_ready.empty() ? "ready" : ("not ready: " + not_ready).c_str());
+  for (const StatusField& f : kStatusFields) {
+    std::string label = f.key;
+    for (char& c : label) c = c == '_' ? ' ' : c;
+    const int value = status.*f.member;
+    std::printf("%s: %s\n", label.c_str(),
+                f.flag ? (value ? "yes" : "no") : std::to_string(value).c_str());
+  }
+}
+
+int status(const Arguments& a) {
+  if (!a.operands.empty()) return usage_error("status takes no FILE");
+  unsigned timeout_ms = kDefaultTimeoutMs;
+  if (a.timeout) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(a.timeout->c_str(), &end, 10);
+    if (a.timeout->empty() || *end != '\0' || value > 600000)
+      return usage_error("--timeout takes milliseconds up to 600000");
+    timeout_ms = static_cast<unsigned>(value);
+  }
+  int exit = kDone;
+  if (!open_target(a, exit)) return exit;
+  S reply{};
+  const int result = marlix_query_status(&reply, timeout_ms);
+  Vx_ClosePrn();
+  if (result != 0) return fail(kPrinterFailed, *a.to + ": " + status_failure(result));
+  print_status(reply, *a.to, a.json);
+  return hindrances(reply).empty() ? kDone : kNotReady;
+}
+
+// The names of a printer list, one a line.
+std::vector<std::string> lines_of(int length, int (*list)(char*)) {
+  if (length <= 0) return {};
+  std::vector<char> names(static_cast<std::size_t>(length) + 1, '\0');
+  if (list(names.data()) != 0) return {};
+  std::vector<std::string> lines;
+  std::istringstream text(names.data());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+int discover(const Arguments& a) {
+  if (!a.operands.empty() || a.to) return usage_error("discover takes no FILE or --to");
+  struct Kind {
+    const char* scheme;
+    int (*length)();
+    int (*list)(char*);
+  };
+  static constexpr Kind kKinds[] = {{"usb", Vx_GetUSBBufferLen, Vx_EnumUSB},
+                                    {"net", Vx_GetNetPrinterBufferLen, Vx_EnumNetPrinter}};
+  int found = 0;
+  for (const Kind& k : kKinds) {
+    const std::vector<std::string> names = lines_of(k.length(), k.list);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      std::printf("%s:%zu\t%s\n", k.scheme, i + 1, names[i].c_str());
+    found += static_cast<int>(names.size());
+  }
+  return found > 0 ? kDone : fail(kNothingFound, "no printer found");
+}
+
+}  // namespace
+}  // namespace marlix_tool
+
+int main(int argc, char** argv) {
+  using namespace marlix_tool;
+  std::string error;
+  const std::optional<Arguments> arguments = parse_arguments(argc, argv, error);
+  if (!arguments) return usage_error(error);
+  if (arguments->help) {
+    std::fputs(kUsageText, stdout);
+    return kDone;
+  }
+  Vx_Set_DebugDialog(0);  // the tool says what failed itself
+  Vx_Set_ErrorDlg(1);     // and the port library why
+  struct Command {
+    std::string_view name;
+    int (*run)(const Arguments&);
+  };
+  static constexpr Command kCommands[] = {
+      {"send", send}, {"status", status}, {"discover", discover}};
+  for (const Command& c : kCommands)
+    if (c.name == arguments->command) return c.run(*arguments);
+  return usage_error(arguments->command.empty() ? "no command given"
+                                                : "unknown command " + arguments->command);
+}
