@@ -14,9 +14,7 @@ rm -f "$build"/*.deb
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-fail() { help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
-grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
-echo "check-packages: $*" >&2; exit 1; }
+fail() { echo "check-packages: $*" >&2; exit 1; }
 
 # has PACKAGE PATH...: the package holds every PATH.
 has() {
@@ -43,6 +41,7 @@ field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
+field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 dpkg-deb --ctrl-tarfile "$build/libmarlix4_${version}_$arch.deb" | tar -xO ./shlibs |
   grep -qx "libmarlix 4 libmarlix4 (= $version)" || fail "libmarlix4: wrong shlibs"
 

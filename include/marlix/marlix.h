@@ -2,9 +2,22 @@
  * Marlix: ZPL II label printing.
  *
  * One job at a time lives inside the library: open a port, compose a label with the
- * functions below, print it in a quantity, close the port. Every function returns 0 on
- * success and a positive error number otherwise, unless its comment says differently.
- * The library is not thread-safe: call it from one thread at a time.
+ * functions below, print it in a quantity (as many labels as wanted), close the port. The
+ * library is not thread-safe: call it from one thread at a time.
+ *
+ * Conventions that hold for every function unless its comment says differently:
+ * - Results: 0 on success, otherwise a positive result number fixed per function and cause;
+ *   marlix_result_text() names them in a sentence, docs/results.md lists them all. The
+ *   first argument that fails its check decides; a refused call adds nothing to the job.
+ *   While the message switch is on (Vx_Set_DebugDialog) a refusal also shows a message.
+ * - Coordinates, sizes and heights are in dots, x to the right and y down from the label
+ *   home; x and y are 0 or more.
+ * - Strings are zero-terminated. A name that goes into a command (format, graphic, form
+ *   and picture names) must be neither null nor empty and hold no "^", "~" or control byte.
+ * - A command function that passed its checks returns 0 even when the job could not grow
+ *   for lack of memory; that failure is reported by a message "On_WriteToBuffer()" (3070).
+ * - Every Vx_ function except those marked "no trace" appends a record of its arguments to
+ *   the command trace file when that file exists (see the README).
  */
 #ifndef MARLIX_MARLIX_H
 #define MARLIX_MARLIX_H
@@ -52,8 +65,17 @@ MARLIX_API void marlix_set_message_handler(marlix_message_handler handler, void*
 
 /* ---- Diagnostics and version --------------------------------------------------------- */
 
+/* The message switch: 1 (the default) shows a message for every refused call, 0 shows none.
+ * Any other value is refused with 2685, and that refusal's message is shown even while the
+ * switch is off. */
 MARLIX_API int Vx_Set_DebugDialog(int nEnable);
+/* The version text, "Version: 4.08 KT". nShowMessage 1 also shows it as an information
+ * message; 0 does not. Returns NULL (message 101) for any other value. The text lives in the
+ * library and stays valid, at the same address, until the library is unloaded; the next call
+ * writes it again. */
 MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
+/* The version number, 408 for 4.08; nShowMessage as for Vx_Get_DLL_Version. Returns 0
+ * (message 101) for a bad nShowMessage. */
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
 /* ---- Job and port -------------------------------------------------------------------- */
@@ -80,47 +102,76 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 #define MARLIX_PORT_NETWORK 5   /* selection 13 */
 #define MARLIX_PORT_DEVICE 6    /* selection 12 */
 
-/* Opens a job on port `selection` (0 to 6, 10 to 13; 0 is a file named by `filename`). */
+/* Opens a job on port `selection` (MARLIX_SELECTION_..., 0 to 6 or 10 to 13); `filename` is
+ * the port name: the path for 0 and 12, the queue for 10 (empty: the default), the printer
+ * number for 11, "host[:port]" for 13, empty or another COM port or device for 1 to 6 (see
+ * the README's "Ports"). Any job open before is forgotten and a new one starts: the
+ * stored format "TEMP" is defined on the device of the memory mode (modes 2 and 3 clear R:
+ * first). Returns 2041 for another selection (the job is reset all the same), or the port's
+ * failure code after message 115: 1 the system refused, 2 no such kind of port, 3 the name
+ * cannot be parsed or resolved, 4 the serial settings were refused. */
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename);
-/* Opens a job on a port of type `nPortType` (0 file, 1 serial port `nPort`, 2 selection
- * `nPort`, 3 selection 10, 4 USB, 5 network, 6 selection 12); other types open nothing. */
+/* Opens a job like Vx_CreatePrn on a port of type `nPortType` (MARLIX_PORT_...): 0 a file
+ * `filename`, 1 serial port `nPort` (1 to 6), 2 selection `nPort` with `filename`, 3 the
+ * spooler queue `filename`, 4 USB printer `filename`, 5 the network printer `filename`, 6
+ * the device `filename`. Another type starts the job but opens no port and returns 0. Also
+ * forgets a rendering context set with Vx_Set_PrinterDC. Returns 0 or the port's failure
+ * code (1 to 4, after message 115). */
 MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename);
-/* Opens the `nPort`-th (from 1) USB printer of the last enumeration. */
+/* Opens the `nPort`-th (from 1) USB printer of the last Vx_GetUSBBufferLen; 4002 (no
+ * message, no reset) when nPort is outside 1 to the number found, else as Vx_CreatePort. */
 MARLIX_API int Vx_CreateUSBPort(int nPort);
-/* Opens the `nPort`-th (from 1) network printer of the last enumeration. */
+/* Opens the `nPort`-th (from 1) network printer of the last Vx_GetNetPrinterBufferLen; 4004
+ * (no message, no reset) when nPort is outside 1 to the number found, else as
+ * Vx_CreatePort. */
 MARLIX_API int Vx_CreateNetPort(int nPort);
-/* Closes the port and releases the job's buffers. */
+/* Closes the port (waiting for the last bytes to leave) and releases the job's buffers and a
+ * rendering context the library made; an application's context stays set. Harmless when no
+ * job is open. */
 MARLIX_API void Vx_ClosePrn(void);
 
 /* ---- Raw data and discovery ---------------------------------------------------------- */
 
-/* Writes `length` bytes to the port now (IsImmediate non-zero; 1000 when not all were
- * sent) or queues them ahead of the next label (IsImmediate 0). */
+/* Raw bytes for the printer, `length` of them at `pbuf` (any bytes, sent unchanged).
+ * IsImmediate non-zero: written to the port now, outside the job; 1000 when the port took
+ * fewer. IsImmediate 0: queued, to go ahead of the next label. 2690 (message 101) for a
+ * null pbuf. */
 MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int length);
-/* Reads up to `length` bytes of the printer's replies, waiting up to dwTimeoutms
- * milliseconds; returns the number of bytes read. */
+/* Reads up to `length` bytes of the printer's replies into pbuf, waiting up to dwTimeoutms
+ * milliseconds for them (at least one read is made); returns the number of bytes read, 0
+ * for a null pbuf (message 101). Files and the spooler give no replies. */
 MARLIX_API unsigned int Vx_ReadData(char* pbuf, unsigned int length, unsigned int dwTimeoutms);
-/* Finds the USB printers; returns the length of their name list (0 when none). */
+/* Finds the USB printers and keeps their number for Vx_CreateUSBPort and
+ * Vx_GetUSBDeviceInfo; returns the length of their name list without its terminator (0 when
+ * none). */
 MARLIX_API int Vx_GetUSBBufferLen(void);
-/* Fills pbuf (at least Vx_GetUSBBufferLen() + 1 bytes) with the USB printer names, one a
- * line. */
+/* Fills pbuf, at least Vx_GetUSBBufferLen() + 1 bytes, with the USB printer names, "\n"
+ * between them. 4001 (no message) when there is none or pbuf is null. */
 MARLIX_API int Vx_EnumUSB(char* pbuf);
-/* Name and device path of USB printer nPort (1-based); a text is fetched only into a
- * buffer longer than it, and its length is stored back. */
+/* Name and device path of USB printer nPort (1 to the number Vx_GetUSBBufferLen found; else
+ * 4002, no message). For each non-null length pointer: when the text is shorter than
+ * *length, it is copied into the buffer (*length bytes at most, terminated) and *length
+ * becomes its length; otherwise buffer and length stay as they were. Returns 0. */
 MARLIX_API int Vx_GetUSBDeviceInfo(int nPort, char* pDeviceName, int* pDeviceNameLen,
                                    char* pDevicePath, int* pDevicePathLen);
-/* Finds the network printers; returns the length of their name list (0 when none). */
+/* Finds the network printers (see the README's "Printer lists") and keeps their number for
+ * Vx_CreateNetPort; returns the length of their name list (0 when none). */
 MARLIX_API int Vx_GetNetPrinterBufferLen(void);
-/* Fills pbuf (at least Vx_GetNetPrinterBufferLen() + 1 bytes) with the network printer
- * names, one a line. */
+/* Fills pbuf, at least Vx_GetNetPrinterBufferLen() + 1 bytes, with the network printer
+ * names, "\n" between them. 4003 (no message) when there is none or pbuf is null. */
 MARLIX_API int Vx_EnumNetPrinter(char* pbuf);
-/* Serial line settings: baud-rate code 0 to 15, byte size 0/7/8, parity 0 to 2 (none, odd,
- * even), stop bits 0 to 2, DSR, CTS and XON/XOFF 0 or 1. */
+/* The host's serial line, for the open line and every later serial open: nBaudRate a code
+ * 0 to 15 (110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400,
+ * 460800, 500000, 576000, 921600 baud), nByteSize 0 or 8 (eight data bits) or 7, nParity 0
+ * none, 1 odd, 2 even, nStopBits 0 or 1 (one) or 2, nDsr 1 waits for the DSR line, nCts 1
+ * RTS/CTS flow control, nXonXoff 1 software flow control (each 0 or 1). 2601 (message 101)
+ * for a value outside these; 4 when the line refuses the settings. */
 MARLIX_API int Vx_Set_Prncomport_PC(int nBaudRate, int nByteSize, int nParity, int nStopBits,
                                     int nDsr, int nCts, int nXonXoff);
-/* Progress report of large writes on standard error: on (non-zero) or off. */
+/* The progress report of writes over 64 KiB on standard error: on (non-zero) or off (0).
+ * Returns 0. */
 MARLIX_API int Vx_Set_ProcessDlg(int nShow);
-/* Port failures described on standard error: on (non-zero) or off. */
+/* A line on standard error for each port failure: on (non-zero) or off (0). Returns 0. */
 MARLIX_API int Vx_Set_ErrorDlg(int nShow);
 
 /* ---- Printer status ------------------------------------------------------------------ */
@@ -182,24 +233,39 @@ MARLIX_API int marlix_query_info(struct marlix_printer_info* info, unsigned time
 
 /* ---- Label output and stored formats ------------------------------------------------- */
 
-/* The output functions return 1000 when the port took fewer bytes than the job holds and
- * 3070 when the job could not be put together in memory; the job then stays as it was, so
- * the same call may be repeated. */
+/* Each label is a stored format: defined on the printer under the format name, recalled and
+ * printed in a quantity. The output functions send the whole job in one write: whatever was
+ * queued, the label and its quantity. After a complete write the job is ready for its next
+ * label, which starts empty under the same name; an output with nothing added since the
+ * last one reprints the stored label (only its recall is sent). They return 1000 when the
+ * port took fewer bytes than the job holds and 3070 when the job could not be put together
+ * in memory; the job then stays as it was, so the same call may be repeated. */
 
-/* Prints the label: `sets` labels of `copies` each (^PQ total, pause count, replicates). */
+/* Prints the label `sets` x `copies` times ("^PQ" total, `sets` labels between pauses,
+ * `copies` labels of each serial number, no pausing); both 1 or more, else 2460 (message
+ * 101). */
 MARLIX_API int Vx_Print_Out(int sets, int copies);
-/* Prints the label with the full quantity line; `nPause` 1 keeps pausing (",N"). */
+/* Prints the label with each quantity value given: `nTotal` labels (1 or more), `sets`
+ * between pauses and `copies` of each serial number (0 or more each); `nPause` 1 makes the
+ * printer pause after every `sets` labels, 0 not. 2463 (message 101) for a value outside. */
 MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause);
-/* Renames the stored format (at most 31 bytes) and restarts its definition. */
+/* Names the stored format (a command-safe name of at most 31 bytes) and starts its
+ * definition anew: what the label held so far is dropped, so call it before the label's
+ * first command. A refused name changes nothing; it is reported by message 101 only (there
+ * is no result). */
 MARLIX_API void Vx_Set_Format_New(const char* FormatName);
-/* Prints the form `form_out` stored on R (`mem_mode` 0) or B (1). */
+/* Prints the format `form_out` already stored on R: (`mem_mode` 0) or B: (1): `labset` x
+ * `copies` labels, `copies` between pauses, `labset` of each serial number (each 1 to
+ * 32767). The job's own label is not touched. 2461 (message 101) for a value outside or a
+ * name that is not command-safe; 1000 and 3070 as above. */
 MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out);
 
 /* How the printer reads the data of resident-font text and barcodes. As given (the
  * default): the bytes are sent unchanged and read in the printer's own character set.
- * UTF-8: the data is UTF-8, and every stored format the job defines from the next output on
- * starts with "^CI28", so each label and each reprint of it reads its fields as UTF-8. The
- * setting holds for every later job until it is changed. */
+ * UTF-8: the data is UTF-8, and every label printed while this is set starts its stored
+ * format with "^CI28", so the label and each reprint of it read their fields as UTF-8 (the
+ * bytes themselves are sent as given either way). The setting holds for every later job
+ * until it is changed. */
 #define MARLIX_FIELD_ENCODING_AS_GIVEN 0
 #define MARLIX_FIELD_ENCODING_UTF8 1
 
@@ -218,32 +284,60 @@ MARLIX_API int marlix_set_field_encoding(int encoding);
 #define MARLIX_STORAGE_DRAM 0  /* R:, the printer's DRAM */
 #define MARLIX_STORAGE_FLASH 1 /* B:, its flash memory */
 
-MARLIX_API int Vx_Set_Darkness(int darkness);        /* -30 to 30 */
-MARLIX_API int Vx_Set_Speed(int print);              /* 1 to 8 */
-MARLIX_API int Vx_Set_Backfeed(int distance);        /* at most 999 */
-MARLIX_API int Vx_Set_Origin(int y);                 /* 0 to 32000 */
-MARLIX_API int Vx_Set_Label(int Length);             /* 0 or more */
-MARLIX_API int Vx_Set_PrintWidth(int nDotWidth);     /* 0 or more */
-MARLIX_API int Vx_Set_Gap(int nPatern, int nGaplen); /* 0 to 65535, 5 to 65535 */
-MARLIX_API int Vx_Set_Mode(char mode);               /* C, P or T */
-MARLIX_API int Vx_Set_TPH(char mode);                /* T or D */
-MARLIX_API int Vx_Set_Paper(char mode);              /* Y or N */
-MARLIX_API int Vx_Set_Unit(char Unit);               /* D, I or M */
-MARLIX_API int Vx_Set_Mirror(char dir);              /* Y or N */
-/* The printer's serial port: baud 2400 to 38400, parity 0 none, 1 even, 2 odd. */
+/* Each setting goes into the label being composed, as the ZPL II command named; a value
+ * outside its range returns the number given (message 101) and adds nothing. Letters are
+ * taken in either case. */
+
+/* Darkness: the printer's darkness set to 16, then moved by `darkness`, -30 to 30 ("~SD16",
+ * "^MD"); else 2481. */
+MARLIX_API int Vx_Set_Darkness(int darkness);
+/* Print speed 1 to 8 ("^PR"); else 2485. */
+MARLIX_API int Vx_Set_Speed(int print);
+/* Tear-off position moved by `distance` dots, at most 999 ("~TA"); else 2430. */
+MARLIX_API int Vx_Set_Backfeed(int distance);
+/* Label home: y 0 to 32000 dots down, x always 0 ("^LH"); else 2420. */
+MARLIX_API int Vx_Set_Origin(int y);
+/* Label length in dots, 0 or more ("^LL"); else 2480. */
+MARLIX_API int Vx_Set_Label(int Length);
+/* Print width in dots, 0 or more ("^PW"); else 2489. */
+MARLIX_API int Vx_Set_PrintWidth(int nDotWidth);
+/* The printer's gap setting: pattern 0 to 65535, gap length 5 to 65535 ("^XY"); else 2488. */
+MARLIX_API int Vx_Set_Gap(int nPatern, int nGaplen);
+/* Print mode ("^MM"): 'T' tear-off, 'P' peel-off, 'C' cutter; else 2621. */
+MARLIX_API int Vx_Set_Mode(char mode);
+/* Media type ("^MT"): 'T' thermal transfer (ribbon), 'D' direct thermal; else 2486. */
+MARLIX_API int Vx_Set_TPH(char mode);
+/* Media tracking ("^MN"): 'Y' labels with gaps or notches, 'N' continuous media; else
+ * 2484. */
+MARLIX_API int Vx_Set_Paper(char mode);
+/* Unit of measure ("^MU"): 'D' dots, 'I' inches, 'M' millimetres; else 2487. */
+MARLIX_API int Vx_Set_Unit(char Unit);
+/* Mirror image ("^PM"): 'Y' mirrored, 'N' normal; else 2501. */
+MARLIX_API int Vx_Set_Mirror(char dir);
+/* The printer's own serial port ("^SC"): baud 2400, 4800, 9600, 19200 or 38400 (else
+ * 2582), parity 0 none, 1 even, 2 odd, data bits 7 or 8, stop bits 1 or 2 (else 2581). */
 MARLIX_API int Vx_Set_Prncomport(int baud, int parity, int data, int stop);
+/* Resets the printer as at power-on ("~JR"), ahead of the next label. */
 MARLIX_API void Vx_Set_Reset(void);
-/* Memory mode 0 to 3: where the stored format lives (R, B, B after clearing R, R after
- * clearing R). */
+/* The memory mode (MARLIX_MEMORY_..., 0 to 3; else 2622): where each job defines its stored
+ * format. It holds for every later job until changed; set it before opening the job. */
 MARLIX_API int Vx_Set_FlashMemory(int Status);
 
 /* ---- Stored objects ------------------------------------------------------------------ */
 
+/* Places the graphic `graphic_name` stored on R: (`memory` 0) or B: (1) at x, y, magnified
+ * `horizontal` x `vertical` times (1 to 10 each). 2241 (message 101) otherwise. */
 MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_name, int horizontal,
                                int vertical);
+/* Deletes the stored format `formatname` from R: (`memory` 0) or B: (1) when the label
+ * prints ("^EF"); "*" deletes them all. 2081 (message 101) otherwise. */
 MARLIX_API int Vx_Del_Format(int memory, const char* formatname);
+/* Deletes the stored graphic `graphicname` (".GRF" is added) from R: (`memory` 0) or B: (1),
+ * ahead of the next label ("^ID"). 2101 (message 101) otherwise. */
 MARLIX_API int Vx_Del_Graphic(int memory, const char* graphicname);
+/* Clears every object from R:, ahead of the next label. */
 MARLIX_API void Vx_Clear_Memory(void);
+/* Clears every object from B: (nMode 1) or R: (any other value), ahead of the next label. */
 MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 
 /* ---- Resident-font text, lines and boxes --------------------------------------------- */
@@ -254,22 +348,36 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
 #define MARLIX_ORIENTATION_INVERTED 3  /* I: turned 180 degrees */
 #define MARLIX_ORIENTATION_BOTTOM_UP 4 /* B: turned 270 degrees, read from bottom up */
 
-/* Text in the printer font `font`; a non-zero `increase` makes it a serialized field. */
+/* Text `data` in the printer's resident font `font` ('0', 'A' to 'H' or any other font
+ * letter the printer has) at x, y, in orientation `ori` (MARLIX_ORIENTATION_..., 1 to 4),
+ * characters `height` x `width` dots (1 to 1500; for 'A' to 'H' at most 90x50, 110x70,
+ * 180x100, 180x100, 280x150, 260x130, 600x400, 210x130). The bytes are sent as given
+ * (see marlix_set_field_encoding); "^", "~" and "\" print as themselves. A non-zero
+ * `increase` makes a serial number: the printer adds it on every further label of the run,
+ * digits counting in base 10 and every other byte in base 26. 2381 (message 101) for a bad
+ * position, orientation or null data; 2382 (message 104) for a size out of range. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
+/* A box with its top left corner at x, y, `width` x `height` dots outside, its border
+ * `thickness` dots; the three 1 to 32000. 2121 (message 101) otherwise. */
 MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness);
+/* A solid bar from x, y, `width` x `height` dots (each 1 to 32000). 2124 (message 101)
+ * otherwise. */
 MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height);
 
 /* ---- Setting injection --------------------------------------------------------------- */
 
-/* Sends `Source` (Type 0) or the content of the file named by `Source` (Type 1) ahead of
- * the next label, unchanged. */
+/* Sends `Source` itself (Type 0) or the bytes of the regular file named by `Source` (Type 1)
+ * ahead of the next label, unchanged. 2281 (message 101) for another Type or a null or
+ * empty Source; 2282 (message 103) when the file cannot be opened or read; 2284 (message
+ * 102) when its content does not fit in memory. */
 MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 
 /* ---- Barcodes ------------------------------------------------------------------------ */
 
-/* A non-zero `increase` makes a field a serialization field: the printer steps the data by
- * that much on every further label of a print run. */
+/* The printer encodes and draws every symbol from the field data, sent as given (see
+ * marlix_set_field_encoding). A non-zero `increase` makes a field a serialization field:
+ * the printer steps the data by that much on every further label of a print run. */
 
 /* Symbologies of Vx_Prn_Barcode (the `type` letter). */
 #define MARLIX_BARCODE_CODE11 '1'
@@ -290,16 +398,49 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
 #define MARLIX_BARCODE_UPC_A 'U'
 #define MARLIX_BARCODE_POSTNET 'Z'
 
-/* A linear barcode; `type` is the letter of its ZPL II command (1 2 3 8 9 A C E I J K L M
- * P S U Z), `human1` to `human5` the command's option letters. */
+/* A linear barcode at x, y in orientation `ori` (1 to 4): `narrow` the narrow bar in dots (1
+ * or more), `width` the wide bar (1 or more; only the ratio width / narrow is sent), `height`
+ * the bars' height (1 to 10000), `type` the symbology (MARLIX_BARCODE_..., either case),
+ * `data` the field data (for Code 128 data starting ">9" the rest is written as subset A
+ * values). `human1` to `human5` fill the symbology's options in order, Y or N unless said:
+ *   Code 11: check digit (Y one, N two), interpretation line, line above the code;
+ *   Interleaved 2 of 5: interpretation line, line above, Mod 10 check digit;
+ *   Code 39: Mod 43 check digit, interpretation line, line above;
+ *   EAN-8, EAN-13, Industrial and Standard 2 of 5, UPC/EAN extensions, POSTNET:
+ *     interpretation line, line above;
+ *   UPC-E, UPC-A, Code 93: interpretation line, line above, check digit printed;
+ *   Code 128: interpretation line, line above, UCC check digit, mode (U, N or A);
+ *   Codabar: check digit, interpretation line, line above, start and stop character (each
+ *     A, B, C, D, *, N, E or T);
+ *   LOGMARS: line above;
+ *   MSI: check digit selection (A to D), interpretation line, line above, check digit in
+ *     the interpretation line;
+ *   Plessey: check digit printed, interpretation line, line above.
+ * Unused letters are ignored. 2300 (message 101) for a bad position, orientation or size;
+ * 2301 (message 101) for another type; 2302 to 2348 for an option letter the symbology does
+ * not take (messages 300 to 304 name human1 to human5): Code 11 2302-2304, Interleaved 2 of 5
+ * 2305-2307, Code 39 2308-2310, EAN-8 2311-2312, UPC-E 2313-2315, Code 93 2316-2318, Code 128
+ * 2319-2322, EAN-13 2323-2324, Industrial 2 of 5 2325-2326, Standard 2 of 5 2327-2328,
+ * Codabar 2329-2333, LOGMARS 2334, MSI 2335-2338, UPC/EAN extensions 2339-2340, UPC-A
+ * 2341-2343, POSTNET 2344-2345, Plessey 2346-2348. */
 MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height, char type,
                               int increase, const char* data, char human1, char human2, char human3,
                               char human4, char human5);
+/* PDF417 at x, y: orientation `o` 1 to 4, row height `h` (1 or more), security level `s` 0 to
+ * 8, `c` data columns 1 to 30, `r` rows 3 to 90, `t` 1 truncated or 0 not, `narrow` the
+ * module width in dots (sent as given). 2021 (message 101) otherwise. */
 MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
                                const char* data, int increase);
+/* Data Matrix (ECC 200) at x, y: orientation `o` 1 to 4, element height `h` 1 to 9999, `c`
+ * columns and `r` rows 0 to 49 (0: chosen by the printer). 2023 (message 101) otherwise. */
 MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
                                    int increase);
-/* MaxiCode: `cZipCode2` is used in mode 2 only. */
+/* MaxiCode at x, y: `nMode` 2 (numeric postal code) or 3 (alphanumeric), symbol `nSymbol` of
+ * `nTotal` in a structured append (1 to 8 each), class of service `nClass` and country
+ * `nCountry` 1 to 999. The primary message is built from them and the postal code:
+ * `cZipCode1` (mode 2: at most 5 digits, with `cZipCode2` 4 more; mode 3: 6 characters,
+ * `cZipCode2` unused); `data` is the secondary message. 2018 (message 101) for a bad number,
+ * 2019 (message 101) for a mode 2 cZipCode1 over 5 bytes. */
 MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase);
@@ -312,9 +453,19 @@ MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, i
 #define MARLIX_QR_LEVEL_L 4 /* highest density */
 #define MARLIX_QR_INPUT_AUTOMATIC 1
 #define MARLIX_QR_INPUT_MANUAL 2
+/* QR Code at x, y: model `nModel` 1 or 2, magnification `nMagni` 1 to 10 (dots a module),
+ * error correction `nErr_Cor` (MARLIX_QR_LEVEL_..., 1 H to 4 L), input `nInput` 1 automatic
+ * or 2 manual (MARLIX_QR_INPUT_...). A non-zero `increase` serializes the data as digits in
+ * base 10 and other bytes in base 26 (a positive increase only). 2020 (message 101)
+ * otherwise. */
 MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
                                const char* data, int increase);
-/* RSS (GS1 DataBar); `data2`, the composite component, may be null or empty. */
+/* RSS (GS1 DataBar) at x, y: `ori` 'N', 'R', 'I' or 'B' (upper case only), `type` 0 to 6 in
+ * the printer's numbering (1 RSS-14, 2 truncated, 3 stacked, 4 stacked omnidirectional, 5
+ * limited, 6 expanded), magnification `scale` 0 to 10, bar `height` 0 or more, `seg`
+ * segments a row (expanded: an even number 0 to 22). `data1` is the linear component,
+ * `data2` the composite one (null or empty: none). No serialization. 2061 (message 101)
+ * otherwise. */
 MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int height, int seg,
                             const char* data1, const char* data2);
 
@@ -359,15 +510,30 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 #define MARLIX_ROTATE_HALF 2
 #define MARLIX_ROTATE_THREE_QUARTERS 3
 
-/* A colour BMP file at x, y, stored under its file name (without folder and extension,
- * at most 19 characters) in storage R (mem_mode 0) or B (1). */
+/* The picture functions turn a colour picture into black and white dots (a dot is black
+ * when red + green + blue <= 382), send it ahead of the label as a stored graphic on R:
+ * (mem_mode 0) or B: (1) and place it with its top left corner at x, y. Besides their own
+ * numbers they return 3000 (message 400) when no rendering context can be made and 3070
+ * when the graphic does not fit in memory. */
+
+/* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header) at
+ * its own size, stored under its file name (without folder and extension, at most 19
+ * characters). 2181 (message 101) for a bad argument or a file whose size cannot be read;
+ * 2182 (message 102) when the picture does not fit in memory; 3040 (message 404) when the
+ * file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it cannot be read
+ * whole, 3042 (message 406) when it is no BMP file this reads, 3043, 3046 (message 102) when
+ * it does not fit in memory. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
-/* The same at nWidth x nHeight dots (0: the picture's own), turned by rotate quarter turns
- * clockwise (0 to 3), stored as id_name. */
+/* The same at nWidth x nHeight dots (0 or more; 0: the picture's own), turned by `rotate`
+ * (MARLIX_ROTATE_..., 0 to 3 quarter turns clockwise), stored as id_name. Numbers as for
+ * Vx_Get_Graphic_ColorBMP. */
 MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, unsigned rotate,
                                          unsigned mem_mode, const char* id_name,
                                          const char* filename);
-/* The same from a bitmap handle; the handle stays the application's. */
+/* The same from a bitmap handle of marlix_create_bitmap; the handle stays the
+ * application's. 2181 (message 101) for a bad argument, 2182 (message 102) for no memory,
+ * 3042 (message 406) for a destroyed or unknown handle, 3065 (message 408) when no drawing
+ * surface can be had. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
                                                unsigned rotate, unsigned mem_mode,
                                                const char* id_name, marlix_bitmap* hbm);
@@ -386,25 +552,36 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHe
 #define MARLIX_UNICODE_UTF16BE 2
 #define MARLIX_UNICODE_UTF8 3
 
-/* Text in a TrueType face (any face fontconfig can find; a missing face is replaced by a
- * similar one), rendered on the host and sent as a stored graphic named id_name, placed at
- * x, y. FSize/FHeight: > 0 cell height, < 0 character height, 0 the face's default, in
- * dots. Fspin: 0 or 1 left to right, 2 top to bottom, 3 upside down, 4 bottom to top.
- * data: multibyte text in the locale's character set (Windows-1252 in the C locale),
- * lines separated by CR LF. mem_mode: 0 storage R, 1 storage B. */
+/* Text in a TrueType face, rendered on the host and sent as a stored graphic named id_name
+ * on R: (mem_mode 0) or B: (1), placed with its top left corner at x, y.
+ * - FType: the face name (any face fontconfig finds; a missing face is replaced by a similar
+ *   one; null: "Times New Roman").
+ * - FSize, FHeight: in dots, > 0 the cell height, < 0 the character (em) height, 0 a
+ *   default of 16; FWidth: the average character width, 0 the face's own proportions.
+ * - Fspin: the direction (MARLIX_SPIN_..., 0 to 4; else 3020); FWeight 1 to 900 (0: 400,
+ *   normal; 700 bold; else 3021); FItalic, FUnline, FStrikeOut: non-zero for italic,
+ *   underlined, struck out.
+ * - data: multibyte text in the locale's character set (Windows-1252 in the C locale),
+ *   lines separated by CR LF.
+ * 2411 for a bad position, name, data or mem_mode (message 101) or a text too large to
+ * render (message 102); 3000 and 3070 as for the picture functions. */
 MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, int Fspin,
                                     int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                     const char* id_name, const char* data, unsigned mem_mode);
+/* The same with the character height FHeight and the average character width FWidth. */
 MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
                                       int Fspin, int FWeight, int FItalic, int FUnline,
                                       int FStrikeOut, const char* id_name, const char* data,
                                       unsigned mem_mode);
-/* Unicode text: encoding 0 by the byte-order mark (kept as the first character), 1 UTF-16,
- * 2 UTF-16 big-endian, 3 UTF-8; zero-terminated. */
+/* The same with Unicode text, zero-terminated, in `encoding` (MARLIX_UNICODE_...): 0 by the
+ * byte-order mark (kept as the first character), 1 UTF-16, 2 UTF-16 big-endian, 3 UTF-8.
+ * Also 2411 for null data or an encoding outside 0 to 3 (message 101), malformed UTF-8
+ * (message 201), or encoding 0 without a byte-order mark (message 202). */
 MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FType, int Fspin,
                                         int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                         const char* id_name, const void* data, int encoding,
                                         unsigned mem_mode);
+/* Vx_Prn_Text_TrueType_Uni under its other name (its trace records say which was called). */
 MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FType, int Fspin,
                                          int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                          const char* id_name, const void* data, int encoding,
@@ -413,12 +590,20 @@ MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FT
 /* ---- Chinese bitmap fonts ------------------------------------------------------------ */
 
 /* Opens the seven ETen glyph files (STDFONT1.15, STDFONTS.15, SPCFONT.15, SPCFSUPP.15,
- * STDFONT.24, SPCFONT.24, SPCFSUPP.24) of the folder `path`. Every conversion of a picture
- * or text closes them again, so call it before each Chinese text. */
+ * STDFONT.24, SPCFONT.24, SPCFSUPP.24, spelled so) of the folder `path`. Every conversion of
+ * a picture or text closes them again, so call it before each Chinese text. 2261 (message
+ * 101) for a null path; 2262 to 2268 (message 103) when the first to the seventh file cannot
+ * be opened. */
 MARLIX_API int Vx_Open_ChineseFont(const char* path);
-/* Draws the Big5 text `data` in the 15-dot (fonttype 0) or 24-dot (1) font, stores it in the
- * printer as the graphic `id_name` on R: (mem_mode 0) or B: (1) and places it at x, y after
- * the label's stored format. */
+/* Chinese font types of Vx_Prn_Text_Chinese. */
+#define MARLIX_CHINESE_15_DOTS 0
+#define MARLIX_CHINESE_24_DOTS 1
+
+/* Draws the Big5 text `data` (two bytes a character) in the 15-dot (fonttype 0) or 24-dot
+ * (1) font, stores it in the printer as the graphic `id_name` on R: (mem_mode 0) or B: (1)
+ * and places it at x, y on the label, after the stored format (a reprint does not carry
+ * it). 2401 (message 101) for a bad argument or a text that makes no picture; 3010 (message
+ * 401) when the glyph files are not open; 3000 and 3070 as for the picture functions. */
 MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
                                    const char* data, int mem_mode);
 
@@ -452,14 +637,20 @@ typedef marlix_logfont LOGFONTA;
 
 /* Renders the characters 32 to 127 and every byte from 128 up that occurs in data in the
  * face logfont describes (its height scaled by dpi / 100; dpi 203 or 300), queues them as
- * printer font `font` (A to Z), then prints data with it like Vx_Prn_Text_SoftFont. Sets
- * logfont->lfEscapement to 0. */
+ * printer font `font` (A to Z, either case), then prints data with it like
+ * Vx_Prn_Text_SoftFont. Sets logfont->lfEscapement to 0. No trace. 2383 (message 101) for a
+ * bad font letter, dpi, null logfont or data; 2387 (no message) when the font would exceed
+ * 307200 bytes; 3000 (messages 400 and 203) when no rendering context can be made; 3070
+ * (message 203) when the font does not fit in memory; otherwise as Vx_Prn_Text_SoftFont. */
 MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
                                 marlix_logfont* logfont, const char* data);
-/* Text in a soft font made earlier; ori 1 to 4; height and width 1 to 1500. */
+/* Text `data` in the soft font `font` (A to Z) made earlier, at x, y, orientation `ori` 1 to
+ * 4, characters `height` x `width` (1 to 1500); one glyph per byte; "^", "~" and "\" print as
+ * themselves. No trace. 2383 (message 101) for a bad position, orientation, letter or null
+ * data; 2384 (message 104) for a size out of range. */
 MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
                                     const char* data);
-/* Vx_Prn_Text without a trace record: "^", "~" and "\" in data are sent as data. */
+/* Vx_Prn_Text without a trace record; the same arguments and numbers. */
 MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
                              const char* data);
 
@@ -467,8 +658,10 @@ MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int w
 } /* extern "C" */
 
 /* A packed DIB in memory (information header, palette, uncompressed pixel rows) at x, y,
- * nWidth x nHeight dots (0: the picture's own), stored as id_name. Run-length, JPEG and PNG
- * rows are refused (2201). Exported under its C++ name. */
+ * nWidth x nHeight dots (0: the picture's own), stored as id_name on R: (mem_mode 0) or B:
+ * (1), like the picture functions above. 2201 (message 101) for a bad argument or
+ * run-length, JPEG or PNG rows; 2202 (message 102) when the picture does not fit in memory.
+ * The data stays the application's. No trace. Exported under its C++ name. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
                                            const char* id_name, unsigned char* dib_data);
 #endif

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -98,6 +99,14 @@ bool is_ascii_charset(const std::string& charset) {
          ::strcasecmp(charset.c_str(), "US-ASCII") == 0;
 }
 
+// Character sets in which every byte below 0x80 is the ASCII character (as in Windows-1252,
+// which the ASCII-only ones are read as).
+bool keeps_ascii(const std::string& charset) {
+  return is_ascii_charset(charset) || ::strcasecmp(charset.c_str(), "UTF-8") == 0 ||
+         ::strcasecmp(charset.c_str(), "CP1252") == 0 ||
+         ::strncasecmp(charset.c_str(), "ISO-8859-", 9) == 0;
+}
+
 void append_utf32le(std::u32string& out, const char* bytes, std::size_t count) {
   for (std::size_t i = 0; i + 3 < count; i += 4) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes + i);
@@ -131,9 +140,15 @@ const std::string& locale_charset() {
 }
 
 std::u32string decode_multibyte(std::string_view bytes, const std::string& charset) {
+  std::u32string text;
+  if (keeps_ascii(charset) && std::ranges::all_of(bytes, [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+      })) {
+    text.assign(bytes.begin(), bytes.end());  // the common case needs no converter
+    return text;
+  }
   iconv_t descriptor =
       charsets().converter("UTF-32LE", is_ascii_charset(charset) ? "CP1252" : charset);
-  std::u32string text;
   if (descriptor == Charsets::kNoConverter) {
     for (char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
     return text;

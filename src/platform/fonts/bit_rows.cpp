@@ -96,19 +96,31 @@ void fill_span(const BitRows& rows, int y, int x0, int x1) {
   row[last] |= tail;
 }
 
-void or_row(const BitRows& rows, int y, int x, const unsigned char* padded, int count) {
-  if (y < 0 || y >= rows.height || count <= 0) return;
-  unsigned char* row = rows.row(y);
+void or_rows(const BitRows& rows, int x, int y, const PaddedRows& source) {
+  const int first = std::max(0, -y);
+  const int last = std::min(source.rows, rows.height - y);
+  if (first >= last || source.width <= 0) return;
   const int row_bytes = bytes_of(rows.width);
-  const int begin = std::max(0, x >> 3);  // arithmetic shift: rounds down
-  const int end = std::min(row_bytes, ((x + count - 1) >> 3) + 1);
-  const unsigned char edge = last_byte_mask(rows.width);
-  for (int k = begin; k < end; ++k) {
-    // The 8 dots of the source that land on byte k start `p` dots into it (p >= -7).
-    const int p = 8 * k - x;
-    const unsigned window = static_cast<unsigned>(padded[(p >> 3) + 1]) << 8 | padded[(p >> 3) + 2];
-    const auto dots = static_cast<unsigned char>(window >> (8 - (p & 7)));
-    row[k] |= k == row_bytes - 1 ? dots & edge : dots;
+  const int byte = x >> 3;  // arithmetic shift: rounds down
+  const int shift = x & 7;  // dots the source lies right of a byte boundary
+  const int begin = std::max(0, byte);
+  int end = std::min(row_bytes, ((x + source.width - 1) >> 3) + 1);
+  // The last byte of rows whose width is no whole number of bytes takes only its own dots.
+  const bool cut_last = end == row_bytes && rows.width % 8 != 0;
+  if (cut_last) --end;
+  const unsigned char last_mask = last_byte_mask(rows.width);
+  for (int line = first; line < last; ++line) {
+    unsigned char* row = rows.row(y + line);
+    const unsigned char* from = source.data + static_cast<std::size_t>(line) * source.pitch;
+    // Byte k takes the last `shift` dots of source byte k - byte - 1 and the first
+    // 8 - shift of source byte k - byte; the zero bytes around each source row stand in
+    // for the bytes it lacks.
+    auto dots = [&](int k) {
+      const unsigned char* at = from + (k - byte);
+      return static_cast<unsigned char>(at[0] << (8 - shift) | at[1] >> shift);
+    };
+    for (int k = begin; k < end; ++k) row[k] |= dots(k);
+    if (cut_last && end >= begin) row[end] |= static_cast<unsigned char>(dots(end) & last_mask);
   }
 }
 

@@ -19,10 +19,18 @@ struct BitRows {
 // Sets the dots [x0, x1) of row y black; the part off the rows is dropped.
 void fill_span(const BitRows& rows, int y, int x0, int x1);
 
-// ORs a row of `count` dots into row y at column x (bits from the second byte of
-// `padded`; one zero byte before and one after the dots, and the bits beyond `count` 0).
-// Dots off the rows are dropped.
-void or_row(const BitRows& rows, int y, int x, const unsigned char* padded, int count);
+// Rows of `width` dots read 8 at a time from any dot on: each row is (width + 7) / 8
+// bytes with a zero byte before and after it (`pitch` bytes apart), bits beyond the width 0.
+struct PaddedRows {
+  const unsigned char* data = nullptr;
+  std::size_t pitch = 0;  // (width + 7) / 8 + 2
+  int width = 0;
+  int rows = 0;
+};
+
+// ORs `source` into `rows` with its top left dot at (x, y), 8 dots a step. Dots off the
+// rows are dropped.
+void or_rows(const BitRows& rows, int x, int y, const PaddedRows& source);
 
 enum class Turn {
   kHalf,              // (x, y) to (W-1-x, H-1-y)

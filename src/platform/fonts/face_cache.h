@@ -6,12 +6,16 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "fonts/bit_rows.h"
 
 namespace marlix::text {
 
@@ -29,19 +33,43 @@ struct Glyph {
   std::size_t pitch = 0;  // (width + 7) / 8 + 2
   std::vector<unsigned char> bits;
 
-  const unsigned char* padded_row(int y) const {
-    return bits.data() + static_cast<std::size_t>(y) * pitch;
-  }
+  PaddedRows dots() const { return {bits.data(), pitch, width, rows}; }
 };
 
-// What makes one glyph differ from another of the same face.
-struct GlyphKey {
+// What makes the glyphs of one face differ: the size and the synthetic styles, and
+// whether they are looked up by character or (for shaped text) by glyph index.
+struct GlyphStyle {
   unsigned ppem;
   long x_scale;
   bool bold;
   bool italic;
-  char32_t character;
-  auto operator<=>(const GlyphKey&) const = default;
+  bool by_index;
+  auto operator<=>(const GlyphStyle&) const = default;
+};
+
+// The rendered glyphs of one style, by character or glyph index; the first 256 codes are
+// found without a search.
+class GlyphSet {
+ public:
+  const Glyph* find(char32_t code) const {
+    if (code < kDirect) return direct_[code];
+    auto known = others_.find(code);
+    return known != others_.end() ? &known->second : nullptr;
+  }
+  const Glyph* keep(char32_t code, Glyph glyph) {
+    const Glyph* kept = &others_.insert_or_assign(code, std::move(glyph)).first->second;
+    if (code < kDirect) direct_[code] = kept;
+    return kept;
+  }
+  void clear() {
+    others_.clear();
+    direct_.fill(nullptr);
+  }
+
+ private:
+  static constexpr char32_t kDirect = 256;
+  std::array<const Glyph*, kDirect> direct_{};
+  std::unordered_map<char32_t, Glyph> others_;  // nodes stay where they are
 };
 
 // One opened face file, shared by every font made from it.
@@ -64,23 +92,21 @@ class FaceEntry {
   }
 
   // Hinting a glyph costs far more than drawing it: every glyph is rendered once. The
-  // cache is emptied when its dots would pass kGlyphCacheBytes.
-  const Glyph* cached(const GlyphKey& key) const {
-    auto known = glyphs_.find(key);
-    return known != glyphs_.end() ? &known->second : nullptr;
-  }
-  const Glyph* keep(const GlyphKey& key, Glyph glyph) {
+  // sets stay for the life of the face; their glyphs are dropped when their dots would
+  // pass kGlyphCacheBytes.
+  GlyphSet& glyphs(const GlyphStyle& style) { return sets_[style]; }
+  const Glyph* keep(GlyphSet& set, char32_t code, Glyph glyph) {
     if (cached_bytes_ + glyph.bits.size() > kGlyphCacheBytes) {
-      glyphs_.clear();
+      for (auto& [style, each] : sets_) each.clear();
       cached_bytes_ = 0;
     }
     cached_bytes_ += glyph.bits.size();
-    return &glyphs_.emplace(key, std::move(glyph)).first->second;
+    return set.keep(code, std::move(glyph));
   }
 
  private:
   static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
-  std::map<GlyphKey, Glyph> glyphs_;
+  std::map<GlyphStyle, GlyphSet> sets_;
   std::size_t cached_bytes_ = 0;
   FT_Face face_;
   std::string family_;

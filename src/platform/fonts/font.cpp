@@ -157,6 +157,8 @@ std::optional<Font> Font::create(const FontDescription& description) {
   font.strike_out_thickness_ = std::max(1, scaled(units.strike_out_thickness));
   font.strike_out_top_ =
       line_top(m.ascent, FT_MulFix(units.strike_out_position, em), font.strike_out_thickness_);
+  font.glyphs_ = &entry->glyphs(
+      {font.ppem_, font.x_scale_, font.synthetic_bold_, font.synthetic_italic_, false});
   return font;
 }
 
@@ -165,8 +167,7 @@ const std::string& Font::family() const {
 }
 
 const Glyph* Font::glyph(char32_t character) const {
-  const GlyphKey key{ppem_, x_scale_, synthetic_bold_, synthetic_italic_, character};
-  if (const Glyph* known = face_->cached(key)) return known;
+  if (const Glyph* known = glyphs_->find(character)) return known;
   FT_Face face = face_->face();
   if (!face_->use_size(ppem_)) return nullptr;
   if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), kLoadFlags) != 0) return nullptr;
@@ -198,7 +199,7 @@ const Glyph* Font::glyph(char32_t character) const {
     if (bitmap.width % 8 != 0)
       to[row_bytes - 1] &= static_cast<unsigned char>(0xFF00u >> (bitmap.width % 8));
   }
-  return face_->keep(key, std::move(glyph));
+  return face_->keep(*glyphs_, character, std::move(glyph));
 }
 
 Extent Font::extent(std::u32string_view text) const {
@@ -226,13 +227,7 @@ void Font::draw_line(const BitRows& target, int left, int top, std::u32string_vi
   for (char32_t character : text) {
     const Glyph* g = glyph(character);
     if (g == nullptr) continue;
-    const int x = pen + g->left;
-    const int y = top + metrics_.ascent - g->top;
-    const int first = std::max(0, -y);
-    const int end = std::min(g->rows, target.height - y);
-    for (int row = first; row < end; ++row) {
-      or_row(target, y + row, x, g->padded_row(row), g->width);
-    }
+    or_rows(target, pen + g->left, top + metrics_.ascent - g->top, g->dots());
     pen += g->advance;
   }
   auto rule = [&](int rule_top, int thickness) {

@@ -44,6 +44,7 @@ struct AbcWidths {
 };
 
 class FaceEntry;
+class GlyphSet;
 struct Glyph;
 
 // A face at the size and styles of one description.
@@ -74,6 +75,7 @@ class Font {
   const Glyph* glyph(char32_t character) const;
 
   FaceEntry* face_ = nullptr;
+  GlyphSet* glyphs_ = nullptr;  // the face's glyphs at this size and style
   unsigned ppem_ = 0;
   long x_scale_ = 0x10000;  // 16.16 horizontal stretch from the width
   bool underline_ = false;

@@ -72,8 +72,9 @@ TEST(BitRowsTest, RowsAndSpansAreCutAtBothEdges) {
   const std::vector<int> source{1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1};
   for (int x = -12; x <= 22; ++x) {
     TestRows target(21, 1);
-    text::or_row(target.rows, 0, x, padded, 11);
-    text::or_row(target.rows, 1, x, padded, 11);  // off the rows: nothing
+    text::or_rows(target.rows, x, 0, {padded, 4, 11, 1});
+    text::or_rows(target.rows, x, 1, {padded, 4, 11, 1});   // off the rows: nothing
+    text::or_rows(target.rows, x, -1, {padded, 4, 11, 1});  // off the rows: nothing
     const Dots dots = dots_of(target.rows);
     for (int column = 0; column < 21; ++column) {
       const int u = column - x;
