@@ -40,7 +40,6 @@ class JobTest : public ::testing::Test {
   std::string format() const { return std::string(core::job().format.view()); }
   std::string tail() const { return std::string(core::job().tail.view()); }
   std::string send() const { return std::string(core::job().send.view()); }
-  std::string graphic() const { return std::string(core::job().graphic.view()); }
 
   // A folder of this test's own, removed afterwards.
   const std::filesystem::path& scratch() const { return scratch_; }

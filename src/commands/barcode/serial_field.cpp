@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state.h"
+
 namespace marlix::barcode {
 namespace {
 
@@ -24,10 +26,20 @@ char digit_letter_mask(unsigned char byte) {
   return is_digit(byte) ? 'D' : 'A';
 }
 
+bool is_utf8_continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// One place per byte; for UTF-8 fields one per character, as the printer counts them under
+// "^CI28" (a multibyte character is never split into places).
 std::string mask_of(std::string_view data, MaskClassifier classify) {
+  const bool utf8 = core::job().field_encoding == MARLIX_FIELD_ENCODING_UTF8;
   std::string mask;
   mask.reserve(data.size());
-  for (char byte : data) mask.push_back(classify(static_cast<unsigned char>(byte)));
+  for (char byte : data) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (!(utf8 && is_utf8_continuation(value))) mask.push_back(classify(value));
+  }
   return mask;
 }
 

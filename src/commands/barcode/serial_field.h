@@ -2,7 +2,8 @@
 // string and "^FS\r\n", in place of the plain "^FS\r\n". The printer then steps the field
 // data by the increment on every further label of a print run.
 //
-// The mask has one character per data byte and says in which set the byte counts; the
+// The mask has one character per data byte (per character for UTF-8 fields, see
+// marlix_set_field_encoding) and says in which set it counts; the
 // increment string is the magnitude of `increase` written in those sets, aligned with the
 // right end of the data. Both are formed from the caller's data alone (never a prefix the
 // library writes and never the field's protected form), and grow with the data: there is

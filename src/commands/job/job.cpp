@@ -20,15 +20,14 @@ constexpr std::size_t kAddressField = 20;
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kWriteTimeoutMs = 5000;
 
-// What every opening resets first: job number, lengths, format name; the send and graphic
-// buffers are released.
+// What every opening resets first: job number, lengths, format name; the send buffer is
+// released.
 void reset_job() {
   Job& j = job();
   j.job_number = 0;
   j.format.clear();
   j.tail.clear();
   j.send.release();
-  j.graphic.release();
   j.format_name = marlix::label::kInitialFormatName;
 }
 
@@ -125,7 +124,6 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.format.release();
   j.tail.release();
   j.send.release();
-  j.graphic.release();
   j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.

@@ -62,30 +62,39 @@ bool reprints_stored_format() {
   return j.format_stored && j.format.length() == j.definition_start;
 }
 
+// Sends what `compose` appended to the send buffer (true when all of it fitted). A job that
+// cannot be put together in memory is not sent in part (the printer would get a fragment
+// while the caller is told it printed), and a short write leaves every buffer as it was
+// before the call too, so repeating it sends the job once. After a complete write nothing
+// is queued: the send and tail buffers are empty.
+template <typename Compose>
+int send_job(Compose compose) {
+  const Rollback before;
+  const int result = !compose()            ? result::kOutOfMemory
+                     : write_send_buffer() ? 0
+                                           : result::kShortWrite;
+  if (result != 0) {
+    before.restore();
+    return result;
+  }
+  job().send.clear();
+  job().tail.clear();
+  return 0;
+}
+
 // The job: whatever the send buffer already held, the label (or the recall of the stored
-// one), the quantity line. A job that cannot be put together in memory is not sent in part
-// (the printer would get a fragment while the caller is told it printed), and a short write
-// leaves every buffer as it was before the call too, so repeating it sends the job once.
-// After a complete write the job is ready for its next label: a fresh definition, nothing
-// queued.
+// one), the quantity line. After a complete write the job is ready for its next label: a
+// fresh definition of the stored format, which the printer now holds.
 int print_label(const Line& quantity) {
   Job& j = job();
-  const Rollback before;
-  const bool composed =
-      (reprints_stored_format()
-           ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
-           : compose_label()) &&
-      j.send.append(quantity) == 0;
-  if (!composed) {
-    before.restore();
-    return result::kOutOfMemory;
+  if (int error = send_job([&] {
+        return (reprints_stored_format()
+                    ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
+                    : compose_label()) &&
+               j.send.append(quantity) == 0;
+      })) {
+    return error;
   }
-  if (!write_send_buffer()) {
-    before.restore();
-    return result::kShortWrite;
-  }
-  j.send.clear();
-  j.tail.clear();
   marlix::label::restart_definition();
   j.format_stored = true;
   return 0;
@@ -150,25 +159,15 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
                               {is_command_safe_name(form_out), kError}})) {
     return error;
   }
+  // Once printed, the tail is emptied: a second form of the job must not print this one
+  // again.
   Job& j = job();
-  const Rollback before;
-  const bool composed =
-      j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
-                                       << "^FS\r\n^PQ" << copies * labset << ',' << copies << ','
-                                       << labset << ",Y^FS\r\n^XZ\r\n") == 0 &&
-      j.send.append(j.tail) == 0;
-  if (!composed) {
-    before.restore();
-    return result::kOutOfMemory;
-  }
-  if (!write_send_buffer()) {
-    before.restore();
-    return result::kShortWrite;
-  }
-  // Printed: a second form of the job must not print this one again.
-  j.send.clear();
-  j.tail.clear();
-  return 0;
+  return send_job([&] {
+    return j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
+                                            << "^FS\r\n^PQ" << copies * labset << ',' << copies
+                                            << ',' << labset << ",Y^FS\r\n^XZ\r\n") == 0 &&
+           j.send.append(j.tail) == 0;
+  });
 }
 
 MARLIX_API int marlix_set_field_encoding(int encoding) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "raster/surface.h"
+#include "raster/one_bit_image.h"
 
 namespace marlix::graphics {
 
@@ -53,10 +53,11 @@ std::uint64_t dib_stride(const InfoHeader& header);
 // Stride x height (height taken as unsigned); nullopt when the product cannot be held.
 std::optional<std::uint64_t> dib_pixel_bytes(const InfoHeader& header);
 
-// Draws the whole packed DIB stretched onto all of `target` through its palette (16 and 32
-// bits per dot with the default masks, 5-5-5 and 8-8-8, whatever the compression field
-// says). A picture whose depth or planes cannot be drawn leaves the target as it was.
-// False when a work block cannot be had.
-bool draw_packed_dib(const unsigned char* dib, Surface& target);
+// Draws the whole packed DIB through its palette (16 and 32 bits per dot with the default
+// masks, 5-5-5 and 8-8-8, whatever the compression field says) as draw_picture does, into
+// `out`. A picture whose depth or planes cannot be drawn leaves `out` white. False when
+// the scratch rows cannot be had.
+bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_t height,
+                     unsigned rotate, OneBitImage& out);
 
 }  // namespace marlix::graphics

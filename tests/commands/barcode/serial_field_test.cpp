@@ -5,6 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "marlix/marlix.h"
+#include "support/job_fixture.h"
+
 namespace marlix::barcode {
 namespace {
 
@@ -75,6 +78,20 @@ TEST(DigitLetterSerialField, EveryNonDigitCountsFromA) {
   for (const TailCase& c : cases) {
     EXPECT_EQ(digit_letter_tail(c.data, c.increase), c.tail) << c.data << " " << c.increase;
   }
+}
+
+// Under "^CI28" the printer counts characters: a multibyte character is one place.
+class Utf8SerialField : public testing::JobTest {};
+
+TEST_F(Utf8SerialField, AMultibyteCharacterIsOnePlace) {
+  const std::string data =
+      "\xC3\x9C-\xE2\x82\xAC"
+      "9";  // "Ü-€9"
+  EXPECT_EQ(four_class_tail(data, 1), "^SF%%%%%%D,1^FS\r\n") << "as given: one place a byte";
+  ASSERT_EQ(marlix_set_field_encoding(MARLIX_FIELD_ENCODING_UTF8), 0);
+  EXPECT_EQ(four_class_tail(data, 1), "^SF%%%D,1^FS\r\n");
+  EXPECT_EQ(four_class_tail(data, 10), "^SF%%%D,%%%0^FS\r\n");
+  EXPECT_EQ(digit_letter_tail(data, 27), "^SFAAAD,C7^FS\r\n");
 }
 
 TEST(SerialField, EndFieldIsPlainForAFixedField) {

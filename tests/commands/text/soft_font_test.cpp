@@ -122,7 +122,6 @@ TEST_F(SoftFontTest, MakesTheFontDownloadAndPrintsTheText) {
   EXPECT_TRUE(inked);
 
   EXPECT_EQ(format(), "^FO10,20^A@N,30,30,E:BFONT.FNT^FDHELLO^FS\r\n");
-  EXPECT_EQ(graphic(), "");
   EXPECT_EQ(trace(), "");  // no trace records
   EXPECT_TRUE(messages.empty());
 }
@@ -178,9 +177,8 @@ TEST_F(SoftFontTest, BytesFrom128UpAddRecordsInCodeOrder) {
 }
 
 TEST_F(SoftFontTest, EachFontCarriesItsOwnCellAndOnlyItsOwnTextIsSent) {
-  // An earlier graphic download still in the graphic buffer is not sent again.
+  // An earlier graphic download is not sent again.
   ASSERT_EQ(Vx_Prn_Text_TrueType(0, 0, 30, nullptr, 1, 0, 0, 0, 0, "G", "x", 0), 0);
-  ASSERT_FALSE(graphic().empty());
   core::job().send.clear();
   LOGFONTA large = logfont("Liberation Serif", 30);
   ASSERT_EQ(Vx_Make_SoftFont(0, 0, 1, 'C', 20, 20, 300, &large, ""), 0);
@@ -226,12 +224,10 @@ TEST_F(SoftFontTest, TheTextIsCheckedAfterTheFontWasQueued) {
             (std::vector<Message>{{"Vx_Prn_Text_SoftFont()", "The argument is error.", 48}}));
   EXPECT_EQ(parse_soft_font(send()).count, 96);
   EXPECT_EQ(format(), "");
-  EXPECT_EQ(graphic(), "");
 }
 
 TEST_F(SoftFontTest, AFontTextOf307200BytesOrMoreIsDropped) {
   ASSERT_EQ(Vx_Prn_Text_TrueType(0, 0, 30, nullptr, 1, 0, 0, 0, 0, "G", "x", 0), 0);
-  const std::string earlier = graphic();
   core::job().send.clear();
   core::job().format.clear();
   LOGFONTA huge = logfont("Liberation Sans", 200);
@@ -239,7 +235,6 @@ TEST_F(SoftFontTest, AFontTextOf307200BytesOrMoreIsDropped) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(send(), "");
   EXPECT_EQ(format(), "");
-  EXPECT_EQ(graphic(), earlier);
 }
 
 TEST_F(SoftFontTest, AFontPastTheLimitIsRefusedWithoutRenderingTheRest) {
@@ -251,7 +246,6 @@ TEST_F(SoftFontTest, AFontPastTheLimitIsRefusedWithoutRenderingTheRest) {
   core::fail_allocations_after(-1);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(send(), "");
-  EXPECT_EQ(graphic(), "");
 }
 
 TEST_F(SoftFontTest, NoContextGivesItsErrorThenTheFontMessage) {

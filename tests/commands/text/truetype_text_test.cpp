@@ -136,11 +136,9 @@ TEST_F(TrueTypeTextTest, MultibyteFunctionsRenderMultibyteTextAfterAUnicodeCall)
                                      "A\0B\0\0",
                                      0, 0),
             0);
-  EXPECT_EQ(core::job().wide_text, 1);
   core::job().send.clear();
   ASSERT_EQ(Vx_Prn_Text_TrueType_W(0, 0, 40, 0, "Liberation Sans", 1, 0, 0, 0, 0, "M", "Zug", 0),
             0);
-  EXPECT_EQ(core::job().wide_text, 0);
   const Dots expected = freetype_line("Liberation Sans", 40, U"Zug").dots;
   EXPECT_EQ(sent_graphic(expected.width), expected);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "marlix/marlix.h"
+#include "read_back.h"
 #include "support/job_fixture.h"
 
 namespace marlix::e2e {
@@ -24,18 +25,6 @@ struct Symbol {
   std::string decoded;
 };
 
-// Output of a shell command, or "" when it could not run.
-std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-      output.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return output;
-}
-
 std::string quoted(const std::filesystem::path& path) {
   std::string text = "'";
   text.append(path.string()).push_back('\'');
@@ -46,13 +35,13 @@ std::string quoted(const std::filesystem::path& path) {
 // bytes of the symbol for ZXingReader, which reads small symbols best cropped with a margin.
 std::string decode(const Symbol& symbol, const std::filesystem::path& picture) {
   if (symbol.decoder == Decoder::kZbar) {
-    return run("zbarimg -q --raw " + quoted(picture) + " 2>/dev/null");
+    return command_output("zbarimg -q --raw " + quoted(picture) + " 2>/dev/null");
   }
   const auto cropped = picture.parent_path() / ("cropped-" + picture.filename().string());
-  run("convert " + quoted(picture) + " -trim +repage -bordercolor white -border 40 " +
-      quoted(cropped));
-  return run(std::string("ZXingReader -bytes -format ") + symbol.zxing_format + " " +
-             quoted(cropped) + " 2>/dev/null");
+  command_output("convert " + quoted(picture) + " -trim +repage -bordercolor white -border 40 " +
+                 quoted(cropped));
+  return command_output(std::string("ZXingReader -bytes -format ") + symbol.zxing_format + " " +
+                        quoted(cropped) + " 2>/dev/null");
 }
 
 std::string label_picture_name(std::size_t index) {
