@@ -193,6 +193,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   if (error != 0) return call.fail(error, core::kMessageSoftFontFailed);
   if (download.size() >= kLargestFontText) return result::kSoftFontTooLarge;
   core::append_command(core::job().send, download);
+  // The exported call on purpose: its checks, message title and result are the text's own.
   return Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
 }
 

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/result.h"
+#include "raster/byte_order.h"
 #include "raster/dib.h"
 #include "raster/surface.h"
 
@@ -46,7 +47,7 @@ ReadFailure read_packed_dib(std::FILE* file, const unsigned char* headers, std::
   if (headers[0] != 'B' || headers[1] != 'M' || !reserved_zero) {
     return {result::kNotABitmap, core::kMessageNotBmp};
   }
-  const std::uint32_t pixel_offset = read32(headers + 10);
+  const std::uint32_t pixel_offset = read_le32(headers + 10);
 
   core::Block header_block(kInfoHeaderSize + 4);
   if (!header_block) return {result::kBmpHeaderMemory, core::kMessageMemory};
@@ -122,7 +123,7 @@ bool BmpFile::size(BmpSize& size) const {
     return false;
   }
   const unsigned char* info = headers + kFileHeaderSize;
-  const std::uint32_t header_size = read32(info);
+  const std::uint32_t header_size = read_le32(info);
   if (!known_header_size(header_size)) return false;
   if (got < kFileHeaderSize + std::min(header_size, kInfoHeaderSize)) return false;
   std::int32_t width = 0;
@@ -130,10 +131,10 @@ bool BmpFile::size(BmpSize& size) const {
   unsigned planes = 0;
   unsigned bits = 0;
   if (header_size == 12) {  // OS/2: 16-bit width and height
-    width = read16(info + 4);
-    height = static_cast<std::int16_t>(read16(info + 6));
-    planes = read16(info + 8);
-    bits = read16(info + 10);
+    width = read_le16(info + 4);
+    height = static_cast<std::int16_t>(read_le16(info + 6));
+    planes = read_le16(info + 8);
+    bits = read_le16(info + 10);
   } else {
     const InfoHeader header = read_info_header(info);
     width = header.width;

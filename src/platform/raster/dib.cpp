@@ -1,5 +1,6 @@
 #include "raster/dib.h"
 
+#include "raster/byte_order.h"
 #include "raster/pack.h"
 #include "raster/picture_rows.h"
 #include "raster/surface.h"
@@ -43,7 +44,7 @@ class DibRows final : public PictureRows {
         break;
       case 16:
         for (std::uint32_t x = 0; x < width; ++x) {
-          const unsigned value = read16(row + 2 * x);
+          const unsigned value = read_le16(row + 2 * x);
           out[x] = rgb(widen5(value >> 10), widen5(value >> 5), widen5(value));
         }
         break;
@@ -137,13 +138,13 @@ bool drawable(const InfoHeader& header) {
 
 InfoHeader read_info_header(const unsigned char* bytes) {
   InfoHeader header;
-  header.header_size = read32(bytes);
-  header.width = static_cast<std::int32_t>(read32(bytes + 4));
-  header.height = static_cast<std::int32_t>(read32(bytes + 8));
-  header.planes = read16(bytes + 12);
-  header.bits_per_pixel = read16(bytes + 14);
-  header.compression = read32(bytes + 16);
-  header.colours_used = read32(bytes + 32);
+  header.header_size = read_le32(bytes);
+  header.width = static_cast<std::int32_t>(read_le32(bytes + 4));
+  header.height = static_cast<std::int32_t>(read_le32(bytes + 8));
+  header.planes = read_le16(bytes + 12);
+  header.bits_per_pixel = read_le16(bytes + 14);
+  header.compression = read_le32(bytes + 16);
+  header.colours_used = read_le32(bytes + 32);
   return header;
 }
 

@@ -12,6 +12,7 @@
 #include "marlix/marlix.h"
 #include "raster/one_bit_image.h"
 #include "raster/render_context.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 
@@ -272,9 +273,10 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     graphics::context_state().owned.reset();
     open_fonts();
     messages.clear();
-    core::fail_allocations_after(successes);
-    const int result = Vx_Prn_Text_Chinese(3, 4, kEtFont15, "CN", text.c_str(), 0);
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Prn_Text_Chinese(3, 4, kEtFont15, "CN", text.c_str(), 0);
+    }();
     if (result == 0) {
       EXPECT_TRUE(sent_graphic("R:CN").has_value());
       EXPECT_EQ(tail(), "^FO3,4^XGR:CN,1,1^FS");
