@@ -9,10 +9,12 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "floor.h"
 #include "marlix/marlix.h"
+#include "pictures.h"
 #include "raster/graphic.h"
 #include "raster/one_bit_image.h"
 
@@ -92,32 +94,19 @@ BENCHMARK_CAPTURE(encode_floor, label_600dpi_noise, 2400, 3600, Content::kNoise)
 std::filesystem::path picture_file() {
   const auto path = std::filesystem::temp_directory_path() / "marlix-bench-1000.bmp";
   if (std::filesystem::exists(path)) return path;
-  constexpr int kSide = 1000;
-  std::string bytes(54, '\0');
+  const std::vector<unsigned char> dib = bench_picture::noisy_dib(1000, 1000);
+  std::string bytes(14, '\0');
   auto put32 = [&bytes](std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
       bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
   };
   bytes[0] = 'B';
   bytes[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(14 + dib.size()));
   put32(10, 54);
-  put32(14, 40);
-  put32(18, kSide);
-  put32(22, kSide);
-  bytes[26] = 1;
-  bytes[28] = 24;
-  std::mt19937 random(7);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const int noise = static_cast<int>(random() % 64);
-      bytes += static_cast<char>((x * 255 / kSide + noise) & 0xFF);
-      bytes += static_cast<char>((y * 255 / kSide) & 0xFF);
-      bytes += static_cast<char>(((x + y) * 127 / kSide + noise) & 0xFF);
-    }
-  }
-  put32(2, static_cast<std::uint32_t>(bytes.size()));
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
   return path;
 }
 
@@ -140,9 +129,12 @@ BENCHMARK_CAPTURE(picture_file_export, rotate_1, 1u);
 void picture_file_floor(benchmark::State& state) {
   const std::string path = picture_file().string();
   for (auto _ : state) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+      state.SkipWithError("cannot read the picture");
+    }
+    if (file != nullptr) std::fclose(file);
     const auto* rows = reinterpret_cast<const unsigned char*>(bytes.data()) + 54;
     benchmark::DoNotOptimize(floor_path::encode(1000, 128, [&](std::size_t y, unsigned char* bits) {
       floor_path::pack_bgr(rows + 3000 * (999 - y), 1000, 128, bits);

@@ -6,33 +6,11 @@
 #include "core/state.h"
 #include "marlix/marlix.h"
 #include "port/library.h"
+#include "support/discarding_port.h"
 
 namespace {
 
-class DiscardingPort final : public marlix::port::Library {
- public:
-  int open(int, const char*) override { return 0; }
-  void close() override {}
-  std::uint32_t write(std::uint16_t, std::uint32_t count, const void*, int) override {
-    return count;
-  }
-  std::uint32_t read(void*, std::uint32_t) override { return 0; }
-  bool gives_replies() override { return false; }
-  std::uint32_t read_within(void*, std::uint32_t, int) override { return 0; }
-  void set_parameters(int, int, int, int, int) override {}
-  void show_error_dialog() override {}
-  void hide_error_dialog() override {}
-  void show_progress_dialog() override {}
-  void hide_progress_dialog() override {}
-  int configure_serial(int, int, int, int, int, int, int) override { return 0; }
-  int open_serial(int) override { return 0; }
-  int count_usb() override { return 0; }
-  int usb_names(int, char*, int) override { return 0; }
-  int usb_path(int, char*, int) override { return 0; }
-  int count_network() override { return 0; }
-  int network_address(int, char*, int) override { return 0; }
-  int network_names(int, char*, int) override { return 0; }
-};
+using marlix::testing::DiscardingPort;
 
 // A label of `fields` text fields (every fourth one serialized and holding a caret), a box
 // and a line per ten fields, printed once.

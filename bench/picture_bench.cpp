@@ -17,6 +17,7 @@
 #include "core/state.h"
 #include "floor.h"
 #include "marlix/marlix.h"
+#include "pictures.h"
 
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
@@ -70,33 +71,8 @@ constexpr int kWidth = 2400;
 constexpr int kHeight = 3600;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// A packed DIB of 24 bits a dot: smooth colours with noise, bottom row first.
-std::vector<unsigned char> picture_dib() {
-  const std::size_t stride = (static_cast<std::size_t>(kWidth) * 3 + 3) / 4 * 4;
-  std::vector<unsigned char> dib(40 + stride * kHeight, 0);
-  auto put32 = [&dib](std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) dib[at + static_cast<std::size_t>(i)] = (value >> (8 * i)) & 0xFF;
-  };
-  put32(0, 40);
-  put32(4, kWidth);
-  put32(8, kHeight);
-  dib[12] = 1;
-  dib[14] = 24;
-  std::mt19937 random(7);
-  for (int y = 0; y < kHeight; ++y) {
-    unsigned char* row = dib.data() + 40 + stride * static_cast<std::size_t>(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const int noise = static_cast<int>(random() % 64);
-      row[3 * x] = static_cast<unsigned char>((x * 255 / kWidth + noise) & 0xFF);
-      row[3 * x + 1] = static_cast<unsigned char>((y * 255 / kHeight) & 0xFF);
-      row[3 * x + 2] = static_cast<unsigned char>(((x + y) * 127 / kWidth + noise) & 0xFF);
-    }
-  }
-  return dib;
-}
-
 const std::vector<unsigned char>& dib() {
-  static const std::vector<unsigned char> picture = picture_dib();
+  static const std::vector<unsigned char> picture = bench_picture::noisy_dib(kWidth, kHeight);
   return picture;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: once in a plain build with warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer. Then the default Release
-# configuration as a user builds it, with gcc and with clang (the clang build runs the unit
-# and consumer tests), and the Debian packages, checked without installing them.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test under
+# ThreadSanitizer and each fuzz target for 20 s. Then the default Release configuration as a
+# user builds it, with gcc and with clang (the clang build runs the unit and consumer tests),
+# and the Debian packages, checked without installing them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -22,6 +23,14 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_WERROR=ON -D
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_SANITIZE_THREAD=ON \
+  -DMARLIX_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j "$jobs" --target core_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/core/core/core_tests --gtest_filter='Concurrency.*'
+
+# Every fuzz target for a short while, all at once.
+scripts/fuzz.sh 20
 
 # A user's build: the default Release configuration, no other options.
 CC=gcc CXX=g++ cmake -S . -B build-release-gcc -G Ninja -DCMAKE_BUILD_TYPE=Release

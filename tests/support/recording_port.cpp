@@ -75,9 +75,10 @@ std::uint32_t RecordingPort::write(std::uint16_t job_number, std::uint32_t count
     write_results.pop_front();
   }
   const std::uint32_t kept = std::min(reported, count);
-  writes.push_back({job_number,
-                    bytes != nullptr ? std::string(static_cast<const char*>(bytes), kept) : "",
-                    immediate});
+  writes.push_back(
+      {job_number,
+       bytes != nullptr && keep_bytes ? std::string(static_cast<const char*>(bytes), kept) : "",
+       immediate});
   return reported;
 }
 

@@ -33,7 +33,8 @@ class RecordingPort final : public port::Library {
   std::string incoming;                    // bytes that read() hands out
   std::uint32_t read_chunk = 0xFFFFFFFFu;  // most bytes one read() hands out
   int serial_result = 0;
-  bool replies = true;  // what gives_replies() says
+  bool keep_bytes = true;  // false: writes are counted, their bytes not kept
+  bool replies = true;     // what gives_replies() says
   std::vector<std::string> usb_names_list, usb_paths, network_names_list, network_addresses;
 
   // The bytes of all writes joined.

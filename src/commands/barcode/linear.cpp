@@ -181,65 +181,66 @@ bool starts_subset_a(char type, std::string_view data) {
 extern "C" MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height,
                                          char type, int increase, const char* data, char human1,
                                          char human2, char human3, char human4, char human5) {
-  Call call{"Vx_Prn_Barcode",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tori: ", ori},
-             {"\tnarrow: ", narrow},
-             {"\twidth: ", width},
-             {"\theight: ", height},
-             {"\ttype: ", type},
-             {"\tincrease: ", increase},
-             {"\tdata: ", data},
-             {"\thuman1: ", human1},
-             {"\thuman2: ", human2},
-             {"\thuman3: ", human3},
-             {"\thuman4: ", human4},
-             {"\thuman5: ", human5}}};
-  constexpr int kError = result::kBarcodeArgument;
-  if (int error = call.check({{x >= 0, kError},
-                              {y >= 0, kError},
-                              {within(ori, 1, 4), kError},
-                              {narrow >= 1, kError},
-                              {width >= 1, kError},
-                              {within(height, 1, 10000), kError},
-                              {data != nullptr, kError}})) {
-    return error;
-  }
-  const char letter = upper(type);
-  const std::array<char, kHumanCount> humans{upper(human1), upper(human2), upper(human3),
-                                             upper(human4), upper(human5)};
-  const Symbology* symbology = find_symbology(letter);
-  if (symbology == nullptr) return call.fail(result::kBarcodeType);
+  return Call{"Vx_Prn_Barcode",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tori: ", ori},
+               {"\tnarrow: ", narrow},
+               {"\twidth: ", width},
+               {"\theight: ", height},
+               {"\ttype: ", type},
+               {"\tincrease: ", increase},
+               {"\tdata: ", data},
+               {"\thuman1: ", human1},
+               {"\thuman2: ", human2},
+               {"\thuman3: ", human3},
+               {"\thuman4: ", human4},
+               {"\thuman5: ", human5}}}
+      .run([&](const Call& call) {
+        if (int error = call.check({{x >= 0, result::kBarcodeArgument},
+                                    {y >= 0, result::kBarcodeArgument},
+                                    {within(ori, 1, 4), result::kBarcodeArgument},
+                                    {narrow >= 1, result::kBarcodeArgument},
+                                    {width >= 1, result::kBarcodeArgument},
+                                    {within(height, 1, 10000), result::kBarcodeArgument},
+                                    {data != nullptr, result::kBarcodeArgument}})) {
+          return error;
+        }
+        const char letter = upper(type);
+        const std::array<char, kHumanCount> humans{upper(human1), upper(human2), upper(human3),
+                                                   upper(human4), upper(human5)};
+        const Symbology* symbology = find_symbology(letter);
+        if (symbology == nullptr) return call.fail(result::kBarcodeType);
 
-  Line line{"^FO"};
-  line << x << ',' << y << "^BY" << narrow << ',' << ratio_text(narrow, width) << "^B" << letter
-       << orientation_letter(ori) << ',';
-  for (std::size_t i = 0; i < symbology->parameters.size(); ++i) {
-    if (i > 0) line << ',';
-    const char parameter = symbology->parameters[i];
-    if (parameter == 'h') {
-      line << height;
-    } else {
-      line << humans[static_cast<std::size_t>(parameter - '1')];
-    }
-  }
-  for (std::size_t i = 0; i < humans.size(); ++i) {
-    const OptionRule& rule = symbology->options[i];
-    if (!rule.accepted.empty() && rule.accepted.find(humans[i]) == std::string_view::npos) {
-      return call.fail(rule.error, kMessageHuman1 + static_cast<int>(i));
-    }
-  }
+        Line line{"^FO"};
+        line << x << ',' << y << "^BY" << narrow << ',' << ratio_text(narrow, width) << "^B"
+             << letter << orientation_letter(ori) << ',';
+        for (std::size_t i = 0; i < symbology->parameters.size(); ++i) {
+          if (i > 0) line << ',';
+          const char parameter = symbology->parameters[i];
+          if (parameter == 'h') {
+            line << height;
+          } else {
+            line << humans[static_cast<std::size_t>(parameter - '1')];
+          }
+        }
+        for (std::size_t i = 0; i < humans.size(); ++i) {
+          const OptionRule& rule = symbology->options[i];
+          if (!rule.accepted.empty() && rule.accepted.find(humans[i]) == std::string_view::npos) {
+            return call.fail(rule.error, kMessageHuman1 + static_cast<int>(i));
+          }
+        }
 
-  const std::string_view field_data{data};
-  if (starts_subset_a(letter, field_data)) {
-    const std::optional<std::string> rewritten = code128_subset_a(field_data);
-    if (!rewritten) return call.fail(result::kBarcodeArgument);
-    append_field_data(line, *rewritten);
-  } else {
-    append_field_data(line, field_data);
-  }
-  marlix::barcode::end_field(line, field_data, increase);
-  append_command(job().format, line);
-  return 0;
+        const std::string_view field_data{data};
+        if (starts_subset_a(letter, field_data)) {
+          const std::optional<std::string> rewritten = code128_subset_a(field_data);
+          if (!rewritten) return call.fail(result::kBarcodeArgument);
+          append_field_data(line, *rewritten);
+        } else {
+          append_field_data(line, field_data);
+        }
+        marlix::barcode::end_field(line, field_data, increase);
+        append_command(job().format, line);
+        return 0;
+      });
 }

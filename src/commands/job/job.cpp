@@ -13,6 +13,8 @@ using namespace marlix::core;
 
 namespace {
 
+// The port library's "the system refused" result, also given when no memory is left.
+constexpr int kPortRefused = 1;
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
@@ -74,68 +76,82 @@ int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
 extern "C" {
 
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename) {
-  Call call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}};
-  reset_job();
-  if (int error =
-          call.check({{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
-    return error;
-  }
-  job().format.release();
-  job().tail.release();
-  start_definition();
-  return finish_opening(call, marlix::port::library().open(selection, filename));
+  return Call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}}.run(
+      [&](const Call& call) {
+        reset_job();
+        if (int error = call.check(
+                {{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
+          return error;
+        }
+        job().format.release();
+        job().tail.release();
+        start_definition();
+        return finish_opening(call, marlix::port::library().open(selection, filename));
+      },
+      kPortRefused);
 }
 
 MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
-  Call call{"Vx_CreatePort",
-            {{"\tnPortType: ", nPortType}, {"\tnPort: ", nPort}, {"\tfilename: ", filename}}};
-  reset_job();
-  Job& j = job();
-  j.format.release();
-  j.tail.release();
-  // Opening forgets any rendering context, even an application's.
-  marlix::graphics::context_state() = {};
-  start_definition();
-  if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
-    return finish_opening(call, 0);
-  }
-  const PortKind& kind = kPortKinds[static_cast<std::size_t>(nPortType)];
-  j.port_type = kind.stored_type;
-  return finish_opening(call, open_port_kind(kind, nPort, filename));
+  return Call{"Vx_CreatePort",
+              {{"\tnPortType: ", nPortType}, {"\tnPort: ", nPort}, {"\tfilename: ", filename}}}
+      .run(
+          [&](const Call& call) {
+            reset_job();
+            Job& j = job();
+            j.format.release();
+            j.tail.release();
+            // Opening forgets any rendering context, even an application's.
+            marlix::graphics::context_state() = {};
+            start_definition();
+            if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
+              return finish_opening(call, 0);
+            }
+            const PortKind& kind = kPortKinds[static_cast<std::size_t>(nPortType)];
+            j.port_type = kind.stored_type;
+            return finish_opening(call, open_port_kind(kind, nPort, filename));
+          },
+          kPortRefused);
 }
 
 MARLIX_API int Vx_CreateUSBPort(int nPort) {
-  Call call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}};
-  if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
-  // The exported call on purpose: the nested trace record it writes after this function's is part
-  // of the trace contract.
-  return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
+  return Call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}}.run(
+      [&](const Call&) {
+        if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
+        // The exported call on purpose: the nested trace record it writes after this function's is
+        // part of the trace contract.
+        return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
+      },
+      kPortRefused);
 }
 
 MARLIX_API int Vx_CreateNetPort(int nPort) {
-  Call call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}};
-  if (!within(nPort, 1, job().network_printer_count)) return result::kNetworkPrinterNumber;
-  std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
-  marlix::port::library().network_address(nPort - 1, address.data(),
-                                          static_cast<int>(kAddressField));
-  // The exported call on purpose: the nested trace record it writes after this function's is part
-  // of the trace contract.
-  return Vx_CreatePort(kNetworkPortType, 0, address.data());
+  return Call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}}.run(
+      [&](const Call&) {
+        if (!within(nPort, 1, job().network_printer_count)) return result::kNetworkPrinterNumber;
+        std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
+        marlix::port::library().network_address(nPort - 1, address.data(),
+                                                static_cast<int>(kAddressField));
+        // The exported call on purpose: the nested trace record it writes after this function's is
+        // part of the trace contract.
+        return Vx_CreatePort(kNetworkPortType, 0, address.data());
+      },
+      kPortRefused);
 }
 
 MARLIX_API void Vx_ClosePrn(void) {
-  Call call{"Vx_ClosePrn"};
-  marlix::port::library().close();
-  Job& j = job();
-  j.format.release();
-  j.tail.release();
-  j.send.release();
-  j.format_stored = false;
-  // A context of the library's own is released (also one forgotten earlier); an
-  // application's context stays set.
-  marlix::graphics::ContextState& context = marlix::graphics::context_state();
-  if (context.supplied == 0) context.current = nullptr;
-  context.owned.reset();
+  return Call{"Vx_ClosePrn"}.run([&](const Call&) {
+    marlix::port::library().close();
+    Job& j = job();
+    j.format.release();
+    j.tail.release();
+    j.send.release();
+    j.format_stored = false;
+    // A context of the library's own is released (also one forgotten earlier); an
+    // application's context stays set.
+    marlix::graphics::ContextState& context = marlix::graphics::context_state();
+    if (context.supplied == 0) context.current = nullptr;
+    context.owned.reset();
+  });
 }
 
 }  // extern "C"

@@ -73,17 +73,26 @@ int ask(const Call& call, Reply* into, std::string_view query, int frames, unsig
 extern "C" {
 
 MARLIX_API int marlix_query_status(marlix_printer_status* status, unsigned timeout_ms) {
-  Call call{
+  return Call{
       "marlix_query_status",
-      {{"\tstatus address: 0x", TraceValue::address(status)}, {"\ttimeout_ms: ", timeout_ms}}};
-  return ask(call, status, "~HS", marlix::job::kStatusFrames, timeout_ms,
-             marlix::job::read_status_reply);
+      {{"\tstatus address: 0x", TraceValue::address(status)}, {"\ttimeout_ms: ", timeout_ms}}}
+      .run(
+          [&](const Call& call) {
+            return ask(call, status, "~HS", marlix::job::kStatusFrames, timeout_ms,
+                       marlix::job::read_status_reply);
+          },
+          result::kOutOfMemory);
 }
 
 MARLIX_API int marlix_query_info(marlix_printer_info* info, unsigned timeout_ms) {
-  Call call{"marlix_query_info",
-            {{"\tinfo address: 0x", TraceValue::address(info)}, {"\ttimeout_ms: ", timeout_ms}}};
-  return ask(call, info, "~HI", marlix::job::kInfoFrames, timeout_ms, marlix::job::read_info_reply);
+  return Call{"marlix_query_info",
+              {{"\tinfo address: 0x", TraceValue::address(info)}, {"\ttimeout_ms: ", timeout_ms}}}
+      .run(
+          [&](const Call& call) {
+            return ask(call, info, "~HI", marlix::job::kInfoFrames, timeout_ms,
+                       marlix::job::read_info_reply);
+          },
+          result::kOutOfMemory);
 }
 
 }  // extern "C"

@@ -72,107 +72,119 @@ void fetch_device_text(int (Library::*operation)(int, char*, int), int index, ch
 extern "C" {
 
 MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int length) {
-  Call call{"Vx_WriteData",
-            {{"\tIsImmediate: ", IsImmediate},
-             {"\tlength: ", length},
-             {"\tpbuf: ", TraceValue::bytes(pbuf, pbuf != nullptr ? length : 0)}}};
-  if (int error = call.check({{pbuf != nullptr, result::kWriteDataMissing}})) return error;
-  if (IsImmediate == 0) {
-    (void)job().send.append(pbuf, length);
-    return 0;
-  }
-  const std::uint32_t written = library().write(kRawJobNumber, length, pbuf, immediate_flag());
-  return written == length ? result::kOk : result::kShortWrite;
+  return Call{"Vx_WriteData",
+              {{"\tIsImmediate: ", IsImmediate},
+               {"\tlength: ", length},
+               {"\tpbuf: ", TraceValue::bytes(pbuf, pbuf != nullptr ? length : 0)}}}
+      .run([&](const Call& call) {
+        if (int error = call.check({{pbuf != nullptr, result::kWriteDataMissing}})) return error;
+        if (IsImmediate == 0) {
+          (void)job().send.append(pbuf, length);
+          return 0;
+        }
+        const std::uint32_t written =
+            library().write(kRawJobNumber, length, pbuf, immediate_flag());
+        return written == length ? result::kOk : result::kShortWrite;
+      });
 }
 
 MARLIX_API unsigned int Vx_ReadData(char* pbuf, unsigned int length, unsigned int dwTimeoutms) {
-  Call call{"Vx_ReadData",
-            {{"\tpbuf address: 0x", TraceValue::address(pbuf)},
-             {"\tlength: ", length},
-             {"\tdwTimeoutms: ", dwTimeoutms}}};
-  if (!call.passes({pbuf != nullptr})) return 0;
-  const std::uint32_t start = tick_count();
-  if (length == 0) return 0;
-  unsigned int count = 0;
-  for (;;) {
-    count += library().read(pbuf + count, length - count);
-    if (count >= length) return count;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (tick_count() - start >= dwTimeoutms) return count;
-  }
+  return Call{"Vx_ReadData",
+              {{"\tpbuf address: 0x", TraceValue::address(pbuf)},
+               {"\tlength: ", length},
+               {"\tdwTimeoutms: ", dwTimeoutms}}}
+      .run([&](const Call& call) -> unsigned {
+        if (!call.passes({pbuf != nullptr})) return 0u;
+        const std::uint32_t start = tick_count();
+        if (length == 0) return 0;
+        unsigned int count = 0;
+        for (;;) {
+          count += library().read(pbuf + count, length - count);
+          if (count >= length) return count;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          if (tick_count() - start >= dwTimeoutms) return count;
+        }
+      });
 }
 
 MARLIX_API int Vx_GetUSBBufferLen(void) {
-  Call call{"Vx_GetUSBBufferLen"};
-  return buffer_length(kUsb);
+  return Call{"Vx_GetUSBBufferLen"}.run([&](const Call&) { return buffer_length(kUsb); });
 }
 
 MARLIX_API int Vx_EnumUSB(char* pbuf) {
-  Call call{"Vx_EnumUSB", {{"\tpbuf address: 0x", TraceValue::address(pbuf)}}};
-  return enumerate(kUsb, pbuf);
+  return Call{"Vx_EnumUSB", {{"\tpbuf address: 0x", TraceValue::address(pbuf)}}}.run(
+      [&](const Call&) { return enumerate(kUsb, pbuf); });
 }
 
 MARLIX_API int Vx_GetUSBDeviceInfo(int nPort, char* pDeviceName, int* pDeviceNameLen,
                                    char* pDevicePath, int* pDevicePathLen) {
-  Call call{"Vx_GetUSBDeviceInfo",
-            {{"\tnPort: ", nPort},
-             {"\tpDeviceName address: 0x", TraceValue::address(pDeviceName)},
-             {"\tpDeviceNameLen: ", TraceValue::pointee(pDeviceNameLen)},
-             {"\tpDevicePath address: 0x", TraceValue::address(pDevicePath)},
-             {"\tpDevicePathLen: ", TraceValue::pointee(pDevicePathLen)}}};
-  if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
-  fetch_device_text(&Library::usb_names, nPort - 1, pDeviceName, pDeviceNameLen);
-  fetch_device_text(&Library::usb_path, nPort - 1, pDevicePath, pDevicePathLen);
-  return 0;
+  return Call{"Vx_GetUSBDeviceInfo",
+              {{"\tnPort: ", nPort},
+               {"\tpDeviceName address: 0x", TraceValue::address(pDeviceName)},
+               {"\tpDeviceNameLen: ", TraceValue::pointee(pDeviceNameLen)},
+               {"\tpDevicePath address: 0x", TraceValue::address(pDevicePath)},
+               {"\tpDevicePathLen: ", TraceValue::pointee(pDevicePathLen)}}}
+      .run([&](const Call&) {
+        if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
+        fetch_device_text(&Library::usb_names, nPort - 1, pDeviceName, pDeviceNameLen);
+        fetch_device_text(&Library::usb_path, nPort - 1, pDevicePath, pDevicePathLen);
+        return 0;
+      });
 }
 
 MARLIX_API int Vx_GetNetPrinterBufferLen(void) {
-  Call call{"Vx_GetNetPrinterBufferLen"};
-  return buffer_length(kNetwork);
+  return Call{"Vx_GetNetPrinterBufferLen"}.run(
+      [&](const Call&) { return buffer_length(kNetwork); });
 }
 
 MARLIX_API int Vx_EnumNetPrinter(char* pbuf) {
-  Call call{"Vx_EnumNetPrinter", {{"\tpbuf address: 0x", TraceValue::address(pbuf)}}};
-  return enumerate(kNetwork, pbuf);
+  return Call{"Vx_EnumNetPrinter", {{"\tpbuf address: 0x", TraceValue::address(pbuf)}}}.run(
+      [&](const Call&) { return enumerate(kNetwork, pbuf); });
 }
 
 MARLIX_API int Vx_Set_Prncomport_PC(int nBaudRate, int nByteSize, int nParity, int nStopBits,
                                     int nDsr, int nCts, int nXonXoff) {
-  Call call{"Vx_Set_Prncomport_PC",
-            {{"\tnBaudRate: ", nBaudRate},
-             {"\tnByteSize: ", nByteSize},
-             {"\tnParity: ", nParity},
-             {"\tnStopBits: ", nStopBits},
-             {"\tnDsr: ", nDsr},
-             {"\tnCts: ", nCts},
-             {"\tnXonXoff: ", nXonXoff}}};
-  if (int error = call.check({{marlix::port::serial_settings_of(nBaudRate, nByteSize, nParity,
-                                                                nStopBits, nDsr, nCts, nXonXoff)
-                                   .has_value(),
-                               result::kSerialLineArgument}})) {
-    return error;
-  }
-  return library().configure_serial(nBaudRate, nByteSize, nParity, nStopBits, nDsr, nCts, nXonXoff);
+  return Call{"Vx_Set_Prncomport_PC",
+              {{"\tnBaudRate: ", nBaudRate},
+               {"\tnByteSize: ", nByteSize},
+               {"\tnParity: ", nParity},
+               {"\tnStopBits: ", nStopBits},
+               {"\tnDsr: ", nDsr},
+               {"\tnCts: ", nCts},
+               {"\tnXonXoff: ", nXonXoff}}}
+      .run([&](const Call& call) {
+        if (int error =
+                call.check({{marlix::port::serial_settings_of(nBaudRate, nByteSize, nParity,
+                                                              nStopBits, nDsr, nCts, nXonXoff)
+                                 .has_value(),
+                             result::kSerialLineArgument}})) {
+          return error;
+        }
+        return library().configure_serial(nBaudRate, nByteSize, nParity, nStopBits, nDsr, nCts,
+                                          nXonXoff);
+      });
 }
 
 MARLIX_API int Vx_Set_ProcessDlg(int nShow) {
-  Call call{"Vx_Set_ProcessDlg", {{"\tnShow: ", nShow}}};
-  if (nShow != 0) {
-    library().show_progress_dialog();
-  } else {
-    library().hide_progress_dialog();
-  }
-  return 0;
+  return Call{"Vx_Set_ProcessDlg", {{"\tnShow: ", nShow}}}.run([&](const Call&) {
+    if (nShow != 0) {
+      library().show_progress_dialog();
+    } else {
+      library().hide_progress_dialog();
+    }
+    return 0;
+  });
 }
 
 MARLIX_API int Vx_Set_ErrorDlg(int nShow) {
-  Call call{"Vx_Set_ErrorDlg", {{"\tnShow: ", nShow}}};
-  if (nShow != 0) {
-    library().show_error_dialog();
-  } else {
-    library().hide_error_dialog();
-  }
-  return 0;
+  return Call{"Vx_Set_ErrorDlg", {{"\tnShow: ", nShow}}}.run([&](const Call&) {
+    if (nShow != 0) {
+      library().show_error_dialog();
+    } else {
+      library().hide_error_dialog();
+    }
+    return 0;
+  });
 }
 
 }  // extern "C"

@@ -31,18 +31,21 @@ int send_file(const Call& call, const char* path) {
 extern "C" {
 
 MARLIX_API int Vx_Initial_Setting(int Type, const char* Source) {
-  Call call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}};
-  if (int error = call.check({{is_switch(Type) && Source != nullptr && *Source != '\0',
-                               result::kInitialSettingArgument}})) {
-    return error;
-  }
-  if (Type == 0) {
-    append_command(job().send, Source);
-  } else if (int error = send_file(call, Source)) {
-    return error;
-  }
-  append_command(job().send, "\r\n");
-  return 0;
+  return Call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}}.run(
+      [&](const Call& call) {
+        if (int error = call.check({{is_switch(Type) && Source != nullptr && *Source != '\0',
+                                     result::kInitialSettingArgument}})) {
+          return error;
+        }
+        if (Type == 0) {
+          append_command(job().send, Source);
+        } else if (int error = send_file(call, Source)) {
+          return error;
+        }
+        append_command(job().send, "\r\n");
+        return 0;
+      },
+      result::kSettingFileMemory);
 }
 
 }  // extern "C"

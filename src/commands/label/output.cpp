@@ -114,71 +114,84 @@ bool fits_format_name(const char* name) {
 extern "C" {
 
 MARLIX_API int Vx_Print_Out(int sets, int copies) {
-  Call call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}};
-  constexpr int kError = result::kPrintOutArgument;
-  if (int error = call.check({{copies >= 1, kError}, {sets >= 1, kError}})) {
-    return error;
-  }
-  // The total is the 32-bit product, wrapping as the printer's counter field would.
-  const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
-                                               static_cast<std::uint32_t>(copies));
-  return print_label(quantity_line(total, sets, copies, 'Y'));
+  return Call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}}.run(
+      [&](const Call& call) {
+        if (int error = call.check({{copies >= 1, result::kPrintOutArgument},
+                                    {sets >= 1, result::kPrintOutArgument}})) {
+          return error;
+        }
+        // The total is the 32-bit product, wrapping as the printer's counter field would.
+        const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
+                                                     static_cast<std::uint32_t>(copies));
+        return print_label(quantity_line(total, sets, copies, 'Y'));
+      },
+      result::kOutOfMemory);
 }
 
 MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {
-  Call call{
+  return Call{
       "Vx_Print_OutQuality",
-      {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}};
-  constexpr int kError = result::kPrintOutQualityArgument;
-  if (int error = call.check({{nTotal >= 1, kError},
-                              {copies >= 0, kError},
-                              {sets >= 0, kError},
-                              {is_switch(nPause), kError}})) {
-    return error;
-  }
-  return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
+      {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}}
+      .run(
+          [&](const Call& call) {
+            if (int error = call.check({{nTotal >= 1, result::kPrintOutQualityArgument},
+                                        {copies >= 0, result::kPrintOutQualityArgument},
+                                        {sets >= 0, result::kPrintOutQualityArgument},
+                                        {is_switch(nPause), result::kPrintOutQualityArgument}})) {
+              return error;
+            }
+            return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
+          },
+          result::kOutOfMemory);
 }
 
 MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
-  Call call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}};
-  if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
-  job().format_name = FormatName;
-  marlix::label::restart_definition();
-}
-
-MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out) {
-  Call call{"Vx_Print_Form",
-            {{"\tlabset: ", labset},
-             {"\tcopies: ", copies},
-             {"\tmem_mode: ", mem_mode},
-             {"\tform_out: ", form_out}}};
-  constexpr int kError = result::kPrintFormArgument;
-  if (int error = call.check({{within(copies, 1, kLargestFormQuantity), kError},
-                              {within(labset, 1, kLargestFormQuantity), kError},
-                              {is_switch(mem_mode), kError},
-                              {is_command_safe_name(form_out), kError}})) {
-    return error;
-  }
-  // Once printed, the tail is emptied: a second form of the job must not print this one
-  // again.
-  Job& j = job();
-  return send_job([&] {
-    return j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
-                                            << "^FS\r\n^PQ" << copies * labset << ',' << copies
-                                            << ',' << labset << ",Y^FS\r\n^XZ\r\n") == 0 &&
-           j.send.append(j.tail) == 0;
+  return Call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}}.run([&](const Call& call) {
+    if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
+    job().format_name = FormatName;
+    marlix::label::restart_definition();
   });
 }
 
+MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out) {
+  return Call{"Vx_Print_Form",
+              {{"\tlabset: ", labset},
+               {"\tcopies: ", copies},
+               {"\tmem_mode: ", mem_mode},
+               {"\tform_out: ", form_out}}}
+      .run(
+          [&](const Call& call) {
+            if (int error = call.check(
+                    {{within(copies, 1, kLargestFormQuantity), result::kPrintFormArgument},
+                     {within(labset, 1, kLargestFormQuantity), result::kPrintFormArgument},
+                     {is_switch(mem_mode), result::kPrintFormArgument},
+                     {is_command_safe_name(form_out), result::kPrintFormArgument}})) {
+              return error;
+            }
+            // Once printed, the tail is emptied: a second form of the job must not print this one
+            // again.
+            Job& j = job();
+            return send_job([&] {
+              return j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
+                                                      << "^FS\r\n^PQ" << copies * labset << ','
+                                                      << copies << ',' << labset
+                                                      << ",Y^FS\r\n^XZ\r\n") == 0 &&
+                     j.send.append(j.tail) == 0;
+            });
+          },
+          result::kOutOfMemory);
+}
+
 MARLIX_API int marlix_set_field_encoding(int encoding) {
-  const Call call = Call::untraced("marlix_set_field_encoding");
-  if (int error = call.check(
-          {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
-            result::kFieldEncodingArgument}})) {
-    return error;
-  }
-  job().field_encoding = encoding;
-  return 0;
+  return Call::untraced("marlix_set_field_encoding").run([&](const Call& call) {
+    if (int error = call.check(
+            {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
+              result::kFieldEncodingArgument}})) {
+      return error;
+    }
+    job().field_encoding = encoding;
+    return 0;
+  });
 }
 
 }  // extern "C"

@@ -194,24 +194,26 @@ Line command_line(const Setting& setting, const Arguments& arguments) {
 // The frame of every setting: trace, checks in order, then the command or the memory mode.
 int apply(std::size_t id, Arguments arguments = {}) {
   const Setting& setting = kSettings[id];
-  if (setting.upper_before_trace) upper_letters(setting, arguments);
-  Call call{setting.name, trace_record(setting, arguments)};
-  upper_letters(setting, arguments);
-  for (const Rule& rule : setting.rules()) {
-    if (!accepts(rule, arguments[rule.argument])) return call.fail(rule.error);
-  }
-  switch (setting.target) {
-    case Target::kFormat:
-      append_command(job().format, command_line(setting, arguments));
-      break;
-    case Target::kSend:
-      append_command(job().send, command_line(setting, arguments));
-      break;
-    case Target::kMemoryMode:
-      job().memory_mode = arguments[0];
-      break;
-  }
-  return 0;
+  return Call::untraced(setting.name).run([&](const Call& call) {
+    if (setting.upper_before_trace) upper_letters(setting, arguments);
+    call.trace(trace_record(setting, arguments));
+    upper_letters(setting, arguments);
+    for (const Rule& rule : setting.rules()) {
+      if (!accepts(rule, arguments[rule.argument])) return call.fail(rule.error);
+    }
+    switch (setting.target) {
+      case Target::kFormat:
+        append_command(job().format, command_line(setting, arguments));
+        break;
+      case Target::kSend:
+        append_command(job().send, command_line(setting, arguments));
+        break;
+      case Target::kMemoryMode:
+        job().memory_mode = arguments[0];
+        break;
+    }
+    return 0;
+  });
 }
 
 }  // namespace

@@ -74,65 +74,77 @@ extern "C" {
 
 MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned rotate,
                                    unsigned mem_mode, const char* id_name, const char* path) {
-  Call call{"marlix_picture_file",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\twidth: ", width},
-             {"\theight: ", height},
-             {"\trotate: ", rotate},
-             {"\tmem_mode: ", mem_mode},
-             {"\tid_name: ", id_name},
-             {"\tpath: ", path}}};
-  if (const int error =
-          graphics::check_sized_picture(call, result::kPictureFunctionArgument, x, y, width, height,
-                                        rotate, mem_mode, id_name, path != nullptr)) {
-    return error;
-  }
-  marlix::core::Block content;
-  switch (marlix::core::read_regular_file(path, graphics::kMaxPictureFileBytes, content)) {
-    case marlix::core::FileReadError::kNotOpened:
-      return call.fail(result::kPictureFileNotOpened, marlix::core::kMessageOpeningFile);
-    case marlix::core::FileReadError::kNoMemory:
-      return call.fail(result::kPictureFunctionMemory, marlix::core::kMessageMemory);
-    case marlix::core::FileReadError::kNone:
-      break;
-  }
-  return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                 {content.data(), content.size()});
+  return Call{"marlix_picture_file",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\twidth: ", width},
+               {"\theight: ", height},
+               {"\trotate: ", rotate},
+               {"\tmem_mode: ", mem_mode},
+               {"\tid_name: ", id_name},
+               {"\tpath: ", path}}}
+      .run(
+          [&](const Call& call) {
+            if (const int error = graphics::check_sized_picture(
+                    call, result::kPictureFunctionArgument, x, y, width, height, rotate, mem_mode,
+                    id_name, path != nullptr)) {
+              return error;
+            }
+            marlix::core::Block content;
+            switch (
+                marlix::core::read_regular_file(path, graphics::kMaxPictureFileBytes, content)) {
+              case marlix::core::FileReadError::kNotOpened:
+                return call.fail(result::kPictureFileNotOpened, marlix::core::kMessageOpeningFile);
+              case marlix::core::FileReadError::kNoMemory:
+                return call.fail(result::kPictureFunctionMemory, marlix::core::kMessageMemory);
+              case marlix::core::FileReadError::kNone:
+                break;
+            }
+            return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
+                                           {content.data(), content.size()});
+          },
+          marlix::graphics::kEncodedErrors.memory);
 }
 
 MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsigned rotate,
                                      unsigned mem_mode, const char* id_name, const void* data,
                                      size_t length) {
-  Call call{"marlix_picture_memory",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\twidth: ", width},
-             {"\theight: ", height},
-             {"\trotate: ", rotate},
-             {"\tmem_mode: ", mem_mode},
-             {"\tid_name: ", id_name},
-             {"\tlength: ", static_cast<unsigned>(length)}}};
-  if (const int error =
-          graphics::check_sized_picture(call, result::kPictureFunctionArgument, x, y, width, height,
-                                        rotate, mem_mode, id_name, data != nullptr && length > 0)) {
-    return error;
-  }
-  return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                 {static_cast<const unsigned char*>(data), length});
+  return Call{"marlix_picture_memory",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\twidth: ", width},
+               {"\theight: ", height},
+               {"\trotate: ", rotate},
+               {"\tmem_mode: ", mem_mode},
+               {"\tid_name: ", id_name},
+               {"\tlength: ", static_cast<unsigned>(length)}}}
+      .run(
+          [&](const Call& call) {
+            if (const int error = graphics::check_sized_picture(
+                    call, result::kPictureFunctionArgument, x, y, width, height, rotate, mem_mode,
+                    id_name, data != nullptr && length > 0)) {
+              return error;
+            }
+            return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
+                                           {static_cast<const unsigned char*>(data), length});
+          },
+          marlix::graphics::kEncodedErrors.memory);
 }
 
 MARLIX_API int marlix_set_picture_conversion(int mode, int level) {
-  Call call{"marlix_set_picture_conversion", {{"\tmode: ", mode}, {"\tlevel: ", level}}};
-  if (const int error =
-          call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
-                       result::kPictureConversionArgument},
-                      {0 <= level && level <= graphics::kMaxConversionLevel,
-                       result::kPictureConversionArgument}})) {
-    return error;
-  }
-  graphics::set_picture_conversion({static_cast<graphics::ConversionMode>(mode), level});
-  return 0;
+  return Call{"marlix_set_picture_conversion", {{"\tmode: ", mode}, {"\tlevel: ", level}}}.run(
+      [&](const Call& call) {
+        if (const int error =
+                call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
+                             result::kPictureConversionArgument},
+                            {0 <= level && level <= graphics::kMaxConversionLevel,
+                             result::kPictureConversionArgument}})) {
+          return error;
+        }
+        graphics::set_picture_conversion({static_cast<graphics::ConversionMode>(mode), level});
+        return 0;
+      },
+      result::kPictureFunctionMemory);
 }
 
 }  // extern "C"

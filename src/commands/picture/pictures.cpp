@@ -119,107 +119,126 @@ namespace result = marlix::result;
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode,
                                                   const char* filename) {
-  Call call{"Vx_Get_Graphic_ColorBMP",
-            {{"\tx: ", x}, {"\ty: ", y}, {"\tmem_mode: ", mem_mode}, {"\tfilename: ", filename}}};
-  constexpr int kError = graphics::kFileErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {marlix::core::is_switch(mem_mode), kError},
-                                    {filename != nullptr, kError}})) {
-    return error;
-  }
-  const std::string name = graphics::graphic_name_of_path(filename);
-  if (!marlix::core::is_command_safe_name(name.c_str())) return call.fail(kError);
-  return graphics::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
+  return Call{"Vx_Get_Graphic_ColorBMP",
+              {{"\tx: ", x}, {"\ty: ", y}, {"\tmem_mode: ", mem_mode}, {"\tfilename: ", filename}}}
+      .run(
+          [&](const Call& call) {
+            constexpr int kError = graphics::kFileErrors.argument;
+            if (const int error = call.check({{x >= 0, kError},
+                                              {y >= 0, kError},
+                                              {mem_mode <= 1, kError},
+                                              {filename != nullptr, kError}})) {
+              return error;
+            }
+            const std::string name = graphics::graphic_name_of_path(filename);
+            if (!marlix::core::is_command_safe_name(name.c_str())) return call.fail(kError);
+            return graphics::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
+          },
+          graphics::kFileErrors.memory);
 }
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight,
                                                     unsigned rotate, unsigned mem_mode,
                                                     const char* id_name, const char* filename) {
-  Call call{"Vx_Get_Graphic_ColorBMPEx",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tnWidth: ", nWidth},
-             {"\tnHeight: ", nHeight},
-             {"\trotate: ", rotate},
-             {"\tmem_mode: ", mem_mode},
-             {"\tid_name: ", id_name},
-             {"\tfilename: ", filename}}};
-  if (const int error =
-          graphics::check_sized_picture(call, graphics::kFileErrors.argument, x, y, nWidth, nHeight,
-                                        rotate, mem_mode, id_name, filename != nullptr)) {
-    return error;
-  }
-  return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name, filename);
+  return Call{"Vx_Get_Graphic_ColorBMPEx",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tnWidth: ", nWidth},
+               {"\tnHeight: ", nHeight},
+               {"\trotate: ", rotate},
+               {"\tmem_mode: ", mem_mode},
+               {"\tid_name: ", id_name},
+               {"\tfilename: ", filename}}}
+      .run(
+          [&](const Call& call) {
+            if (const int error = graphics::check_sized_picture(
+                    call, graphics::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
+                    id_name, filename != nullptr)) {
+              return error;
+            }
+            return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name,
+                                            filename);
+          },
+          graphics::kFileErrors.memory);
 }
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
                                                           unsigned rotate, unsigned mem_mode,
                                                           const char* id_name, HBITMAP hbm) {
-  Call call{"Vx_Get_Graphic_ColorBMP_HBitmap",
-            {{"\tx: ", x},
-             {"\ty: ", y},
-             {"\tnWidth: ", nWidth},
-             {"\tnHeight: ", nHeight},
-             {"\trotate: ", rotate},
-             {"\tmem_mode: ", mem_mode},
-             {"\tid_name: ", id_name}}};
-  if (const int error =
-          graphics::check_sized_picture(call, graphics::kFileErrors.argument, x, y, nWidth, nHeight,
-                                        rotate, mem_mode, id_name, hbm != nullptr)) {
-    return error;
-  }
-  const graphics::Surface* own = graphics::bitmap_surface(hbm);
-  constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
-  if (own == nullptr)
-    return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
-  return graphics::place_picture(
-      call, graphics::kFileErrors, x, y, mem_mode, id_name,
-      graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
-      graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
-      [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        if (graphics::draw_surface(*own, w, h, rotate, graphics::picture_conversion(), image)) {
-          return 0;
-        }
-        // The drawing surface of the original conversion: its failure has its own number.
-        marlix::core::report(marlix::core::kMessageDcObject, kTitle);
-        return result::kNoDrawingSurface;
-      });
+  return Call{"Vx_Get_Graphic_ColorBMP_HBitmap",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tnWidth: ", nWidth},
+               {"\tnHeight: ", nHeight},
+               {"\trotate: ", rotate},
+               {"\tmem_mode: ", mem_mode},
+               {"\tid_name: ", id_name}}}
+      .run(
+          [&](const Call& call) {
+            if (const int error = graphics::check_sized_picture(
+                    call, graphics::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
+                    id_name, hbm != nullptr)) {
+              return error;
+            }
+            const graphics::Surface* own = graphics::bitmap_surface(hbm);
+            constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
+            if (own == nullptr)
+              return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
+            return graphics::place_picture(
+                call, graphics::kFileErrors, x, y, mem_mode, id_name,
+                graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
+                graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
+                [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                  if (graphics::draw_surface(*own, w, h, rotate, graphics::picture_conversion(),
+                                             image)) {
+                    return 0;
+                  }
+                  // The drawing surface of the original conversion: its failure has its own number.
+                  marlix::core::report(marlix::core::kMessageDcObject, kTitle);
+                  return result::kNoDrawingSurface;
+                });
+          },
+          graphics::kFileErrors.memory);
 }
 
 MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
                                            const char* id_name, unsigned char* dib_data) {
-  const Call call = Call::untraced("Vx_Get_Graphic_ColorBMP_Mem");
-  constexpr int kError = graphics::kMemoryErrors.argument;
-  if (const int error = call.check(
-          {{x >= 0, kError},
-           {y >= 0, kError},
-           {nWidth >= 0, kError},
-           {nHeight >= 0, kError},
-           // Unlike the other picture functions, this one
-           // takes an empty name.
-           {id_name != nullptr && (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
-            kError},
-           {marlix::core::is_switch(mem_mode), kError},
-           {dib_data != nullptr, kError}})) {
-    return error;
-  }
-  const graphics::InfoHeader header = graphics::read_info_header(dib_data);
-  // The block's length is known from its header only: plain rows take stride x height bytes,
-  // run-length coded rows the image size the header gives, and nothing else can be read
-  // without reading past the data.
-  const std::optional<std::size_t> length = graphics::packed_dib_length(dib_data);
-  if (header.header_size < graphics::kInfoHeaderSize || header.width <= 0 || header.height <= 0 ||
-      !length) {
-    return call.fail(kError);
-  }
-  if (const int error = graphics::ensure_rendering_context()) return error;
-  return graphics::place_picture(
-      call, graphics::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
-      graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
-      graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
-      [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        const int drawn = graphics::draw_dib(dib_data, *length, w, h, 0, image);
-        return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
-      });
+  return Call::untraced("Vx_Get_Graphic_ColorBMP_Mem")
+      .run(
+          [&](const Call& call) {
+            constexpr int kError = graphics::kMemoryErrors.argument;
+            if (const int error = call.check(
+                    {{x >= 0, kError},
+                     {y >= 0, kError},
+                     {nWidth >= 0, kError},
+                     {nHeight >= 0, kError},
+                     // Unlike the other picture functions, this one
+                     // takes an empty name.
+                     {id_name != nullptr &&
+                          (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
+                      kError},
+                     {static_cast<unsigned>(mem_mode) <= 1, kError},
+                     {dib_data != nullptr, kError}})) {
+              return error;
+            }
+            const graphics::InfoHeader header = graphics::read_info_header(dib_data);
+            // The block's length is known from its header only: plain rows take stride x height
+            // bytes, run-length coded rows the image size the header gives, and nothing else can be
+            // read without reading past the data.
+            const std::optional<std::size_t> length = graphics::packed_dib_length(dib_data);
+            if (!graphics::is_readable_header_size(header.header_size) || header.width <= 0 ||
+                header.height <= 0 || !length) {
+              return call.fail(kError);
+            }
+            if (const int error = graphics::ensure_rendering_context()) return error;
+            return graphics::place_picture(
+                call, graphics::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
+                graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
+                graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
+                [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                  const int drawn = graphics::draw_dib(dib_data, *length, w, h, 0, image);
+                  return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
+                });
+          },
+          graphics::kMemoryErrors.memory);
 }

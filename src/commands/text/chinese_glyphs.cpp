@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/file.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "fonts/glyph_files.h"
@@ -60,12 +61,12 @@ std::size_t range_bytes(const EtGlyphFile& file) {
 // Reads the glyph range of the regular file at `path` into `held`, padded with white.
 bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
                      text::ChineseGlyphFile& held) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = core::open_regular_file(path.c_str());
   if (descriptor < 0) return false;
   struct stat status {};
   const std::size_t bytes = range_bytes(file);
   core::Block glyphs(bytes);
-  bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && glyphs;
+  bool read = ::fstat(descriptor, &status) == 0 && glyphs;
   if (read) {
     std::memset(glyphs.data(), 0, bytes);
     for (std::size_t done = 0; done < bytes;) {

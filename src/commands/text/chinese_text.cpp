@@ -70,38 +70,42 @@ int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& imag
 using namespace marlix;
 
 extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
-  core::Call call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}};
-  if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) {
-    return error;
-  }
-  return text::open_glyph_files(path, call.title());
+  return core::Call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}}.run([&](const core::Call& call) {
+    if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) {
+      return error;
+    }
+    return text::open_glyph_files(path, call.title());
+  });
 }
 
 extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
                                               const char* data, int mem_mode) {
-  core::Call call{"Vx_Prn_Text_Chinese",
-                  {{"\tx: ", x},
-                   {"\ty: ", y},
-                   {"\tfonttype: ", fonttype},
-                   {"\tid_name: ", id_name},
-                   {"\tdata: ", data},
-                   {"\tmem_mode: ", mem_mode}}};
-  constexpr int kError = result::kChineseTextArgument;
-  const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
-  if (const int error = call.check({
-          {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode), kError},
-          {data != nullptr && core::is_command_safe_name(id_name), kError},
-          // A text without a whole cell, or too long for any image, makes no picture.
-          {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype),
-           kError},
-      })) {
-    return error;
-  }
-  if (const int error = graphics::ensure_rendering_context()) return error;
-  graphics::OneBitImage image;
-  if (const int error = text::draw_chinese_text(data, fonttype, image)) return error;
-  const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
-  if (!graphic) return result::kOutOfMemory;
-  return graphics::store_graphic(*graphic, core::storage_letter(mem_mode), id_name,
-                                 {core::job().tail, x, y, true});
+  return core::Call{"Vx_Prn_Text_Chinese",
+                    {{"\tx: ", x},
+                     {"\ty: ", y},
+                     {"\tfonttype: ", fonttype},
+                     {"\tid_name: ", id_name},
+                     {"\tdata: ", data},
+                     {"\tmem_mode: ", mem_mode}}}
+      .run([&](const core::Call& call) {
+        const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
+        if (const int error = call.check({
+                {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode),
+                 result::kChineseTextArgument},
+                {data != nullptr && core::is_command_safe_name(id_name),
+                 result::kChineseTextArgument},
+                // A text without a whole cell, or too long for any image, makes no picture.
+                {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype),
+                 result::kChineseTextArgument},
+            })) {
+          return error;
+        }
+        if (const int error = graphics::ensure_rendering_context()) return error;
+        graphics::OneBitImage image;
+        if (const int error = text::draw_chinese_text(data, fonttype, image)) return error;
+        const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
+        if (!graphic) return result::kOutOfMemory;
+        return graphics::store_graphic(*graphic, core::storage_letter(mem_mode), id_name,
+                                       {core::job().tail, x, y, true});
+      });
 }

@@ -144,22 +144,27 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
 
   const std::vector<std::u32string> lines = decoded_lines(text);
   std::vector<int> line_heights;
-  // In 64 bits: a long text or many lines at a large size measure past an int.
+  // In 64 bits: a long text or many lines at a large size measure past an int. A text wider
+  // than any bitmap of its height is refused as soon as its measure passes that width.
+  const std::int64_t text_height = std::max<std::int64_t>(
+      1, std::int64_t{font->metrics().height} * static_cast<std::int64_t>(lines.size()));
+  const auto widest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots) / text_height + 8;
   std::int64_t cx = 0;
   std::int64_t cy = 0;
   if (lines.size() == 1) {
-    const Extent extent = font->extent(lines.front());
+    const Extent extent = font->extent(lines.front(), widest);
     cx = extent.cx;
     cy = extent.cy;
     line_heights.push_back(extent.cy);
   } else {
     for (const std::u32string& line : lines) {
-      const Extent extent = font->extent(line.empty() ? U"1" : std::u32string_view(line));
+      const Extent extent = font->extent(line.empty() ? U"1" : std::u32string_view(line), widest);
       cx = std::max<std::int64_t>(cx, extent.cx);
       cy += extent.cy;
       line_heights.push_back(extent.cy);
     }
   }
+  if (cx > widest) return result::kRenderFailed;
 
   const SpinGeometry& spin = kSpins[static_cast<std::size_t>(style.spin)];
   const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);

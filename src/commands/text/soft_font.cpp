@@ -171,55 +171,63 @@ extern "C" {
 
 MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
                                 LOGFONTA* logfont, const char* data) {
-  const Call call = Call::untraced("Vx_Make_SoftFont");
-  if (logfont != nullptr) logfont->lfEscapement = 0;
-  if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
-  if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
-                                   logfont != nullptr && data != nullptr,
-                               result::kSoftFontArgument}})) {
-    return error;
-  }
-  bool flags[kCodeCount] = {};
-  for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
-  for (const char* byte = data; *byte != '\0'; ++byte)
-    flags[static_cast<unsigned char>(*byte)] = true;
-  int count = 0;
-  for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
+  return Call::untraced("Vx_Make_SoftFont")
+      .run(
+          [&](const Call& call) {
+            if (logfont != nullptr) logfont->lfEscapement = 0;
+            if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
+            if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
+                                             logfont != nullptr && data != nullptr,
+                                         result::kSoftFontArgument}})) {
+              return error;
+            }
+            bool flags[kCodeCount] = {};
+            for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
+            for (const char* byte = data; *byte != '\0'; ++byte)
+              flags[static_cast<unsigned char>(*byte)] = true;
+            int count = 0;
+            for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
 
-  const char letter = static_cast<char>(font);
-  Line download;
-  const int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
-  if (error == result::kSoftFontTooLarge) return error;
-  if (error != 0) return call.fail(error, core::kMessageSoftFontFailed);
-  if (download.size() >= kLargestFontText) return result::kSoftFontTooLarge;
-  core::append_command(core::job().send, download);
-  // The exported call on purpose: its checks, message title and result are the text's own.
-  return Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
+            const char letter = static_cast<char>(font);
+            Line download;
+            const int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
+            if (error == result::kSoftFontTooLarge) return error;
+            if (error != 0) return call.fail(error, core::kMessageSoftFontFailed);
+            if (download.size() >= kLargestFontText) return result::kSoftFontTooLarge;
+            core::append_command(core::job().send, download);
+            // The exported call on purpose: its checks, message title and result are the text's
+            // own.
+            return Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
+          },
+          result::kOutOfMemory);
 }
 
 MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
                                     const char* data) {
-  const Call call = Call::untraced("Vx_Prn_Text_SoftFont");
-  if (int error = call.check(
-          {{x >= 0 && y >= 0 && core::within(ori, 1, 4) && is_font_letter(font) && data != nullptr,
-            result::kSoftFontArgument},
-           {core::within(height, 1, kLargestCharacter) && core::within(width, 1, kLargestCharacter),
-            result::kSoftFontTextSize, core::kMessageFontSize}})) {
-    return error;
-  }
-  Line line{"^FO"};
-  line << x << ',' << y << "^A@" << core::orientation_letter(ori) << ',' << height << ',' << width
-       << ",E:" << static_cast<char>(font) << "FONT.FNT";
-  core::append_field_data(line, data);
-  line << "^FS\r\n";
-  core::append_command(core::job().format, line);
-  return 0;
+  return Call::untraced("Vx_Prn_Text_SoftFont").run([&](const Call& call) {
+    if (int error = call.check({{x >= 0 && y >= 0 && core::within(ori, 1, 4) &&
+                                     is_font_letter(font) && data != nullptr,
+                                 result::kSoftFontArgument},
+                                {core::within(height, 1, kLargestCharacter) &&
+                                     core::within(width, 1, kLargestCharacter),
+                                 result::kSoftFontTextSize, core::kMessageFontSize}})) {
+      return error;
+    }
+    Line line{"^FO"};
+    line << x << ',' << y << "^A@" << core::orientation_letter(ori) << ',' << height << ',' << width
+         << ",E:" << static_cast<char>(font) << "FONT.FNT";
+    core::append_field_data(line, data);
+    line << "^FS\r\n";
+    core::append_command(core::job().format, line);
+    return 0;
+  });
 }
 
 MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
                              const char* data) {
-  return label::place_resident_text(Call::untraced("Vx_Prn_Text_A"), x, y, ori, font, height, width,
-                                    increase, data);
+  return Call::untraced("Vx_Prn_Text_A").run([&](const Call& call) {
+    return label::place_resident_text(call, x, y, ori, font, height, width, increase, data);
+  });
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // The TrueType text functions: multibyte or Unicode text rendered in a TrueType face,
 // downloaded as a stored graphic and placed on the label.
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -28,7 +29,7 @@ int text_truetype(const Placement& at, const text::TextStyle& style, text::TextT
                   bool has_text) {
   const Call call = Call::untraced("On_Text_TrueType");
   if (int error = call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
-                                   has_text && at.mem_mode <= 1,
+                                   has_text && core::is_switch(at.mem_mode),
                                result::kTrueTypeArgument}})) {
     return error;
   }
@@ -65,34 +66,38 @@ const char* data_label(text::UnicodeForm form) {
 int text_truetype_unicode(const char* name, int x, int y, int FSize, const char* FType, int Fspin,
                           int FWeight, int FItalic, int FUnline, int FStrikeOut,
                           const char* id_name, const void* data, int encoding, unsigned mem_mode) {
-  core::TraceRecord record(name);
-  record.add({{"\tx: ", x},
-              {"\ty: ", y},
-              {"\tFSize: ", FSize},
-              {"\tFType: ", FType},
-              {"\tFspin: ", Fspin},
-              {"\tFWeight: ", FWeight},
-              {"\tFItalic: ", FItalic},
-              {"\tFUnline: ", FUnline},
-              {"\tFStrikeOut: ", FStrikeOut},
-              {"\tid_name: ", id_name}});
-  text::UnicodeText input;
-  if (int message = text::read_unicode(data, encoding, input)) {
-    return Call{name, record}.fail(result::kTrueTypeArgument, message);
-  }
-  record.add(data_label(input.form),
-             core::TraceValue::bytes(input.input.data(), input.input.size()));
-  std::string translated;
-  for (char16_t unit : input.units) {
-    translated.push_back(static_cast<char>(unit & 0xFF));
-    translated.push_back(static_cast<char>(unit >> 8));
-  }
-  record.add("\tTranslated UTF-16 data: ",
-             core::TraceValue::bytes(translated.data(), translated.size()));
-  record.add("\tmem_mode: ", mem_mode);
-  const Call call{name, record};
-  const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-  return text_truetype({x, y, id_name, mem_mode}, style, std::u16string_view(input.units), true);
+  return Call::untraced(name).run(
+      [&](const Call& call) {
+        core::TraceRecord record(name);
+        record.add({{"\tx: ", x},
+                    {"\ty: ", y},
+                    {"\tFSize: ", FSize},
+                    {"\tFType: ", FType},
+                    {"\tFspin: ", Fspin},
+                    {"\tFWeight: ", FWeight},
+                    {"\tFItalic: ", FItalic},
+                    {"\tFUnline: ", FUnline},
+                    {"\tFStrikeOut: ", FStrikeOut},
+                    {"\tid_name: ", id_name}});
+        text::UnicodeText input;
+        if (int message = text::read_unicode(data, encoding, input)) {
+          call.trace(record);
+          return call.fail(result::kTrueTypeArgument, message);
+        }
+        record.add(data_label(input.form),
+                   core::TraceValue::bytes(input.input.data(), input.input.size()));
+        // The translated text's trace form is its UTF-16 units, low byte first: the units'
+        // own bytes on this little-endian host.
+        static_assert(std::endian::native == std::endian::little);
+        record.add("\tTranslated UTF-16 data: ",
+                   core::TraceValue::bytes(input.units.data(), input.units.size() * 2));
+        record.add("\tmem_mode: ", mem_mode);
+        call.trace(record);
+        const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
+        return text_truetype({x, y, id_name, mem_mode}, style, std::u16string_view(input.units),
+                             true);
+      },
+      result::kTrueTypeArgument);
 }
 
 }  // namespace
@@ -102,43 +107,53 @@ extern "C" {
 MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, int Fspin,
                                     int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                     const char* id_name, const char* data, unsigned mem_mode) {
-  const Call call{"Vx_Prn_Text_TrueType",
-                  {{"\tx: ", x},
-                   {"\ty: ", y},
-                   {"\tFSize: ", FSize},
-                   {"\tFType: ", FType},
-                   {"\tFspin: ", Fspin},
-                   {"\tFWeight: ", FWeight},
-                   {"\tFItalic: ", FItalic},
-                   {"\tFUnline: ", FUnline},
-                   {"\tFStrikeOut: ", FStrikeOut},
-                   {"\tid_name: ", id_name},
-                   {"\tdata: ", data},
-                   {"\tmem_mode: ", mem_mode}}};
-  const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-  return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
+  return Call{"Vx_Prn_Text_TrueType",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tFSize: ", FSize},
+               {"\tFType: ", FType},
+               {"\tFspin: ", Fspin},
+               {"\tFWeight: ", FWeight},
+               {"\tFItalic: ", FItalic},
+               {"\tFUnline: ", FUnline},
+               {"\tFStrikeOut: ", FStrikeOut},
+               {"\tid_name: ", id_name},
+               {"\tdata: ", data},
+               {"\tmem_mode: ", mem_mode}}}
+      .run(
+          [&](const Call&) {
+            const text::TextStyle style{FSize,   0,       FType,   Fspin,
+                                        FWeight, FItalic, FUnline, FStrikeOut};
+            return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
+          },
+          result::kTrueTypeArgument);
 }
 
 MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
                                       int Fspin, int FWeight, int FItalic, int FUnline,
                                       int FStrikeOut, const char* id_name, const char* data,
                                       unsigned mem_mode) {
-  const Call call{"Vx_Prn_Text_TrueType_W",
-                  {{"\tx: ", x},
-                   {"\ty: ", y},
-                   {"\tFHeight: ", FHeight},
-                   {"\tFWidth: ", FWidth},
-                   {"\tFType: ", FType},
-                   {"\tFspin: ", Fspin},
-                   {"\tFWeight: ", FWeight},
-                   {"\tFItalic: ", FItalic},
-                   {"\tFUnline: ", FUnline},
-                   {"\tFStrikeOut: ", FStrikeOut},
-                   {"\tid_name: ", id_name},
-                   {"\tdata: ", data},
-                   {"\tmem_mode: ", mem_mode}}};
-  const text::TextStyle style{FHeight, FWidth, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-  return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
+  return Call{"Vx_Prn_Text_TrueType_W",
+              {{"\tx: ", x},
+               {"\ty: ", y},
+               {"\tFHeight: ", FHeight},
+               {"\tFWidth: ", FWidth},
+               {"\tFType: ", FType},
+               {"\tFspin: ", Fspin},
+               {"\tFWeight: ", FWeight},
+               {"\tFItalic: ", FItalic},
+               {"\tFUnline: ", FUnline},
+               {"\tFStrikeOut: ", FStrikeOut},
+               {"\tid_name: ", id_name},
+               {"\tdata: ", data},
+               {"\tmem_mode: ", mem_mode}}}
+      .run(
+          [&](const Call&) {
+            const text::TextStyle style{FHeight, FWidth,  FType,   Fspin,
+                                        FWeight, FItalic, FUnline, FStrikeOut};
+            return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
+          },
+          result::kTrueTypeArgument);
 }
 
 MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FType, int Fspin,

@@ -2,16 +2,21 @@
 
 namespace marlix::core {
 
-Call::Call(std::string_view name, std::initializer_list<TraceArg> args) : Call(name, Untraced{}) {
-  write_trace(TraceRecord(name).add(args));
+std::recursive_mutex& module_lock() {
+  static std::recursive_mutex lock;
+  return lock;
 }
 
-Call::Call(std::string_view name, const TraceRecord& record) : Call(name, Untraced{}) {
-  write_trace(record);
+Call::Call(std::string_view name, std::initializer_list<TraceArg> args) : Call(name, Untraced{}) {
+  write_trace(name, std::span<const TraceArg>(args.begin(), args.size()));
+}
+
+std::string Call::title() const {
+  return std::string(name_) + "()";
 }
 
 int Call::fail(int error, int message) const {
-  return fail_titled(title_, error, message);
+  return fail_titled(title(), error, message);
 }
 
 int Call::fail_titled(std::string_view title, int error, int message) const {
@@ -20,7 +25,7 @@ int Call::fail_titled(std::string_view title, int error, int message) const {
 }
 
 int Call::check(std::initializer_list<Check> checks) const {
-  return check_titled(title_, checks);
+  return check_titled(title(), checks);
 }
 
 int Call::check_titled(std::string_view title, std::initializer_list<Check> checks) const {
@@ -33,11 +38,19 @@ int Call::check_titled(std::string_view title, std::initializer_list<Check> chec
 bool Call::passes(std::initializer_list<bool> checks) const {
   for (bool ok : checks) {
     if (!ok) {
-      report(kMessageArgument, title_);
+      report(kMessageArgument, title());
       return false;
     }
   }
   return true;
+}
+
+void Call::report_memory_failure() const noexcept {
+  try {
+    report(kMessageMemory, title());
+  } catch (...) {
+    // Not even the message could be shown; the result still says what happened.
+  }
 }
 
 }  // namespace marlix::core

@@ -1,18 +1,24 @@
-// The frame every exported function runs in: the trace record first, then the argument
-// checks in their order, a message for the first that fails (under the message switch),
-// and the function's error number.
+// The frame every exported function runs in. It holds the module lock for the whole call,
+// so calls from several threads are served one at a time (the lock is recursive: a message
+// handler may call back into the library). It writes the trace record first, then the
+// function's body runs: the argument checks in their order, a message for the first that
+// fails (under the message switch), and the function's error number. No exception leaves
+// the body: running out of memory shows message 102 and gives the function's memory result.
 //
 //   int Vx_Set_Speed(int print) {
-//     Call call{"Vx_Set_Speed", {{"\tprint: ", print}}};
-//     if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument}})) return error;
-//     append_command(job().format, Line{"^PR"} << print << "\r\n");
-//     return 0;
+//     return Call{"Vx_Set_Speed", {{"\tprint: ", print}}}.run([&](const Call& call) {
+//       if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument}})) return error;
+//       append_command(job().format, Line{"^PR"} << print << "\r\n");
+//       return 0;
+//     });
 //   }
 #pragma once
 
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/buffer.h"
 #include "core/messages.h"
@@ -28,15 +34,37 @@ struct Check {
   int message = kMessageArgument;
 };
 
+// The one lock of the module, held by every exported function while it runs.
+std::recursive_mutex& module_lock();
+
 class Call {
  public:
-  // Writes the trace record of `name` with its arguments.
+  // Writes the trace record of `name` (a name that lives as long as the program) with its
+  // arguments.
   Call(std::string_view name, std::initializer_list<TraceArg> args = {});
-  // Writes a record prepared by the function itself (for records built in steps).
-  Call(std::string_view name, const TraceRecord& record);
-
-  // A frame without a trace record, for the functions that write none.
+  // A frame without a trace record, for the functions that write none or build theirs in
+  // steps inside their body (then written with trace()).
   static Call untraced(std::string_view name) { return Call(name, Untraced{}); }
+  void trace(const TraceRecord& record) const { write_trace(record); }
+
+  // Runs the function's body. When it runs out of memory (or anything else is thrown),
+  // message 102 is shown under the message switch and `memory_result` returned: a null
+  // pointer for pointer results, nothing for void ones.
+  template <class Body>
+  auto run(Body&& body, int memory_result = 0) const noexcept
+      -> std::invoke_result_t<Body&, const Call&> {
+    using Result = std::invoke_result_t<Body&, const Call&>;
+    try {
+      return body(*this);
+    } catch (...) {
+      report_memory_failure();
+      if constexpr (std::is_pointer_v<Result>) {
+        return nullptr;
+      } else if constexpr (!std::is_void_v<Result>) {
+        return static_cast<Result>(memory_result);
+      }
+    }
+  }
 
   // Reports `message` under the title "NAME()" and returns `error`.
   int fail(int error, int message = kMessageArgument) const;
@@ -51,12 +79,16 @@ class Call {
   // (message 101 then shown).
   bool passes(std::initializer_list<bool> checks) const;
 
-  const std::string& title() const { return title_; }
+  // "NAME()".
+  std::string title() const;
 
  private:
   struct Untraced {};
-  Call(std::string_view name, Untraced) : title_(std::string(name) + "()") {}
-  std::string title_;
+  Call(std::string_view name, Untraced) : lock_(module_lock()), name_(name) {}
+  void report_memory_failure() const noexcept;
+
+  std::unique_lock<std::recursive_mutex> lock_;
+  std::string_view name_;
 };
 
 // Appends a formatted command to a job buffer. A memory failure was already reported by

@@ -12,8 +12,7 @@ namespace {
 
 class FileDescriptor {
  public:
-  explicit FileDescriptor(const char* path)
-      : fd_(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  explicit FileDescriptor(const char* path) : fd_(open_regular_file(path)) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
@@ -38,10 +37,30 @@ bool read_all(int fd, unsigned char* into, std::size_t size) {
 
 }  // namespace
 
+int open_regular_file(const char* path) {
+  if (path == nullptr) return -1;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* open_regular_stream(const char* path) {
+  const int fd = open_regular_file(path);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (stream == nullptr) ::close(fd);
+  return stream;
+}
+
 FileReadError read_regular_file(const char* path, std::uint64_t max_bytes, Block& content) {
   const FileDescriptor file(path);
   struct stat status {};
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
     return FileReadError::kNotOpened;
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "core/memory.h"
 
 namespace marlix::core {
+
+// A descriptor for reading, or -1: the same opening for files the library reads in steps.
+int open_regular_file(const char* path);
+// The same as a stream, or null.
+std::FILE* open_regular_stream(const char* path);
 
 enum class FileReadError { kNone, kNotOpened, kNoMemory };
 

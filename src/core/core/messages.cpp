@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/call.h"
 #include "core/charset.h"
+#include "core/held_signals.h"
 #include "core/state.h"
 #include "core/system.h"
 
@@ -54,7 +56,7 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
     m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", title_text.c_str(), text.c_str());
+  write_to_standard_error(title_text + ": " + text + "\n");
 }
 
 void report_always(int id, std::string_view title) {
@@ -69,6 +71,7 @@ void report(int id, std::string_view title) {
 
 extern "C" MARLIX_API void marlix_set_message_handler(marlix_message_handler handler,
                                                       void* user_data) {
+  const std::lock_guard lock(marlix::core::module_lock());
   marlix::core::module().message_handler = handler;
   marlix::core::module().message_handler_data = handler != nullptr ? user_data : nullptr;
 }

@@ -5,84 +5,86 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
-#include "core/line.h"
-#include "core/system.h"
+#include "core/held_signals.h"
 
 namespace marlix::core {
 namespace {
 
 constexpr std::string_view kNull = "(NULL)";
 
-}  // namespace
-
-TraceValue::TraceValue(int value) : text_((Line{} << value).text()) {}
-TraceValue::TraceValue(unsigned value) : text_((Line{} << value).text()) {}
-TraceValue::TraceValue(char value) : text_(1, value) {}
-TraceValue::TraceValue(const char* text) : text_(text != nullptr ? text : kNull) {}
-
-TraceValue TraceValue::bytes(const void* data, std::size_t length) {
-  if (data == nullptr) return TraceValue(std::string(kNull));
-  return TraceValue(std::string(static_cast<const char*>(data), length));
+template <class Number>
+void append_number(std::string& text, Number number, int base = 10) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number, base);
+  text.append(digits, result.ptr);
 }
 
-TraceValue TraceValue::address(const void* pointer) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%" PRIXPTR, reinterpret_cast<std::uintptr_t>(pointer));
-  return TraceValue(std::string(digits));
-}
-
-TraceValue TraceValue::pointee(const int* pointer) {
-  if (pointer == nullptr) return TraceValue(std::string(kNull));
-  return TraceValue(*pointer);
-}
-
-TraceRecord::TraceRecord(std::string_view function_name) {
-  text_.append(function_name).append("()\r\n");
-}
-
-TraceRecord& TraceRecord::add(std::string_view label, const TraceValue& value) {
-  text_.append(label).append(value.text()).append("\r\n");
-  return *this;
-}
-
-TraceRecord& TraceRecord::add(std::initializer_list<TraceArg> args) {
-  for (const TraceArg& arg : args) add(arg.label, arg.value);
-  return *this;
-}
-
-std::optional<std::string> trace_file_path() {
-  if (const std::string_view explicit_path = environment_value("MARLIX_COMMANDLOG");
-      !explicit_path.empty()) {
-    return std::string(explicit_path);
-  }
-  if (const std::string_view state = environment_value("XDG_STATE_HOME"); state.starts_with('/')) {
-    return std::string(state) + "/marlix/commandlog.dat";
-  }
-  if (const std::string_view home = environment_value("HOME"); !home.empty()) {
-    return std::string(home) + "/.local/state/marlix/commandlog.dat";
-  }
-  return std::nullopt;
-}
-
-void write_trace(const TraceRecord& record) {
+// The trace file opened for appending, or -1. Never creates the file, never follows a
+// symbolic link. A named pipe is skipped: opening it would wait for a reader, and writing
+// to it after the reader left would end the process.
+int open_trace_file() {
   const std::optional<std::string> path = trace_file_path();
-  if (!path) return;
-  // Never create the file, never follow a symbolic link; one write keeps the record whole
-  // next to other processes appending to the same file. A named pipe is skipped: opening it
-  // would wait for a reader, and writing to it after the reader left would end the process.
+  if (!path) return -1;
   const int fd =
       ::open(path->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return;
+  if (fd < 0) return -1;
   struct stat status {};
   if (::fstat(fd, &status) != 0 || S_ISFIFO(status.st_mode) ||
       ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
     ::close(fd);
-    return;
+    return -1;
   }
-  const std::string& text = record.text();
+  return fd;
+}
+
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The three variables that place the trace file, found in one pass over the environment
+// (every call reads them, so three getenv scans would cost more than most calls).
+struct TraceVariables {
+  const char* commandlog = nullptr;
+  const char* state_home = nullptr;
+  const char* home = nullptr;
+};
+
+TraceVariables trace_variables() {
+  constexpr std::string_view kCommandlog = "MARLIX_COMMANDLOG=";
+  constexpr std::string_view kStateHome = "XDG_STATE_HOME=";
+  constexpr std::string_view kHome = "HOME=";
+  TraceVariables found;
+  const auto take = [](const char* entry, std::string_view name, const char*& value) {
+    if (value == nullptr && std::strncmp(entry, name.data(), name.size()) == 0) {
+      value = entry + name.size();
+    }
+  };
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    switch (**entry) {
+      case 'M':
+        take(*entry, kCommandlog, found.commandlog);
+        break;
+      case 'X':
+        take(*entry, kStateHome, found.state_home);
+        break;
+      case 'H':
+        take(*entry, kHome, found.home);
+        break;
+      default:
+        break;
+    }
+  }
+  return found;
+}
+
+void write_all(int fd, std::string_view text) {
+  const WriteSignalsHeld held;  // a trace file at the file size limit must not end the process
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -90,7 +92,99 @@ void write_trace(const TraceRecord& record) {
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+}
+
+}  // namespace
+
+TraceValue TraceValue::bytes(const void* data, std::size_t length) {
+  return TraceValue(Kind::kBytes, data, length);
+}
+
+TraceValue TraceValue::address(const void* pointer) {
+  return TraceValue(Kind::kAddress, pointer, 0);
+}
+
+TraceValue TraceValue::pointee(const int* pointer) {
+  if (pointer == nullptr) return TraceValue(static_cast<const char*>(nullptr));
+  return TraceValue(*pointer);
+}
+
+void TraceValue::append_to(std::string& text) const {
+  switch (kind_) {
+    case Kind::kSigned:
+      append_number(text, number_);
+      return;
+    case Kind::kUnsigned:
+      append_number(text, static_cast<std::uint64_t>(number_));
+      return;
+    case Kind::kByte:
+      text.push_back(static_cast<char>(number_));
+      return;
+    case Kind::kText:
+      text.append(data_ != nullptr ? std::string_view(static_cast<const char*>(data_)) : kNull);
+      return;
+    case Kind::kBytes:
+      if (data_ == nullptr) {
+        text.append(kNull);
+      } else {
+        text.append(static_cast<const char*>(data_), length_);
+      }
+      return;
+    case Kind::kAddress: {
+      const std::size_t start = text.size();
+      append_number(text, reinterpret_cast<std::uintptr_t>(data_), 16);
+      for (std::size_t i = start; i < text.size(); ++i) {
+        if ('a' <= text[i] && text[i] <= 'f') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+      }
+      return;
+    }
+  }
+}
+
+TraceRecord& TraceRecord::add(std::string_view label, const TraceValue& value) {
+  args_.push_back({label, value});
+  return *this;
+}
+
+TraceRecord& TraceRecord::add(std::initializer_list<TraceArg> args) {
+  args_.insert(args_.end(), args.begin(), args.end());
+  return *this;
+}
+
+std::string trace_text(std::string_view name, std::span<const TraceArg> args) {
+  std::string text;
+  text.append(name).append("()\r\n");
+  for (const TraceArg& arg : args) {
+    text.append(arg.label);
+    arg.value.append_to(text);
+    text.append("\r\n");
+  }
+  return text;
+}
+
+std::optional<std::string> trace_file_path() {
+  const TraceVariables variables = trace_variables();
+  if (variables.commandlog != nullptr && *variables.commandlog != '\0') {
+    return std::string(variables.commandlog);
+  }
+  if (variables.state_home != nullptr && *variables.state_home == '/') {
+    return std::string(variables.state_home) + "/marlix/commandlog.dat";
+  }
+  if (variables.home != nullptr && *variables.home != '\0') {
+    return std::string(variables.home) + "/.local/state/marlix/commandlog.dat";
+  }
+  return std::nullopt;
+}
+
+void write_trace(std::string_view name, std::span<const TraceArg> args) noexcept {
+  try {
+    const OpenFile file{open_trace_file()};
+    if (file.fd < 0) return;
+    // One write keeps the record whole next to other processes appending to the same file.
+    write_all(file.fd, trace_text(name, args));
+  } catch (...) {
+    // No memory for the path or the record: the trace is best effort.
+  }
 }
 
 }  // namespace marlix::core

@@ -3,33 +3,45 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlix::core {
 
-// One argument's value, already in its trace form.
+// One argument's value as the caller passed it. Nothing is formatted or copied until the
+// trace file has opened, so a call without a trace file pays nothing for a large argument;
+// text and bytes must stay valid until the record is written.
 class TraceValue {
  public:
-  TraceValue(int value);
-  TraceValue(unsigned value);
-  TraceValue(char value);
-  TraceValue(const char* text);  // "(NULL)" for a null pointer
+  TraceValue(int value) : kind_(Kind::kSigned), number_(value) {}
+  TraceValue(unsigned value) : kind_(Kind::kUnsigned), number_(value) {}
+  TraceValue(char value) : kind_(Kind::kByte), number_(static_cast<unsigned char>(value)) {}
+  TraceValue(const char* text) : kind_(Kind::kText), data_(text) {}  // "(NULL)" for null
 
   // Exactly `length` raw bytes; "(NULL)" for a null pointer.
   static TraceValue bytes(const void* data, std::size_t length);
   // An address in hexadecimal, for labels ending in "address: 0x".
   static TraceValue address(const void* pointer);
-  // The integer pointed to, "(NULL)" for a null pointer.
+  // The integer pointed to (read now), "(NULL)" for a null pointer.
   static TraceValue pointee(const int* pointer);
 
-  const std::string& text() const { return text_; }
+  // Appends the value's trace form.
+  void append_to(std::string& text) const;
 
  private:
-  explicit TraceValue(std::string text) : text_(std::move(text)) {}
-  std::string text_;
+  enum class Kind { kSigned, kUnsigned, kByte, kText, kBytes, kAddress };
+  TraceValue(Kind kind, const void* data, std::size_t length)
+      : kind_(kind), data_(data), length_(length) {}
+
+  Kind kind_;
+  std::int64_t number_ = 0;
+  const void* data_ = nullptr;
+  std::size_t length_ = 0;
 };
 
 struct TraceArg {
@@ -37,23 +49,34 @@ struct TraceArg {
   TraceValue value;
 };
 
-// The record of one call: the name line "NAME()\r\n", then one line per argument.
+// The record of one call: the name line "NAME()\r\n", then one line per argument. It holds
+// the arguments as given; the text is made only when the record is written.
 class TraceRecord {
  public:
-  explicit TraceRecord(std::string_view function_name);
+  explicit TraceRecord(std::string_view function_name) : name_(function_name) {}
   TraceRecord& add(std::string_view label, const TraceValue& value);
   TraceRecord& add(std::initializer_list<TraceArg> args);
-  const std::string& text() const { return text_; }
+
+  std::string_view name() const { return name_; }
+  std::span<const TraceArg> args() const { return args_; }
 
  private:
-  std::string text_;
+  std::string_view name_;
+  std::vector<TraceArg> args_;
 };
+
+// The text of a record: "NAME()\r\n", then "LABELVALUE\r\n" per argument.
+std::string trace_text(std::string_view name, std::span<const TraceArg> args);
 
 // Where the trace file is: $MARLIX_COMMANDLOG, else $XDG_STATE_HOME/marlix/commandlog.dat,
 // else ~/.local/state/marlix/commandlog.dat. Read at every call.
 std::optional<std::string> trace_file_path();
 
-// Appends the record to the trace file if it exists; every failure is silent.
-void write_trace(const TraceRecord& record);
+// Appends the record to the trace file if it exists; every failure (no memory included) is
+// silent.
+void write_trace(std::string_view name, std::span<const TraceArg> args) noexcept;
+inline void write_trace(const TraceRecord& record) noexcept {
+  write_trace(record.name(), record.args());
+}
 
 }  // namespace marlix::core

@@ -35,11 +35,15 @@ void append_field_data(Line& line, std::string_view data) {
   }
 }
 
+bool is_command_safe_byte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value >= 0x20 && value != 0x7F && byte != '^' && byte != '~';
+}
+
 bool is_command_safe_name(const char* name) {
   if (name == nullptr || *name == '\0') return false;
   for (const char* p = name; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte < 0x20 || byte == 0x7F || byte == '^' || byte == '~') return false;
+    if (!is_command_safe_byte(*p)) return false;
   }
   return true;
 }

@@ -28,6 +28,9 @@ bool holds_command_prefix(std::string_view data);
 // (\5E, \7E, \5C), so that the printer takes all of it as data.
 void append_field_data(Line& line, std::string_view data);
 
+// A byte that may stand in a command as it is: no "^", "~" or control byte.
+bool is_command_safe_byte(char byte);
+
 // A name that goes into a command (format, graphic, form, font names): not null, not empty,
 // and without "^", "~" or control bytes that would inject commands.
 bool is_command_safe_name(const char* name);

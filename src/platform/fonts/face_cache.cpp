@@ -5,8 +5,10 @@
 #include <hb.h>
 #include <strings.h>
 
+#include <limits>
 #include <tuple>
 
+#include "core/file.h"
 #include "core/state.h"
 
 namespace marlix::text {
@@ -101,15 +103,21 @@ FaceEntry* FontEngine::State::open_face(const Match& match) {
   auto key = std::make_pair(match.file, match.index);
   auto known = faces.find(key);
   if (known != faces.end()) return known->second.get();
+  core::Block file;
   FT_Face face = nullptr;
-  if (library == nullptr || FT_New_Face(library, match.file.c_str(), match.index, &face) != 0) {
+  if (library == nullptr ||
+      core::read_regular_file(match.file.c_str(), std::numeric_limits<FT_Long>::max(), file) !=
+          core::FileReadError::kNone ||
+      FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), match.index,
+                         &face) != 0) {
     return nullptr;
   }
   if (!FT_IS_SCALABLE(face)) {
     FT_Done_Face(face);
     return nullptr;
   }
-  auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "");
+  auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "",
+                                           std::move(file));
   return faces.emplace(key, std::move(entry)).first->second.get();
 }
 
@@ -124,6 +132,12 @@ FontEngine::~FontEngine() {
   if (state_->config != nullptr) FcConfigDestroy(state_->config);
 }
 
+bool FontEngine::loaded() const {
+  if (state_->library == nullptr || state_->config == nullptr) return false;
+  const FcFontSet* fonts = FcConfigGetFonts(state_->config, FcSetSystem);
+  return fonts != nullptr && fonts->nfont > 0;
+}
+
 namespace {
 
 // The font engine's part of the module state: the font configuration, faces and rendered
@@ -136,7 +150,7 @@ struct EngineState {
 
 FontEngine& FontEngine::instance() {
   std::unique_ptr<FontEngine>& engine = core::module_part<EngineState>().engine;
-  if (!engine) engine.reset(new FontEngine());
+  if (!engine || !engine->loaded()) engine.reset(new FontEngine());
   return *engine;
 }
 

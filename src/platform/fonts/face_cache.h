@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/memory.h"
 #include "fonts/bit_rows.h"
 
 struct hb_font_t;
@@ -74,10 +75,13 @@ class GlyphSet {
   std::unordered_map<char32_t, Glyph> others_;  // nodes stay where they are
 };
 
-// One opened face file, shared by every font made from it.
+// One opened face, shared by every font made from it. FreeType reads it from the entry's own
+// copy of the file: a font file that changes or is cut short while the face is cached
+// (FreeType would otherwise map the file) cannot crash the application.
 class FaceEntry {
  public:
-  FaceEntry(FT_Face face, std::string family) : face_(face), family_(std::move(family)) {}
+  FaceEntry(FT_Face face, std::string family, core::Block file)
+      : file_(std::move(file)), face_(face), family_(std::move(family)) {}
   FaceEntry(const FaceEntry&) = delete;
   FaceEntry& operator=(const FaceEntry&) = delete;
   ~FaceEntry();
@@ -114,6 +118,7 @@ class FaceEntry {
   static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
   std::map<GlyphStyle, GlyphSet> sets_;
   std::size_t cached_bytes_ = 0;
+  core::Block file_;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
@@ -146,6 +151,9 @@ class FontEngine {
 
  private:
   FontEngine();
+  // False when FreeType or the font configuration could not be loaded (no descriptors or
+  // memory left, say): such an engine is not kept, the next call loads them again.
+  bool loaded() const;
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -326,13 +326,14 @@ Font::Layout Font::shaped_layout(std::u32string_view line) const {
   return layout;
 }
 
-Extent Font::extent(std::u32string_view text) const {
+Extent Font::extent(std::u32string_view text, std::int64_t widest) const {
   std::int64_t cx = 0;
   if (needs_shaping(text)) {
     cx = shaped_layout(text).width;
   } else {
     for (char32_t character : text) {
       if (const Glyph* g = glyph(character)) cx += g->advance;
+      if (cx > widest) break;
     }
   }
   return {static_cast<int>(std::min<std::int64_t>(cx, std::numeric_limits<int>::max())),

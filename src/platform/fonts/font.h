@@ -3,6 +3,7 @@
 // which measures text and draws it in black, one bit per dot.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,8 +64,11 @@ class Font {
   bool synthetic_italic() const { return synthetic_italic_; }
 
   // Width: the sum of the advances (no kerning; shaped runs as HarfBuzz places them), at
-  // most INT_MAX; height: the cell height.
-  Extent extent(std::u32string_view text) const;
+  // most INT_MAX; height: the cell height. Measuring stops once the width passes `widest`
+  // (each glyph measured is rendered, which at large sizes costs milliseconds): the width is
+  // then some value above `widest`.
+  Extent extent(std::u32string_view text,
+                std::int64_t widest = std::numeric_limits<int>::max()) const;
   AbcWidths abc_widths(char32_t character) const;
 
   // Draws the line upright in black with its top left corner at (left, top), a glyph's

@@ -1,8 +1,6 @@
 #include "port/descriptor_io.h"
 
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,46 +10,19 @@
 #include <string>
 #include <thread>
 
+#include "core/held_signals.h"
+
 namespace marlix::port {
 namespace {
 
 constexpr std::size_t kStep = 16 * 1024;  // bytes per system call, so progress can advance
-
-// A write to a pipe whose reader has gone raises SIGPIPE, which would end the application:
-// it is held back while the library writes and dropped if the write caused it.
-class BrokenPipeSignalGuard {
- public:
-  BrokenPipeSignalGuard() {
-    sigemptyset(&pipe_signal_);
-    sigaddset(&pipe_signal_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    already_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_signal_, &previous_);
-  }
-  ~BrokenPipeSignalGuard() {
-    if (!already_pending_) {
-      const timespec now{0, 0};
-      while (sigtimedwait(&pipe_signal_, nullptr, &now) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  BrokenPipeSignalGuard(const BrokenPipeSignalGuard&) = delete;
-  BrokenPipeSignalGuard& operator=(const BrokenPipeSignalGuard&) = delete;
-
- private:
-  sigset_t pipe_signal_;
-  sigset_t previous_;
-  bool already_pending_ = false;
-};
 
 ssize_t send_step(int fd, const char* bytes, std::size_t count, Transport transport) {
   if (transport == Transport::kSocket) return ::send(fd, bytes, count, MSG_NOSIGNAL);
   ssize_t n;
   int error_number;
   {
-    const BrokenPipeSignalGuard guard;
+    const core::WriteSignalsHeld held;
     n = ::write(fd, bytes, count);
     error_number = errno;
   }

@@ -1,6 +1,7 @@
 #include "port/file_port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,17 @@ class FilePort final : public Backend {
   FilePort(const FilePort&) = delete;
   FilePort& operator=(const FilePort&) = delete;
 
+  // A regular file is cut back to where the job began when the job does not go in whole
+  // (disk full, file size limit), so that the job written again stands in the file once.
+  // A device path cannot take bytes back.
   std::size_t write(const void* bytes, std::size_t count) override {
-    return send_all(fd_, bytes, count, context_, path_, Transport::kDevice).sent;
+    const off_t start = is_regular_file() ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+    const std::size_t sent = send_all(fd_, bytes, count, context_, path_, Transport::kDevice).sent;
+    if (sent < count && start >= 0 && ::ftruncate(fd_, start) == 0) {
+      (void)::lseek(fd_, start, SEEK_SET);
+      return 0;
+    }
+    return sent;
   }
 
   // A file gives no replies.
@@ -27,6 +37,11 @@ class FilePort final : public Backend {
   bool gives_replies() const override { return false; }
 
  private:
+  bool is_regular_file() const {
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+  }
+
   int fd_;
   std::string path_;
   PortContext& context_;

@@ -1,6 +1,6 @@
 #include "port/network_printers.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "core/file.h"
 #include "core/system.h"
@@ -16,12 +16,21 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
-void add_unique(std::vector<NetworkPrinter>& printers, NetworkPrinter printer) {
-  const bool known = std::any_of(printers.begin(), printers.end(), [&](const NetworkPrinter& p) {
-    return p.address == printer.address;
-  });
-  if (!known) printers.push_back(std::move(printer));
-}
+// Printers in the order they are added, each address once; linear in the count added.
+class UniquePrinters {
+ public:
+  void add(NetworkPrinter printer) {
+    if (addresses_.insert(printer.address).second) printers_.push_back(std::move(printer));
+  }
+  void add(std::vector<NetworkPrinter> printers) {
+    for (NetworkPrinter& printer : printers) add(std::move(printer));
+  }
+  std::vector<NetworkPrinter> take() { return std::move(printers_); }
+
+ private:
+  std::vector<NetworkPrinter> printers_;
+  std::unordered_set<std::string> addresses_;
+};
 
 // DNS-SD browsing is on unless $MARLIX_DNS_SD says "off" (or "0", "no").
 bool dns_sd_enabled() {
@@ -32,7 +41,7 @@ bool dns_sd_enabled() {
 }  // namespace
 
 std::vector<NetworkPrinter> parse_printer_list(std::string_view text, std::string_view separators) {
-  std::vector<NetworkPrinter> printers;
+  UniquePrinters printers;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find_first_of(separators, start);
@@ -42,13 +51,13 @@ std::vector<NetworkPrinter> parse_printer_list(std::string_view text, std::strin
     if (line.empty() || line.front() == '#') continue;
     const std::size_t split = line.find_last_of(kBlank);
     if (split == std::string_view::npos) {
-      add_unique(printers, {std::string(line), std::string(line)});
+      printers.add({std::string(line), std::string(line)});
     } else {
-      add_unique(printers, {std::string(trimmed(line.substr(0, split))),
-                            std::string(line.substr(split + 1))});
+      printers.add(
+          {std::string(trimmed(line.substr(0, split))), std::string(line.substr(split + 1))});
     }
   }
-  return printers;
+  return printers.take();
 }
 
 std::string printer_list_path() {
@@ -60,19 +69,16 @@ std::string printer_list_path() {
 }
 
 std::vector<NetworkPrinter> find_network_printers(int browse_ms) {
-  std::vector<NetworkPrinter> printers;
+  UniquePrinters printers;
   const std::string path = printer_list_path();
-  if (!path.empty()) {
-    for (NetworkPrinter& p : parse_printer_list(core::small_file_text(path)))
-      add_unique(printers, p);
-  }
-  if (const std::string_view listed = core::environment_value("MARLIX_PRINTERS"); !listed.empty()) {
-    for (NetworkPrinter& p : parse_printer_list(listed, "\n;")) add_unique(printers, p);
+  if (!path.empty()) printers.add(parse_printer_list(core::small_file_text(path)));
+  if (const char* listed = std::getenv("MARLIX_PRINTERS")) {
+    printers.add(parse_printer_list(listed, "\n;"));
   }
   std::vector<NetworkPrinter> announced;
   if (dns_sd_enabled()) browse_dns_sd(announced, browse_ms);
-  for (NetworkPrinter& p : announced) add_unique(printers, p);
-  return printers;
+  printers.add(std::move(announced));
+  return printers.take();
 }
 
 }  // namespace marlix::port

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/held_signals.h"
 #include "port/backend.h"
 
 namespace marlix::port {
@@ -14,8 +15,7 @@ constexpr int kBarWidth = 40;
 constexpr int kLineStep = 10;  // percent between two progress lines
 
 void print_to_stderr(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  core::write_to_standard_error(text);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -11,8 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "port/descriptor_io.h"
 
@@ -89,7 +93,7 @@ class TcpPort final : public Backend {
   TcpPort& operator=(const TcpPort&) = delete;
 
   ConnectFailure connect() {
-    disconnect();
+    abort_connection();
     addrinfo hints{};  // family 0: IPv4 or IPv6, whatever the name gives
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
@@ -108,13 +112,31 @@ class TcpPort final : public Backend {
     return ConnectFailure::kRefused;
   }
 
-  // A lost connection is made again before the bytes go out; a write that fails part way
-  // drops the connection, so that the job, sent again, starts on a fresh one.
+  // A write is complete once the printer's TCP has acknowledged every byte. A connection
+  // that is still alive after a time-out is kept, with what it has queued: the same job
+  // written again sends only the rest on it, so the printer gets every byte once. A
+  // connection the printer reset or closed is aborted (nothing more queued on it goes out)
+  // and the next write sends the whole job on a new one.
   std::size_t write(const void* bytes, std::size_t count) override {
-    if ((fd_ < 0 || peer_has_gone()) && connect() != ConnectFailure::kNone) return 0;
-    const SendOutcome outcome = send_all(fd_, bytes, count, context_, label_, Transport::kSocket);
-    if (outcome.sent < count) disconnect();
-    return outcome.sent;
+    if (fd_ >= 0 && peer_has_gone()) abort_connection();
+    if (fd_ < 0 && connect() != ConnectFailure::kNone) return 0;
+    const std::string_view job(static_cast<const char*>(bytes), count);
+    std::size_t queued = continues_queued_job(job) ? queued_.count : 0;
+    const SendOutcome outcome =
+        send_all(fd_, job.data() + queued, count - queued, context_, label_, Transport::kSocket);
+    queued += outcome.sent;
+    const Delivery delivery = outcome.lost ? Delivery::kLost : wait_for_acknowledgement();
+    if (delivery == Delivery::kLost) {
+      const std::size_t acknowledged = queued - std::min(queued, unacknowledged());
+      abort_connection();
+      return std::min(acknowledged, count - 1);
+    }
+    if (queued == count && delivery == Delivery::kAcknowledged) {
+      queued_ = {};
+      return count;
+    }
+    queued_ = {queued, fingerprint(job.substr(0, queued))};
+    return queued - std::min(queued, unacknowledged());
   }
 
   std::size_t read(void* buffer, std::size_t wanted) override {
@@ -136,6 +158,61 @@ class TcpPort final : public Backend {
   void disconnect() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    queued_ = {};
+  }
+
+  // Drops the connection with a reset: what the system still holds for it is thrown away.
+  void abort_connection() {
+    if (fd_ < 0) return;
+    const linger reset{1, 0};
+    (void)::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    disconnect();
+  }
+
+  // True when the connection is gone: reset by the printer, or closed by both sides.
+  bool connection_reset() const {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return true;
+    return info.tcpi_state == TCP_CLOSE;
+  }
+
+  // Bytes the system holds that the printer has not acknowledged yet.
+  std::size_t unacknowledged() const {
+    int left = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &left) != 0 || left < 0) return 0;
+    return static_cast<std::size_t>(left);
+  }
+
+  enum class Delivery { kAcknowledged, kTimedOut, kLost };
+
+  // Waits until the printer has acknowledged every byte, for at most the write time-out
+  // while the printer acknowledges nothing more.
+  Delivery wait_for_acknowledgement() const {
+    const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    std::size_t waiting_for = std::numeric_limits<std::size_t>::max();
+    for (;;) {
+      const std::size_t left = unacknowledged();
+      if (connection_reset()) return Delivery::kLost;
+      if (left == 0) return Delivery::kAcknowledged;
+      if (left < waiting_for) deadline = std::chrono::steady_clock::now() + patience;
+      waiting_for = left;
+      if (std::chrono::steady_clock::now() >= deadline) return Delivery::kTimedOut;
+      pollfd hang_up{fd_, 0, 0};  // wakes early only for a reset
+      (void)::poll(&hang_up, 1, kDeliveryCheckMs);
+    }
+  }
+
+  static std::size_t fingerprint(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+  }
+
+  // True when `job` starts with the bytes an earlier, unfinished write left queued on this
+  // connection: the repeat of that job.
+  bool continues_queued_job(std::string_view job) const {
+    return queued_.count != 0 && queued_.count <= job.size() &&
+           fingerprint(job.substr(0, queued_.count)) == queued_.fingerprint;
   }
 
   // Ends the connection without losing the end of the last job: closing a socket that holds
@@ -175,6 +252,11 @@ class TcpPort final : public Backend {
   std::string label_;
   PortContext& context_;
   int fd_ = -1;
+  // What an unfinished write left queued on the live connection.
+  struct Queued {
+    std::size_t count = 0;
+    std::size_t fingerprint = 0;
+  } queued_;
 };
 
 }  // namespace

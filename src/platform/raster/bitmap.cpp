@@ -7,21 +7,19 @@ namespace marlix::graphics {
 namespace {
 
 struct LiveBitmaps {
-  std::vector<std::unique_ptr<marlix_bitmap>> handles;
+  std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>> handles;
 };
 
 }  // namespace
 
-std::vector<std::unique_ptr<marlix_bitmap>>& live_bitmaps() {
+std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps() {
   return core::module_part<LiveBitmaps>().handles;
 }
 
 const Surface* bitmap_surface(HBITMAP handle) {
-  if (handle == nullptr) return nullptr;
-  for (const auto& bitmap : live_bitmaps()) {
-    if (bitmap.get() == handle) return &bitmap->surface;
-  }
-  return nullptr;
+  const auto& bitmaps = live_bitmaps();
+  const auto live = bitmaps.find(handle);
+  return live != bitmaps.end() ? &live->second->surface : nullptr;
 }
 
 }  // namespace marlix::graphics

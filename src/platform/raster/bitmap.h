@@ -3,7 +3,7 @@
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 #include "marlix/marlix.h"
 #include "raster/surface.h"
@@ -16,7 +16,7 @@ struct marlix_bitmap {
 namespace marlix::graphics {
 
 // The live handles, each owning its raster. Part of the module state.
-std::vector<std::unique_ptr<marlix_bitmap>>& live_bitmaps();
+std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps();
 
 // The raster behind a live handle; null for a null, destroyed or foreign handle.
 const Surface* bitmap_surface(HBITMAP handle);

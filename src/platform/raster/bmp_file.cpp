@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/file.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/result.h"
@@ -29,12 +30,10 @@ bool read_exactly(std::FILE* file, void* into, std::size_t bytes) {
   return bytes == 0 || std::fread(into, 1, bytes, file) == bytes;
 }
 
-// The most bytes the file can give: its size, or for a pipe or device what a picture of
-// the largest surface could need.
+// The most bytes the file can give: its size (only regular files open).
 std::uint64_t readable_bytes(std::FILE* file) {
   struct stat status {};
   if (::fstat(::fileno(file), &status) != 0) return 0;
-  if (!S_ISREG(status.st_mode)) return 4 * kMaxSurfaceDots;
   return static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -98,7 +97,7 @@ bool known_depth(unsigned bits) {
 
 }  // namespace
 
-BmpFile::BmpFile(const char* filename) : file_(std::fopen(filename, "rb")) {
+BmpFile::BmpFile(const char* filename) : file_(core::open_regular_stream(filename)) {
   if (file_ != nullptr) header_bytes_ = std::fread(headers_, 1, sizeof headers_, file_);
 }
 

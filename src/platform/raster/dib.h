@@ -23,6 +23,13 @@ struct InfoHeader {
   std::uint32_t colours_used = 0;
 };
 
+// True for the information-header sizes of a packed DIB that the library can read: the
+// 40-byte header and the V2 to V5 headers that begin with it (the palette follows them).
+// Any other size would place the palette and rows where no data is.
+inline bool is_readable_header_size(std::uint32_t size) {
+  return size == kInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
 // Reads the fields from the first 40 bytes of `bytes`.
 InfoHeader read_info_header(const unsigned char* bytes);
 

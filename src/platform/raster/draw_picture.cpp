@@ -30,16 +30,29 @@ Span source_span(std::uint64_t i, std::uint64_t source, std::uint64_t target) {
                      std::max<std::uint64_t>(first + 1, (i + 1) * source / target))};
 }
 
-// The 8 x 8 bit block of eight bytes (row 0 in the top byte, bit 7 the left column)
-// reflected on its diagonal: column c of the block becomes row c.
-std::uint64_t transpose8(std::uint64_t x) {
-  std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-  x ^= t ^ (t << 7);
-  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-  x ^= t ^ (t << 14);
-  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-  x ^= t ^ (t << 28);
-  return x;
+// The 64 x 64 dot block of 64 words (row j in word j, the leftmost dot in the top bit)
+// reflected on its diagonal: column i becomes word i. The swap network moves 32 x 32, 16 x 16
+// and 8 x 8 blocks whole, then transposes every 8 x 8 bit block in two more steps and one.
+void transpose64(std::uint64_t (&rows)[64]) {
+  std::uint64_t mask = 0x00000000FFFFFFFFull;
+  for (unsigned width = 32; width != 0; width >>= 1, mask ^= mask << width) {
+    for (unsigned k = 0; k < 64; k = ((k | width) + 1) & ~width) {
+      const std::uint64_t t = (rows[k] ^ (rows[k | width] >> width)) & mask;
+      rows[k] ^= t;
+      rows[k | width] ^= t << width;
+    }
+  }
+}
+
+// Eight bytes as a word, the first in the top byte, and back.
+std::uint64_t load_big_endian(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, 8);
+  return __builtin_bswap64(word);
+}
+void store_big_endian(std::uint64_t word, unsigned char* bytes, std::size_t count) {
+  word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, count);
 }
 
 // The bits of every byte in reverse order.
@@ -55,30 +68,39 @@ struct ReversedBytes {
 };
 constexpr ReversedBytes kReversed;
 
+// Rows a quarter turn collects before it moves them: 8 byte columns of the turned image, so
+// that each turned row takes 8 bytes at once.
+constexpr std::uint32_t kStripRows = 64;
+
+// Bytes of a strip row: whole words, so that a block of 64 dots can be read at once.
+constexpr std::size_t strip_stride(std::uint32_t width) {
+  return (std::size_t{width} + 63) / 64 * 8;
+}
+
 // Where the drawn rows go: straight into the image, or through scratch rows into their
-// turned places. A quarter turn collects 8 rows, one byte column of the turned image, and
-// moves them by 8 x 8 bit transposes.
+// turned places. A quarter turn collects kStripRows rows and moves them by 64 x 64 block
+// transposes.
 class TurnedRows {
  public:
-  // `strip` holds 8 rows of stride_of(width) bytes, zeroed.
+  // `strip` holds kStripRows rows of strip_stride(width) bytes, zeroed.
   TurnedRows(OneBitImage& out, std::uint32_t width, std::uint32_t height, unsigned rotate,
              unsigned char* strip)
       : out_(out),
         width_(width),
         height_(height),
         rotate_(rotate),
-        stride_(OneBitImage::stride_of(width)),
+        stride_(rotate % 2 == 1 ? strip_stride(width) : OneBitImage::stride_of(width)),
         strip_(strip) {}
 
   // Where row y of the drawn picture is to be written: (width + 7) / 8 bytes.
   unsigned char* row(std::uint32_t y) {
     switch (rotate_) {
       case 1:
-        return slot((height_ - 1 - y) % 8);
+        return slot((height_ - 1 - y) % kStripRows);
       case 2:
         return slot(0);
       case 3:
-        return slot(y % 8);
+        return slot(y % kStripRows);
       default:
         return out_.row(y);
     }
@@ -88,12 +110,14 @@ class TurnedRows {
   void done(std::uint32_t y) {
     if (rotate_ == 2) {
       reverse_row(slot(0), out_.row(height_ - 1 - y));
-    } else if (rotate_ == 1 && (height_ - 1 - y) % 8 == 0) {
-      flush_strip((height_ - 1 - y) / 8);
-    } else if (rotate_ == 3 && (y % 8 == 7 || y == height_ - 1)) {
+    } else if (rotate_ == 1 && (height_ - 1 - y) % kStripRows == 0) {
+      flush_strip((height_ - 1 - y) / kStripRows);
+    } else if (rotate_ == 3 && (y % kStripRows == kStripRows - 1 || y == height_ - 1)) {
       // The last strip may be short: its unused rows must be white.
-      for (std::uint32_t j = y % 8 + 1; j < 8; ++j) std::memset(slot(j), 0, stride_);
-      flush_strip(y / 8);
+      for (std::uint32_t j = y % kStripRows + 1; j < kStripRows; ++j) {
+        std::memset(slot(j), 0, stride_);
+      }
+      flush_strip(y / kStripRows);
     }
   }
 
@@ -111,19 +135,20 @@ class TurnedRows {
     }
   }
 
-  // Turns the 8 strip rows into byte column `column` of the image. Slot j holds the drawn
-  // row whose dots become bit 7 - j of that byte in each turned row.
-  void flush_strip(std::uint32_t column) {
-    const std::uint32_t bytes = (width_ + 7) / 8;
-    for (std::uint32_t source_byte = 0; source_byte < bytes; ++source_byte) {
-      std::uint64_t block = 0;
-      for (std::uint32_t j = 0; j < 8; ++j) block = block << 8 | slot(j)[source_byte];
-      block = transpose8(block);
-      for (std::uint32_t i = 0; i < 8; ++i) {
-        const std::uint32_t x = source_byte * 8 + i;  // the drawn column, turned into a row
-        if (x >= width_) break;
+  // Turns the strip into byte columns 8 x `band` on of the image. Slot j holds the drawn
+  // row whose dots become bit 7 - j % 8 of byte j / 8 of those columns in each turned row.
+  void flush_strip(std::uint32_t band) {
+    const std::uint32_t first_column = 8 * band;
+    const std::size_t columns = std::min<std::size_t>(8, out_.stride() - first_column);
+    for (std::uint32_t block_x = 0; block_x < width_; block_x += 64) {
+      std::uint64_t block[64];
+      for (std::uint32_t j = 0; j < 64; ++j) block[j] = load_big_endian(slot(j) + block_x / 8);
+      transpose64(block);
+      const std::uint32_t end = std::min<std::uint32_t>(64, width_ - block_x);
+      for (std::uint32_t i = 0; i < end; ++i) {
+        const std::uint32_t x = block_x + i;  // the drawn column, turned into a row
         const std::uint32_t turned_row = rotate_ == 1 ? x : width_ - 1 - x;
-        out_.row(turned_row)[column] = static_cast<unsigned char>(block >> (56 - 8 * i));
+        store_big_endian(block[i], out_.row(turned_row) + first_column, columns);
       }
     }
   }
@@ -132,7 +157,7 @@ class TurnedRows {
   std::uint32_t width_;
   std::uint32_t height_;
   unsigned rotate_;
-  std::uint32_t stride_;
+  std::size_t stride_;
   unsigned char* strip_;
 };
 
@@ -167,7 +192,8 @@ bool draw_picture(PictureRows& source, std::uint32_t width, std::uint32_t height
 
   // One block: the strip, a source row, and for stretching the combined source row, the
   // stretched row and the spans of the columns.
-  const std::size_t strip_bytes = rotate == 0 ? 0 : 8 * stride;
+  const std::size_t strip_bytes =
+      rotate == 0 ? 0 : (rotate == 2 ? stride : kStripRows * strip_stride(width));
   const std::size_t row_dots = source_width;
   const std::size_t combined_dots = same_height ? 0 : source_width;
   const std::size_t stretched_dots = same_width ? 0 : width;

@@ -50,7 +50,7 @@ TEST_F(Text, SizeLimitsPerFont) {
       {'G', 601, 400, false},  {'H', 210, 130, true},   {'H', 210, 131, false},
       {'0', 1500, 1500, true}, {'0', 1501, 1, false},   {'0', 1, 1501, false},
       {'Z', 0, 1, false},      {'i', 1500, 1500, true}, {'A', -1, 10, false},
-      {'G', 10, 0, false},     {'\0', 1, 1, true},
+      {'G', 10, 0, false},
   };
   for (const auto& c : cases) {
     messages.clear();
@@ -78,6 +78,20 @@ TEST_F(Text, PositionOrientationAndDataAreCheckedBeforeSizes) {
     // The size is out of range as well: the first check decides.
     EXPECT_EQ(Vx_Prn_Text(c.x, c.y, c.ori, 'A', 0, 0, 0, c.data), 2381);
     EXPECT_EQ(messages, (std::vector<Message>{kArgumentError}));
+  }
+  EXPECT_EQ(format(), "");
+}
+
+// The font letter goes into the command as it is: one that would start a command or is a
+// control byte is an argument error.
+TEST_F(Text, AFontLetterThatWouldInjectACommandIsRefused) {
+  for (const char font : {'^', '~', '\0', '\x01', '\r', '\x7F'}) {
+    messages.clear();
+    EXPECT_EQ(Vx_Prn_Text(10, 10, 1, font, 30, 20, 0, "T"), 2381) << int{font};
+    EXPECT_EQ(Vx_Prn_Text_A(10, 10, 1, font, 30, 20, 0, "T"), 2381) << int{font};
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], kArgumentError);
+    EXPECT_EQ(messages[1].text, kArgumentError.text);
   }
   EXPECT_EQ(format(), "");
 }

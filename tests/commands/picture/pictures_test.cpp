@@ -1,8 +1,13 @@
 #include "picture/pictures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <future>
 #include <vector>
 
 #include "core/memory.h"
@@ -155,6 +160,23 @@ TEST_F(PicturesTest, ReaderErrorsAreReturnedAsTheyStand) {
   EXPECT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", short_file.c_str()), 3049);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "OS/2 style BMPs Not Supported.", 48}));
+  expect_nothing_appended();
+}
+
+// A named pipe without writer is no picture file: refused at once as a file that cannot be
+// opened, instead of holding the call until a writer comes.
+TEST_F(PicturesTest, ANamedPipeIsRefusedWithoutWaiting) {
+  const auto pipe = scratch() / "picture.bmp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto call = std::async(std::launch::async,
+                         [&] { return Vx_Get_Graphic_ColorBMP(0, 0, 0, pipe.c_str()); });
+  if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // lets the call go on
+    call.wait();
+    ::close(writer);
+    FAIL() << "the call waited for a writer of the pipe";
+  }
+  EXPECT_EQ(call.get(), 2181);  // its size cannot be read
   expect_nothing_appended();
 }
 
@@ -400,6 +422,10 @@ TEST_F(MemoryPicturesTest, BadArgumentsGive2201AndMissingMemory2202) {
   top_down[8] = 0xFD, top_down[9] = top_down[10] = top_down[11] = 0xFF;  // height -3
   std::vector<unsigned char> core_header = data;
   core_header[0] = 12;
+  std::vector<unsigned char> huge_header = data;  // would place the palette 1 GiB further
+  huge_header[0] = 0, huge_header[3] = 0x40;
+  std::vector<unsigned char> odd_header = data;
+  odd_header[0] = 41;
   unsigned char* d = data.data();
   const struct {
     const char* why;
@@ -417,6 +443,8 @@ TEST_F(MemoryPicturesTest, BadArgumentsGive2201AndMissingMemory2202) {
       {"width 0", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M", no_width.data())},
       {"top-down", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M", top_down.data())},
       {"12-byte header", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M", core_header.data())},
+      {"1 GiB header", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M", huge_header.data())},
+      {"41-byte header", Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "M", odd_header.data())},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, 2201) << c.why;
   EXPECT_EQ(Vx_Get_Graphic_ColorBMP_Mem(0, 0, INT_MAX, INT_MAX, 0, "M", d), 2202);

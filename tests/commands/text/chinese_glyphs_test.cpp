@@ -1,10 +1,15 @@
 #include "text/chinese_glyphs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -153,6 +158,20 @@ TEST_F(ChineseFontTest, FolderIsNoGlyphFileAndTheSwitchSilencesErrors) {
   EXPECT_EQ(Vx_Open_ChineseFont((folder() + "/absent").c_str()), 2262);
   EXPECT_EQ(Vx_Open_ChineseFont(nullptr), 2261);
   EXPECT_TRUE(messages.empty());
+}
+
+// A named pipe without writer in place of a glyph file is refused at once.
+TEST_F(ChineseFontTest, ANamedPipeIsNoGlyphFileAndIsNotWaitedFor) {
+  testing::write_glyph_files(scratch(), "SPCFONT.24");
+  ASSERT_EQ(::mkfifo((scratch() / "SPCFONT.24").c_str(), 0600), 0);
+  auto call = std::async(std::launch::async, [&] { return Vx_Open_ChineseFont(folder().c_str()); });
+  if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open((scratch() / "SPCFONT.24").c_str(), O_WRONLY | O_NONBLOCK);
+    call.wait();
+    ::close(writer);
+    FAIL() << "the opening waited for a writer of the pipe";
+  }
+  EXPECT_EQ(call.get(), 2267);
 }
 
 TEST_F(ChineseFontTest, GlyphsAreHeldInMemoryAndReadAgainWhenAFileChanges) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/memory.h"
@@ -236,7 +240,11 @@ TEST_F(TrueTypeTextTest, TextWiderOrTallerThanAnyBitmapIsRefused) {
   const std::string spaces(1'000'000, ' ');
   std::string lines;
   for (int i = 0; i < 250'000; ++i) lines += "\r\n";
-  for (const std::string& text : {spaces, lines}) {
+  // Letters that keep changing: no glyph cache holds them at this size, so the text must be
+  // refused as soon as its measure passes the largest bitmap, not after measuring it all.
+  std::string letters(1'000'000, ' ');
+  for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<char>('A' + i % 58);
+  for (const std::string& text : {spaces, lines, letters}) {
     messages.clear();
     for (int spin : {1, 2}) {
       EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, -8192, "Liberation Sans", spin, 0, 0, 0, 0, "T",
@@ -249,6 +257,52 @@ TEST_F(TrueTypeTextTest, TextWiderOrTallerThanAnyBitmapIsRefused) {
   }
   EXPECT_EQ(send(), "");
   EXPECT_EQ(format(), "");
+}
+
+// A font file cut short while its face is cached must not end the application: the face is
+// read from a copy of its own (FreeType would map the file, and reading a mapped page
+// beyond the new end raises SIGBUS).
+TEST_F(TrueTypeTextTest, AFontFileCutShortWhileCachedCannotCrash) {
+  const std::filesystem::path fonts = scratch() / "fonts";
+  std::filesystem::create_directories(fonts);
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / "Cut.ttf");
+  const std::filesystem::path config = scratch() / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>" << fonts.string()
+                        << "</dir><cachedir>" << (scratch() / "cache").string()
+                        << "</cachedir></fontconfig>";
+  EXPECT_EXIT(
+      {
+        ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        const auto text = [](const char* data) {
+          return Vx_Prn_Text_TrueType(0, 0, 60, "DejaVu Sans", 1, 0, 0, 0, 0, "T", data, 0);
+        };
+        if (text("AB") != 0) std::_Exit(2);
+        std::filesystem::resize_file(fonts / "Cut.ttf", 4096);
+        text("every other glyph: xyz 0123456789 QWERTY");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Out of file descriptors, the font configuration cannot be loaded; that failure is not
+// kept: once descriptors are free again, TrueType text works.
+TEST_F(TrueTypeTextTest, AFailedFontConfigurationLoadIsTriedAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need descriptors";
+#endif
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit original = limit;
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        const int starved = Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "ab", 0);
+        setrlimit(RLIMIT_NOFILE, &original);
+        const int freed = Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "ab", 0);
+        std::_Exit(starved != 0 && freed == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TrueTypeTextTest, NoContextAndNoMemoryAppendNothing) {

@@ -1,8 +1,12 @@
 #include "core/messages.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include "marlix/marlix.h"
+#include "port/library.h"
 #include "support/job_fixture.h"
 
 namespace marlix::core {
@@ -62,6 +66,27 @@ TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], (testing::Message{"On_WriteToBuffer()", "記憶體配置失敗。", 48}));
   EXPECT_EQ(messages[1], (testing::Message{"Vx_CreatePrn()", "連接埠開啟失敗。", 48}));
+}
+
+// With standard error a pipe whose reader has gone, neither a message nor a port report may
+// end the application (SIGPIPE), and the results stay what they are.
+TEST_F(MessagePresentation, AStandardErrorWithoutReaderChangesNothing) {
+  EXPECT_EXIT(
+      {
+        int ends[2];
+        if (::pipe(ends) != 0) std::_Exit(2);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::signal(SIGPIPE, SIG_DFL);
+        marlix_set_message_handler(nullptr, nullptr);
+        port::bind(nullptr);  // the native port library and its reports
+        Vx_Set_ErrorDlg(1);
+        const bool results_kept = Vx_Set_DebugDialog(7) == 2685 &&
+                                  Vx_CreatePrn(0, "/nonexistent-folder/job.prn") != 0 &&
+                                  Vx_Draw_Box(-1, 0, 10, 10, 1) == 2121;
+        std::_Exit(results_kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ LoopbackServer::LoopbackServer(ServerBehaviour behaviour, bool ipv6)
     v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     length = sizeof v4;
   }
+  if (listener_ >= 0 && behaviour_.receive_buffer > 0) {
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &behaviour_.receive_buffer,
+                 sizeof behaviour_.receive_buffer);
+  }
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener_, 8) != 0 || ::pipe(stop_pipe_) != 0)
     throw std::runtime_error("cannot listen on loopback");
@@ -69,6 +73,14 @@ void LoopbackServer::serve() {
 
 void LoopbackServer::serve_connection(int fd, bool first) {
   std::string received;
+  if (behaviour_.close_at_once) {
+    ::close(fd);
+    std::lock_guard lock(mutex_);
+    connections_.emplace_back();
+    finished_.notify_all();
+    return;
+  }
+  if (first) std::this_thread::sleep_for(behaviour_.first_paused_for);
   if (!behaviour_.greeting.empty())
     (void)::send(fd, behaviour_.greeting.data(), behaviour_.greeting.size(), MSG_NOSIGNAL);
   if (behaviour_.never_read) {

@@ -18,9 +18,13 @@ struct ServerBehaviour {
   std::size_t reset_first_after = std::numeric_limits<std::size_t>::max();
   std::size_t read_chunk = 64 * 1024;
   std::chrono::milliseconds pause_between_reads{0};
-  bool never_read = false;  // accepts, then takes no byte
-  std::string greeting;     // sent on every connection before anything is read, as a status
-  std::string answer;       // sent once the first bytes have arrived, as a reply to a query
+  bool never_read = false;     // accepts, then takes no byte
+  bool close_at_once = false;  // accepts every connection and closes it at once
+  int receive_buffer = 0;  // bytes the server's system takes before the server reads; 0: default
+  // The first connection takes no byte for this long: a paused printer, then resumed.
+  std::chrono::milliseconds first_paused_for{0};
+  std::string greeting;  // sent on every connection before anything is read, as a status
+  std::string answer;    // sent once the first bytes have arrived, as a reply to a query
 };
 
 class LoopbackServer {

@@ -1,22 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "marlix/marlix.h"
+#include "native_fixture.h"
 #include "port/native_library.h"
+#include "support/bmp_fixture.h"
 #include "support/job_fixture.h"
 
 namespace marlix::port {
 namespace {
 
+using testing::read_file;
+
 class NativeFilePortTest : public testing::JobTest {
  protected:
-  std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
   NativeLibrary native;
 };
 
@@ -47,6 +46,40 @@ TEST_F(NativeFilePortTest, OpeningAgainClosesTheFirstPort) {
   native.close();
   EXPECT_EQ(read_file(first), "");
   EXPECT_EQ(read_file(second), "ok");
+}
+
+class FilePortOutputTest : public testing::NativePortTest {};
+
+// A job that does not fit under the file size limit is cut back out of the file: the output
+// reports 1000, the file holds what it held before, and the repeat once the limit allows
+// leaves the job in the file exactly once.
+TEST_F(FilePortOutputTest, AShortWriteIsTakenBackOutOfTheFile) {
+  const auto path = scratch() / "job.zpl";
+  EXPECT_EXIT(
+      {
+        const auto fail = [](int code) { std::_Exit(code); };
+        if (Vx_CreatePrn(0, path.c_str()) != 0) fail(2);
+        Vx_WriteData(1, "FIRST", 5);
+        Vx_Prn_Text(10, 10, 1, 'A', 30, 20, 0, std::string(64 << 10, 'x').c_str());
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit original = limit;
+        limit.rlim_cur = 32 << 10;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (Vx_Print_Out(1, 1) != 1000) fail(3);
+        if (std::filesystem::file_size(path) != 5) fail(4);
+        setrlimit(RLIMIT_FSIZE, &original);
+        if (Vx_Print_Out(1, 1) != 0) fail(5);
+        Vx_ClosePrn();
+        const std::string content = read_file(path);
+        const std::size_t first = content.find("^FO10,10");
+        if (!content.starts_with("FIRST") || first == std::string::npos ||
+            content.find("^FO10,10", first + 1) != std::string::npos) {
+          fail(6);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -179,6 +179,40 @@ TEST_F(NetworkPortTest, WriteTimeOutReturnsTheCountSentSoFar) {
   EXPECT_LT(sent, job.size());
 }
 
+// A printer that accepts the connection and closes it at once has received nothing: the write
+// is short, although the system took the whole job from the library.
+TEST_F(NetworkPortTest, APrinterThatClosesAtOnceGetsAShortWrite) {
+  ServerBehaviour behaviour;
+  behaviour.close_at_once = true;
+  behaviour.receive_buffer = 1;  // the least: the printer's system takes only a part
+  LoopbackServer server(behaviour);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  ASSERT_EQ(server.connections(1).size(), 1u);
+  const std::string job = pattern(8 << 10);
+  EXPECT_LT(write(job), job.size());
+  EXPECT_LT(write(job), job.size()) << "the next attempt connects again and fails the same way";
+  EXPECT_GE(server.connections(3).size(), 3u);
+}
+
+// A paused printer: the write times out with the connection alive. The same job written
+// again sends only the rest on that connection, so the printer gets every byte exactly once.
+TEST_F(NetworkPortTest, AfterATimeOutTheRepeatSendsOnlyTheRestOnTheLiveConnection) {
+  ServerBehaviour behaviour;
+  behaviour.first_paused_for = std::chrono::milliseconds(1500);
+  LoopbackServer server(behaviour);
+  native.set_parameters(0, 0, 0, 1000, 300);
+  const std::string job = pattern(32 << 20);
+  ASSERT_EQ(native.open(13, server.address().c_str()), 0);
+  EXPECT_LT(write(job), job.size());
+  std::uint32_t written = 0;
+  for (int attempt = 0; attempt < 20 && written < job.size(); ++attempt) written = write(job);
+  EXPECT_EQ(written, job.size());
+  native.close();
+  const auto received = server.connections(1);
+  ASSERT_EQ(received.size(), 1u) << "one connection carries the whole job";
+  EXPECT_TRUE(received[0] == job) << received[0].size() << " of " << job.size() << " bytes";
+}
+
 TEST_F(NetworkPortTest, OpeningAgainClosesTheOldConnection) {
   LoopbackServer first;
   LoopbackServer second;

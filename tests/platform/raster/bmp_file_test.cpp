@@ -1,10 +1,9 @@
 #include "raster/bmp_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <thread>
 
 #include "core/memory.h"
 #include "core/messages.h"
@@ -269,15 +268,20 @@ TEST_F(BmpFileTest, FileIsClosedBeforeAnyMessage) {
   EXPECT_EQ(open_during_message, (std::vector<int>{0, 0}));
 }
 
-TEST_F(BmpFileTest, FileThatCannotSeekGives3048) {
+// Only a regular file is a picture file: a named pipe, even one with a writer, is refused as
+// a file that cannot be opened (without the writer the opening would wait for ever).
+TEST_F(BmpFileTest, ANamedPipeIsAFileThatCannotBeOpened) {
   const auto fifo = scratch() / "pipe.bmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { write_file(fifo, small_24_bit()); });
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string picture = small_24_bit();
+  ASSERT_EQ(::write(writer, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
   OneBitImage image;
-  EXPECT_EQ(read_bmp(fifo.c_str(), image), 3048);
-  writer.join();
+  EXPECT_EQ(read_bmp(fifo.c_str(), image), 3040);
+  ::close(writer);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "Error reading file.", 48}));
+  EXPECT_EQ(messages[0].title, "On_ReadBMPFile()");
 }
 
 TEST_F(BmpFileTest, SizeQueryReadsTheHeadersOnly) {

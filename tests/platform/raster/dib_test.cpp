@@ -12,6 +12,7 @@
 #include "support/bmp_fixture.h"
 #include "support/guards.h"
 #include "support/job_fixture.h"
+#include "support/one_bit_picture.h"
 
 namespace marlix::graphics {
 namespace {
@@ -20,15 +21,7 @@ using testing::Message;
 
 class DibTest : public testing::JobTest {};
 
-// The picture as rows of '#' (black) and '.' (white).
-std::string picture_of(const OneBitImage& image) {
-  std::string text;
-  for (std::uint32_t y = 0; y < image.height(); ++y) {
-    for (std::uint32_t x = 0; x < image.width(); ++x) text += image.black(x, y) ? '#' : '.';
-    text += '\n';
-  }
-  return text;
-}
+using testing::picture_of;
 
 // A packed DIB of 1 bit per dot (black, white palette) from rows of '#' and '.'.
 std::string packed_dib(std::initializer_list<std::string_view> rows) {

@@ -8,6 +8,7 @@
 #include "raster/picture_rows.h"
 #include "support/guards.h"
 #include "support/job_fixture.h"
+#include "support/one_bit_picture.h"
 
 namespace marlix::graphics {
 namespace {
@@ -46,14 +47,7 @@ HeldRows rows_of(std::initializer_list<std::string_view> rows) {
   return HeldRows(static_cast<std::uint32_t>(rows.begin()->size()), std::move(dots));
 }
 
-std::string picture_of(const OneBitImage& image) {
-  std::string text;
-  for (std::uint32_t y = 0; y < image.height(); ++y) {
-    for (std::uint32_t x = 0; x < image.width(); ++x) text += image.black(x, y) ? '#' : '.';
-    text += '\n';
-  }
-  return text;
-}
+using testing::picture_of;
 
 OneBitImage draw(PictureRows& rows, std::uint32_t width, std::uint32_t height,
                  unsigned rotate = 0) {
@@ -127,8 +121,9 @@ TEST_F(DrawPictureTest, EveryDotOfStretchedAndTurnedPicturesFollowsTheDefinition
   std::mt19937 random(5);
   const struct {
     std::uint32_t source_width, source_height, width, height;
-  } sizes[] = {{1, 1, 1, 1},     {13, 9, 13, 9}, {40, 17, 40, 17}, {64, 64, 64, 64},
-               {37, 23, 20, 11}, {9, 5, 31, 18}, {70, 3, 33, 9},   {5, 70, 12, 29}};
+  } sizes[] = {{1, 1, 1, 1},       {13, 9, 13, 9},    {40, 17, 40, 17}, {64, 64, 64, 64},
+               {37, 23, 20, 11},   {9, 5, 31, 18},    {70, 3, 33, 9},   {5, 70, 12, 29},
+               {21, 150, 21, 150}, {150, 21, 150, 21}};
   for (const auto& size : sizes) {
     std::vector<std::uint32_t> dots(std::size_t{size.source_width} * size.source_height);
     for (std::uint32_t& dot : dots) dot = random() & 0xFFFFFF;

@@ -1,0 +1,35 @@
+// A port library that takes every byte and keeps none, for benchmarks and fuzz targets.
+#pragma once
+
+#include <cstdint>
+
+#include "port/library.h"
+
+namespace marlix::testing {
+
+class DiscardingPort final : public port::Library {
+ public:
+  int open(int, const char*) override { return 0; }
+  void close() override {}
+  std::uint32_t write(std::uint16_t, std::uint32_t count, const void*, int) override {
+    return count;
+  }
+  std::uint32_t read(void*, std::uint32_t) override { return 0; }
+  bool gives_replies() override { return false; }
+  std::uint32_t read_within(void*, std::uint32_t, int) override { return 0; }
+  void set_parameters(int, int, int, int, int) override {}
+  void show_error_dialog() override {}
+  void hide_error_dialog() override {}
+  void show_progress_dialog() override {}
+  void hide_progress_dialog() override {}
+  int configure_serial(int, int, int, int, int, int, int) override { return 0; }
+  int open_serial(int) override { return 0; }
+  int count_usb() override { return 0; }
+  int usb_names(int, char*, int) override { return 0; }
+  int usb_path(int, char*, int) override { return 0; }
+  int count_network() override { return 0; }
+  int network_address(int, char*, int) override { return 0; }
+  int network_names(int, char*, int) override { return 0; }
+};
+
+}  // namespace marlix::testing
