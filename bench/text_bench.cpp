@@ -3,13 +3,17 @@
 // byte at a time and encoded, making the same "~DG" text), a text of 5 lines, and a soft
 // font of 96 characters. The first two benchmarks run once each: the very first call (font
 // configuration loaded, face matched and opened) and the first call with a face not used
-// before; the others are warm.
+// before; the others are warm. The soft font stands beside its floor: the same glyph
+// bitmaps, taken from the library's download beforehand, encoded by a plain loop into the
+// same "~DB" text.
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -67,13 +71,14 @@ BENCHMARK(BM_Line30CharsHeight40)
     ->Arg(4)
     ->Unit(benchmark::kMicrosecond);
 
-// The floor: Liberation Serif (what "Times New Roman" resolves to) at 36 pixels per em,
-// the size of cell height 40, with every glyph of the line rendered before the timing.
+// The floor: the face the library resolves to at 36 pixels per em, the size of cell height
+// 40, with every glyph of the lines rendered before the timing; lines `pitch` rows apart.
 class FreeTypeFloor {
  public:
-  FreeTypeFloor() {
+  FreeTypeFloor(const char* face_name, std::vector<std::string> lines, int pitch)
+      : lines_(std::move(lines)), pitch_(pitch) {
     FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Serif"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face_name));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -86,22 +91,26 @@ class FreeTypeFloor {
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     FT_Set_Pixel_Sizes(face_, 0, 36);
-    ascent_ = static_cast<int>(FT_MulFix(1825, FT_MulDiv(36, 0x10000, 2048)));
-    for (const char* c = kLine; *c != '\0'; ++c) {
-      Glyph& glyph = glyphs_[static_cast<unsigned char>(*c)];
-      FT_Load_Char(face_, static_cast<unsigned char>(*c),
-                   FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP);
-      FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO);
-      const FT_Bitmap& bitmap = face_->glyph->bitmap;
-      glyph = {face_->glyph->bitmap_left,
-               face_->glyph->bitmap_top,
-               static_cast<int>((bitmap.width + 7) / 8),
-               static_cast<int>(bitmap.rows),
-               static_cast<int>((face_->glyph->advance.x + 63) >> 6),
-               {}};
-      for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const unsigned char* from = bitmap.buffer + static_cast<int>(row) * bitmap.pitch;
-        glyph.bits.insert(glyph.bits.end(), from, from + glyph.row_bytes);
+    ascent_ =
+        static_cast<int>(FT_MulFix(face_->ascender, FT_MulDiv(36, 0x10000, face_->units_per_EM)));
+    for (const std::string& text : lines_) {
+      for (const char character : text) {
+        const auto code = static_cast<unsigned char>(character);
+        Glyph& glyph = glyphs_[code];
+        FT_Load_Char(face_, code,
+                     FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP);
+        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO);
+        const FT_Bitmap& bitmap = face_->glyph->bitmap;
+        glyph = {face_->glyph->bitmap_left,
+                 face_->glyph->bitmap_top,
+                 static_cast<int>((bitmap.width + 7) / 8),
+                 static_cast<int>(bitmap.rows),
+                 static_cast<int>((face_->glyph->advance.x + 63) >> 6),
+                 {}};
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+          const unsigned char* from = bitmap.buffer + static_cast<int>(row) * bitmap.pitch;
+          glyph.bits.insert(glyph.bits.end(), from, from + glyph.row_bytes);
+        }
       }
     }
   }
@@ -110,38 +119,46 @@ class FreeTypeFloor {
     FT_Done_FreeType(library_);
   }
 
-  // The "~DG" download of the line: the glyphs ORed into rows with a byte of margin either
+  // The "~DG" download of the lines: the glyphs ORed into rows with a byte of margin either
   // side for the glyphs that reach past the ends, then the rows inside the margins encoded.
   std::string download() {
     int width = 0;
-    for (const char* c = kLine; *c != '\0'; ++c)
-      width += glyphs_[static_cast<unsigned char>(*c)].advance;
+    for (const std::string& text : lines_) {
+      int line_width = 0;
+      for (const char character : text)
+        line_width += glyphs_[static_cast<unsigned char>(character)].advance;
+      width = std::max(width, line_width);
+    }
     const int stride = (((width + 7) / 8 * 8) + 31) / 32 * 4;
     const int pitch = stride + 2;
-    constexpr int kHeight = 40;
-    rows_.assign(static_cast<std::size_t>(pitch * kHeight), 0);
-    int pen = 0;
-    for (const char* c = kLine; *c != '\0'; ++c) {
-      const Glyph& glyph = glyphs_[static_cast<unsigned char>(*c)];
-      const int x = pen + glyph.left + 8;  // the margin
-      const int shift = x % 8;
-      for (int row = 0; row < glyph.rows; ++row) {
-        unsigned char* to = rows_.data() + (ascent_ - glyph.top + row) * pitch + x / 8;
-        const unsigned char* from = glyph.bits.data() + row * glyph.row_bytes;
-        for (int i = 0; i < glyph.row_bytes; ++i) {
-          to[i] |= static_cast<unsigned char>(from[i] >> shift);
-          to[i + 1] |= static_cast<unsigned char>(from[i] << (8 - shift));
+    const int height = pitch_ * static_cast<int>(lines_.size());
+    rows_.assign(static_cast<std::size_t>(pitch * height), 0);
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+      const int top = pitch_ * static_cast<int>(line) + ascent_;
+      int pen = 0;
+      for (const char character : lines_[line]) {
+        const Glyph& glyph = glyphs_[static_cast<unsigned char>(character)];
+        const int x = pen + glyph.left + 8;  // the margin
+        const int shift = x % 8;
+        for (int row = 0; row < glyph.rows; ++row) {
+          unsigned char* to = rows_.data() + (top - glyph.top + row) * pitch + x / 8;
+          const unsigned char* from = glyph.bits.data() + row * glyph.row_bytes;
+          for (int i = 0; i < glyph.row_bytes; ++i) {
+            to[i] |= static_cast<unsigned char>(from[i] >> shift);
+            to[i + 1] |= static_cast<unsigned char>(from[i] << (8 - shift));
+          }
         }
+        pen += glyph.advance;
       }
-      pen += glyph.advance;
     }
     const auto bytes_wide = static_cast<std::uint32_t>((width + 7) / 8);
+    const auto rows = static_cast<std::uint32_t>(height);
     marlix::graphics::OneBitImage image =
-        *marlix::graphics::OneBitImage::create(8 * bytes_wide, kHeight);
-    for (std::uint32_t y = 0; y < kHeight; ++y)
+        *marlix::graphics::OneBitImage::create(8 * bytes_wide, rows);
+    for (std::uint32_t y = 0; y < rows; ++y)
       std::memcpy(image.row(y), rows_.data() + y * static_cast<std::uint32_t>(pitch) + 1,
                   bytes_wide);
-    const marlix::core::Line header = marlix::core::Line{"~DGR:TXT,"} << stride * kHeight << ','
+    const marlix::core::Line header = marlix::core::Line{"~DGR:TXT,"} << stride * height << ','
                                                                       << stride << ',';
     std::string text(header.view());
     text.append(marlix::graphics::encode_graphic(image)->view());
@@ -157,12 +174,14 @@ class FreeTypeFloor {
   FT_Face face_ = nullptr;
   int ascent_ = 0;
   std::array<Glyph, 128> glyphs_{};
+  std::vector<std::string> lines_;
+  int pitch_ = 0;
   std::vector<unsigned char> rows_;
 };
 
 void BM_Line30CharsHeight40Floor(benchmark::State& state) {
   quiet();
-  FreeTypeFloor floor;
+  FreeTypeFloor floor("Liberation Serif", {kLine}, 40);
   reset_buffers();
   Vx_Prn_Text_TrueType(10, 10, 40, "Times New Roman", 1, 0, 0, 0, 0, "TXT", kLine, 0);
   if (floor.download() != std::string(marlix::core::job().send.view())) {
@@ -183,17 +202,113 @@ void BM_FiveLineText(benchmark::State& state) {
 }
 BENCHMARK(BM_FiveLineText)->Unit(benchmark::kMicrosecond);
 
-void BM_MakeSoftFont96Characters(benchmark::State& state) {
+// The floor of the five lines: Liberation Sans (what "Arial" resolves to), 41 rows a line.
+void BM_FiveLineTextFloor(benchmark::State& state) {
   quiet();
+  FreeTypeFloor floor(
+      "Liberation Sans",
+      {"First line of text", "Second line", "Third line here", "Fourth", "Fifth and last line"},
+      41);
+  reset_buffers();
+  Vx_Prn_Text_TrueType(10, 10, 40, "Arial", 1, 0, 0, 0, 0, "TXT", kFiveLines, 0);
+  if (floor.download() != std::string(marlix::core::job().send.view())) {
+    state.SkipWithError("the floor's download differs from the library's");
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(floor.download());
+  reset_buffers();
+}
+BENCHMARK(BM_FiveLineTextFloor)->Unit(benchmark::kMicrosecond);
+
+LOGFONTA soft_font_face() {
   LOGFONTA font;
   std::memset(&font, 0, sizeof font);
   font.lfHeight = 20;  // 41 dots at 203 dpi
   std::strcpy(font.lfFaceName, "Arial");
+  return font;
+}
+
+void BM_MakeSoftFont96Characters(benchmark::State& state) {
+  quiet();
+  LOGFONTA font = soft_font_face();
   for (auto _ : state) {
     benchmark::DoNotOptimize(Vx_Make_SoftFont(10, 10, 1, 'A', 30, 30, 203, &font, "Text"));
     reset_buffers();
   }
 }
 BENCHMARK(BM_MakeSoftFont96Characters)->Unit(benchmark::kMillisecond);
+
+// The glyphs of a "~DB" download: each record's header numbers and its rows of dots.
+class SoftFontFloor {
+ public:
+  explicit SoftFontFloor(std::string_view download) {
+    const std::size_t first = download.find('#');
+    head_ = download.substr(0, first);
+    for (std::size_t at = first; at < download.size() && download[at] == '#';) {
+      Glyph glyph{};
+      int used = 0;
+      std::sscanf(download.data() + at, "#%4x.%d.%d.%d.%d.%d.\r\n%n", &glyph.code, &glyph.height,
+                  &glyph.bits_wide, &glyph.x_offset, &glyph.baseline, &glyph.width, &used);
+      at += static_cast<std::size_t>(used);
+      const auto row_bytes = static_cast<std::size_t>(glyph.bits_wide / 8);
+      for (int y = 0; y < glyph.height; ++y, at += 2 * row_bytes + 2) {
+        for (std::size_t i = 0; i < row_bytes; ++i) {
+          unsigned byte = 0;
+          std::sscanf(download.data() + at + 2 * i, "%2x", &byte);
+          glyph.dots.push_back(static_cast<unsigned char>(byte));
+        }
+      }
+      glyphs_.push_back(std::move(glyph));
+    }
+    size_ = download.size();
+  }
+
+  std::size_t glyph_count() const { return glyphs_.size(); }
+
+  std::string download() const {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(size_);
+    text.append(head_);
+    char header[64];
+    for (const Glyph& glyph : glyphs_) {
+      const int length =
+          std::snprintf(header, sizeof header, "#%04X.%d.%d.%d.%d.%d.\r\n", glyph.code,
+                        glyph.height, glyph.bits_wide, glyph.x_offset, glyph.baseline, glyph.width);
+      text.append(header, static_cast<std::size_t>(length));
+      const auto row_bytes = static_cast<std::size_t>(glyph.bits_wide / 8);
+      for (std::size_t i = 0; i < glyph.dots.size(); ++i) {
+        text += kHex[glyph.dots[i] >> 4];
+        text += kHex[glyph.dots[i] & 15];
+        if ((i + 1) % row_bytes == 0) text.append("\r\n");
+      }
+    }
+    return text;
+  }
+
+ private:
+  struct Glyph {
+    unsigned code;
+    int height, bits_wide, x_offset, baseline, width;
+    std::vector<unsigned char> dots;
+  };
+  std::string head_;
+  std::vector<Glyph> glyphs_;
+  std::size_t size_ = 0;
+};
+
+void BM_MakeSoftFont96CharactersFloor(benchmark::State& state) {
+  quiet();
+  LOGFONTA font = soft_font_face();
+  reset_buffers();
+  Vx_Make_SoftFont(10, 10, 1, 'A', 30, 30, 203, &font, "Text");
+  const std::string ours(marlix::core::job().send.view());
+  reset_buffers();
+  const SoftFontFloor floor(ours);
+  state.counters["glyphs"] = static_cast<double>(floor.glyph_count());
+  if (floor.download() != ours)
+    state.SkipWithError("the floor's download differs from the library's");
+  for (auto _ : state) benchmark::DoNotOptimize(floor.download());
+}
+BENCHMARK(BM_MakeSoftFont96CharactersFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (libmarlix4, libmarlix-dev, marlix-tools) in FOLDER (default
+# Builds the Debian packages (libmarlix4, libmarlix-preview4, libmarlix-dev, marlix-tools) in FOLDER (default
 # build-deb) and checks them without installing them: their files and control fields, lintian
 # with no errors, and consumers built against the packages unpacked into a temporary root.
 set -euo pipefail
@@ -37,14 +37,19 @@ has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" 
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
   usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c \
   usr/share/doc/marlix/html/index.html
+has libmarlix-preview4 "usr/lib/$multiarch/libmarlix_preview.so.4" \
+  usr/share/doc/libmarlix-preview4/copyright
+has libmarlix-dev usr/include/marlix/preview.h "usr/lib/$multiarch/libmarlix_preview.so"
 has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
-  usr/bin/marlix usr/share/man/man1/marlix.1.gz
+  usr/bin/marlix usr/share/man/man1/marlix.1.gz usr/bin/marlix-preview \
+  usr/share/man/man1/marlix-preview.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
 field libmarlix4 Recommends '^libcups2, libavahi-client3$'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
-field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
+field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\), libmarlix-preview4 \\(= ${version//./\\.}\\)"
+field libmarlix-preview4 Depends 'libzint2'
 dpkg-deb --ctrl-tarfile "$build/libmarlix4_${version}_$arch.deb" | tar -xO ./shlibs |
   grep -qx "libmarlix 4 libmarlix4 (= $version)" || fail "libmarlix4: wrong shlibs"
 
@@ -65,4 +70,6 @@ usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)
 grep -q '^usage: ' <<<"$usage" || fail "marlix-virtual-printer does not run: $usage"
 help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
 grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
+usage=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix-preview" 2>&1 || true)
+grep -q '^usage: ' <<<"$usage" || fail "marlix-preview does not run: $usage"
 echo "check-packages: $(ls "$build"/*.deb | wc -l) packages checked"

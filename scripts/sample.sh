@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library, starts the virtual printer on a free loopback port, prints the sample
 # label to it as a network printer, stops the printer and tells where the job was stored
-# (and a PNG preview of it, when the renderer is installed).
+# and the PNG preview of its labels (drawn by marlix-preview, build-sample/preview/).
 #   scripts/sample.sh                 the job goes through the network port
 #   scripts/sample.sh --file [PATH]   the job goes to a file (default out/sample-label.zpl)
 set -euo pipefail
@@ -9,15 +9,12 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh sample
 cmake -S . -B build-sample -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_BUILD_TESTS=OFF \
   -DMARLIX_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-sample --target sample_label virtual_printer
+cmake --build build-sample --target sample_label virtual_printer marlix-preview
 
 render_preview() {
-  local job=$1 preview=${1%.zpl}.png
-  local renderer=tests/e2e/harness/render.mjs
-  if [ -f "$renderer" ] && [ -d tests/e2e/harness/node_modules ] && command -v node >/dev/null &&
-    node "$renderer" "$job" "$preview" --width-mm 50.8 --height-mm 50.8 >/dev/null; then
-    echo "preview: $preview"
-  fi
+  local job=$1 prefix=${1%.zpl}
+  build-sample/preview/marlix-preview "$job" "$prefix" --width-mm 50.8 --height-mm 50.8 >/dev/null
+  echo "preview: $prefix-1.png"
 }
 
 if [ "${1:-}" = "--file" ]; then

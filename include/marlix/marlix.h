@@ -262,6 +262,12 @@ MARLIX_API void Vx_Set_Format_New(const char* FormatName);
  * 32767). The job's own label is not touched. 2461 (message 101) for a value outside or a
  * name that is not command-safe; 1000 and 3070 as above. */
 MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out);
+/* Gives the bytes Vx_Print_Out(sets, copies) would send now, without sending them or
+ * changing the job: at most `capacity` of them go to `buffer`, their full count to
+ * `*length` (`buffer` may be NULL with `capacity` 0 to learn the count). Returns 0, 2460 for
+ * a quantity below 1 or a NULL `length`, or 3070 when the job cannot be put together. */
+MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer, uint32_t capacity,
+                                     uint32_t* length);
 
 /* How the printer reads the data of resident-font text and barcodes. As given (the
  * default): the bytes are sent unchanged and read in the printer's own character set.

@@ -1,5 +1,9 @@
 # Compares the shared library's dynamic symbols with the functions the public header
-# declares. Vx_Get_Graphic_ColorBMP_Mem is exported under its C++ name only.
+# declares (after API_MACRO, MARLIX_API by default). Vx_Get_Graphic_ColorBMP_Mem is exported
+# under its C++ name only.
+if(NOT DEFINED API_MACRO)
+  set(API_MACRO MARLIX_API)
+endif()
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE nm_out
                 COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "[0-9a-f]+ [TtWwDdBbRr] [^\n]+" lines "${nm_out}")
@@ -7,14 +11,14 @@ set(exported "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^[0-9a-f]+ . " "" name "${line}")
   string(REGEX REPLACE "@.*" "" name "${name}")
-  if(NOT name STREQUAL "MARLIX_4")
+  if(NOT name MATCHES "^MARLIX_[A-Z_]*[0-9]+$")
     list(APPEND exported ${name})
   endif()
 endforeach()
 list(SORT exported)
 
 file(READ ${HEADER} header)
-string(REGEX MATCHALL "MARLIX_API[^;(]*[ *](Vx_[A-Za-z0-9_]+|marlix_[a-z0-9_]+) *\\(" decls "${header}")
+string(REGEX MATCHALL "${API_MACRO}[^;(]*[ *](Vx_[A-Za-z0-9_]+|marlix_[a-z0-9_]+) *\\(" decls "${header}")
 set(declared "")
 foreach(decl IN LISTS decls)
   string(REGEX MATCH "(Vx_[A-Za-z0-9_]+|marlix_[a-z0-9_]+) *\\($" name "${decl}")

@@ -1,7 +1,9 @@
-// A port library that takes every byte and keeps none, for benchmarks and fuzz targets.
+// A port library that takes every byte and keeps none (or appends them to `record` when set),
+// for benchmarks and fuzz targets.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "port/library.h"
 
@@ -9,9 +11,12 @@ namespace marlix::testing {
 
 class DiscardingPort final : public port::Library {
  public:
+  std::string* record = nullptr;
+
   int open(int, const char*) override { return 0; }
   void close() override {}
-  std::uint32_t write(std::uint16_t, std::uint32_t count, const void*, int) override {
+  std::uint32_t write(std::uint16_t, std::uint32_t count, const void* bytes, int) override {
+    if (record != nullptr) record->append(static_cast<const char*>(bytes), count);
     return count;
   }
   std::uint32_t read(void*, std::uint32_t) override { return 0; }

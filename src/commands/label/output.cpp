@@ -82,19 +82,21 @@ int send_job(Compose compose) {
   return 0;
 }
 
-// The job: whatever the send buffer already held, the label (or the recall of the stored
-// one), the quantity line. After a complete write the job is ready for its next label: a
-// fresh definition of the stored format, which the printer now holds.
+// The job in the send buffer: whatever it already held, the label (or the recall of the
+// stored one), the quantity line; false when it does not fit in memory.
+bool compose_job(const Line& quantity) {
+  Job& j = job();
+  return (reprints_stored_format()
+              ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
+              : compose_label()) &&
+         j.send.append(quantity) == 0;
+}
+
+// After a complete write the job is ready for its next label: a fresh definition of the
+// stored format, which the printer now holds.
 int print_label(const Line& quantity) {
   Job& j = job();
-  if (int error = send_job([&] {
-        return (reprints_stored_format()
-                    ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
-                    : compose_label()) &&
-               j.send.append(quantity) == 0;
-      })) {
-    return error;
-  }
+  if (int error = send_job([&] { return compose_job(quantity); })) return error;
   marlix::label::restart_definition();
   j.format_stored = true;
   return 0;
@@ -103,6 +105,14 @@ int print_label(const Line& quantity) {
 Line quantity_line(int total, int pauses, int replicates, char override_pause) {
   return Line{"^PQ"} << total << ',' << pauses << ',' << replicates << ',' << override_pause
                      << "\r\n^XZ\r\n";
+}
+
+// The quantity line of Vx_Print_Out: `sets` labels of `copies` each; the total is the 32-bit
+// product, wrapping as the printer's counter field would.
+Line print_out_quantity(int sets, int copies) {
+  const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
+                                               static_cast<std::uint32_t>(copies));
+  return quantity_line(total, sets, copies, 'Y');
 }
 
 bool fits_format_name(const char* name) {
@@ -120,12 +130,33 @@ MARLIX_API int Vx_Print_Out(int sets, int copies) {
                                     {sets >= 1, result::kPrintOutArgument}})) {
           return error;
         }
-        // The total is the 32-bit product, wrapping as the printer's counter field would.
-        const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(sets) *
-                                                     static_cast<std::uint32_t>(copies));
-        return print_label(quantity_line(total, sets, copies, 'Y'));
+        return print_label(print_out_quantity(sets, copies));
       },
       result::kOutOfMemory);
+}
+
+MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer,
+                                     std::uint32_t capacity, std::uint32_t* length) {
+  return Call::untraced("marlix_peek_print_out")
+      .run(
+          [&](const Call&) {
+            if (sets < 1 || copies < 1 || length == nullptr ||
+                (buffer == nullptr && capacity != 0)) {
+              return kBadPrintOut;
+            }
+            Job& j = job();
+            const Rollback before;
+            if (!compose_job(print_out_quantity(sets, copies))) {
+              before.restore();
+              return kAppendOutOfMemory;
+            }
+            *length = j.send.length();
+            if (buffer != nullptr)
+              std::memcpy(buffer, j.send.data(), std::min(capacity, j.send.length()));
+            before.restore();
+            return 0;
+          },
+          kAppendOutOfMemory);
 }
 
 MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {

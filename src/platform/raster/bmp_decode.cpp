@@ -36,6 +36,7 @@ struct Channel {
   // The channel of `dot` widened to 8 bits by repeating its high bits, as image tools do.
   unsigned value(std::uint32_t dot) const {
     std::uint32_t v = (dot & mask) >> shift;
+    if (bits == 0) return 0;  // no mask: the channel is absent
     if (bits >= 8) return v >> (bits - 8);
     unsigned widened = 0;
     for (int filled = 0; filled < 8; filled += bits) widened |= v << (8 - bits) >> filled;

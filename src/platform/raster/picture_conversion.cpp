@@ -59,11 +59,10 @@ class DitheredRows final : public PictureRows {
                          2 * 4 * (std::size_t{width_} + 2) + width_ + 8);
     if (!block_) return false;
     std::memset(block_.data(), 0, block_.size());
+    // The four-byte arrays first, so that each stays aligned; the byte rows last.
     unsigned char* at = block_.data();
     source_scratch_ = reinterpret_cast<std::uint32_t*>(at);
     at += 4 * source_width;
-    source_grey_ = at;
-    at += source_width;
     sums_ = reinterpret_cast<std::uint32_t*>(at);
     at += 4 * std::size_t{width_};
     column_first_ = reinterpret_cast<std::uint32_t*>(at);
@@ -75,6 +74,8 @@ class DitheredRows final : public PictureRows {
     errors_ = reinterpret_cast<std::int32_t*>(at);
     next_errors_ = errors_ + width_ + 2;
     at += 2 * 4 * (std::size_t{width_} + 2);
+    source_grey_ = at;
+    at += source_width;
     black_ = at;
     for (std::uint32_t x = 0; x < width_; ++x) {
       const Span span = span_of(x, source_.width(), width_);

@@ -481,6 +481,44 @@ TEST_F(LabelOutput, RefusedFormatNamesChangeNothing) {
   EXPECT_EQ(core::job().format_name, longest);
 }
 
+// The preview's view of the job: the bytes the next Vx_Print_Out would send, with nothing
+// sent and nothing changed, so the output call that follows sends exactly those bytes.
+TEST_F(LabelOutput, PeekGivesTheNextJobWithoutChangingIt) {
+  open_job();
+  Vx_Set_Reset();
+  Vx_Draw_Box(1, 2, 3, 4, 1);
+  (void)core::job().tail.append("^FO1,1^XGR:CH,1,1^FS\r\n");
+  const std::string format_before = format(), tail_before = tail(), send_before = send();
+
+  std::uint32_t length = 0;
+  ASSERT_EQ(marlix_peek_print_out(2, 3, nullptr, 0, &length), 0);
+  std::string peeked(length, '\0');
+  std::uint32_t again = 0;
+  ASSERT_EQ(
+      marlix_peek_print_out(2, 3, reinterpret_cast<unsigned char*>(peeked.data()), 10, &again), 0);
+  EXPECT_EQ(again, length) << "the full count, also when the buffer is smaller";
+  ASSERT_EQ(
+      marlix_peek_print_out(2, 3, reinterpret_cast<unsigned char*>(peeked.data()), length, &length),
+      0);
+  EXPECT_TRUE(port.writes.empty());
+  EXPECT_EQ(format(), format_before);
+  EXPECT_EQ(tail(), tail_before);
+  EXPECT_EQ(send(), send_before);
+  EXPECT_EQ(core::job().job_number, 0);
+
+  ASSERT_EQ(Vx_Print_Out(2, 3), 0);
+  ASSERT_EQ(port.writes.size(), 1u);
+  EXPECT_EQ(port.writes[0].bytes, peeked);
+
+  const struct {
+    int sets, copies;
+    std::uint32_t* length;
+  } refused[] = {{0, 1, &length}, {1, 0, &length}, {1, 1, nullptr}};
+  for (const auto& c : refused)
+    EXPECT_EQ(marlix_peek_print_out(c.sets, c.copies, nullptr, 0, c.length), 2460);
+  EXPECT_EQ(marlix_peek_print_out(1, 1, nullptr, 5, &length), 2460) << "no buffer of 5 bytes";
+}
+
 TEST_F(LabelOutput, TraceRecords) {
   Vx_Print_Out(2, 3);
   Vx_Print_OutQuality(-1, 2, 3, 4);

@@ -25,12 +25,6 @@ struct Symbol {
   std::string decoded;
 };
 
-std::string quoted(const std::filesystem::path& path) {
-  std::string text = "'";
-  text.append(path.string()).push_back('\'');
-  return text;
-}
-
 // What the decoder reads in the picture: every symbol's text, one a line for zbarimg; the
 // bytes of the symbol for ZXingReader, which reads small symbols best cropped with a margin.
 std::string decode(const Symbol& symbol, const std::filesystem::path& picture) {

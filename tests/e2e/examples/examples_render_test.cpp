@@ -22,14 +22,6 @@ std::string file_text(const std::filesystem::path& path) {
   return content.str();
 }
 
-// The path in single quotes, for the shell (appended piece by piece: GCC 12 at -O3 warns
-// falsely about "'" + string).
-std::string quoted(const std::filesystem::path& path) {
-  std::string text = "'";
-  text.append(path.string()).push_back('\'');
-  return text;
-}
-
 class Examples : public testing::JobTest {
  protected:
   // Runs an example with its arguments; its exit status, its standard output in `output`.

@@ -11,6 +11,14 @@
 
 namespace marlix::e2e {
 
+// The path in single quotes, for a shell command (built piece by piece: GCC 12 at -O3 warns
+// falsely about "'" + string).
+inline std::string quoted(const std::filesystem::path& path) {
+  std::string text = "'";
+  text.append(path.string()).push_back('\'');
+  return text;
+}
+
 // What a shell command writes to standard output ("" when it cannot run).
 inline std::string command_output(const std::string& command) {
   std::string output;

@@ -114,6 +114,11 @@ TEST(PictureDecode, TopDownRowsAndOwnMasks) {
   std::uint32_t dot = 0;
   EXPECT_EQ(*picture.colour_row(0, &dot), 0x00FF00u);
   EXPECT_EQ(*picture.colour_row(1, &dot), 0x0000FFu);
+
+  // A mask of no bits leaves its channel at 0 (such a file once decoded for ever).
+  testing::put32(bytes, 54 + 4, 0);
+  ASSERT_EQ(decode(bytes, picture), DecodeError::kNone);
+  EXPECT_EQ(*picture.colour_row(0, &dot), 0x000000u);
 }
 
 std::uint32_t crc32_of(const std::string& bytes, std::size_t from, std::size_t length) {

@@ -1,0 +1,348 @@
+// The preview through its C interface: what each command draws, dot for dot where the printer
+// defines the dots, stored objects across labels, quantities, warnings and bad input.
+#include "marlix/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "marlix/marlix.h"
+#include "support/job_fixture.h"
+
+namespace marlix {
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> dots;  // one byte a dot, 1 black
+  bool black(int x, int y) const { return dots[static_cast<std::size_t>(y * width + x)] != 0; }
+  int black_in(int left, int top, int right, int bottom) const {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) count += black(x, y);
+    return count;
+  }
+  int black_count() const { return black_in(0, 0, width, height); }
+  bool operator==(const Picture&) const = default;
+};
+
+struct Result {
+  int status = 0;
+  std::vector<Picture> labels;
+  std::vector<std::string> warnings;
+  std::string all_warnings() const {
+    std::string out;
+    for (const auto& w : warnings) out += w + "\n";
+    return out;
+  }
+};
+
+int collect(const marlix_preview_label* label, void* user_data) {
+  Picture picture{label->width, label->height, {}};
+  for (int y = 0; y < label->height; ++y)
+    for (int x = 0; x < label->width; ++x)
+      picture.dots.push_back((label->dots[y * label->stride + x / 8] >> (7 - x % 8)) & 1);
+  static_cast<Result*>(user_data)->labels.push_back(std::move(picture));
+  return 0;
+}
+
+marlix_preview_options small_label() {
+  marlix_preview_options options;
+  marlix_preview_default_options(&options);
+  options.width_mm = 50;  // 400 x 240 dots
+  options.height_mm = 30;
+  return options;
+}
+
+void take_warnings(marlix_preview_warnings* warnings, Result& result) {
+  for (size_t i = 0; i < marlix_preview_warning_count(warnings); ++i)
+    result.warnings.emplace_back(marlix_preview_warning(warnings, i));
+  marlix_preview_free_warnings(warnings);
+}
+
+Result render(const std::string& zpl, marlix_preview_options options = small_label()) {
+  Result result;
+  marlix_preview_warnings* warnings = nullptr;
+  result.status =
+      marlix_preview_render(zpl.data(), zpl.size(), &options, collect, &result, &warnings);
+  take_warnings(warnings, result);
+  return result;
+}
+
+Picture only_label(const std::string& zpl) {
+  const Result result = render(zpl);
+  EXPECT_EQ(result.status, 1) << zpl << "\n" << result.all_warnings();
+  return result.labels.empty() ? Picture{} : result.labels[0];
+}
+
+// A 100 x 50 box with a 5-dot border whose top left corner is at (10, 20).
+const std::string kBox = "^XA^FO10,20^GB100,50,5^FS^XZ";
+
+TEST(Preview, BoxesAreDrawnDotForDot) {
+  const Picture box = only_label(kBox);
+  ASSERT_EQ(box.width, 400);
+  ASSERT_EQ(box.height, 240);
+  EXPECT_EQ(box.black_count(), 100 * 50 - 90 * 40);
+  EXPECT_TRUE(box.black(10, 20));
+  EXPECT_TRUE(box.black(109, 69));
+  EXPECT_FALSE(box.black(110, 70));
+  EXPECT_FALSE(box.black(15, 25));
+  EXPECT_EQ(box.black_in(10, 20, 110, 25), 500) << "the top border";
+}
+
+TEST(Preview, PlacementCommandsThatDrawTheSameBox) {
+  const Picture box = only_label(kBox);
+  const char* same[] = {
+      "^XA^FT10,70^GB100,50,5^FS^XZ",                // ^FT: the bottom left corner
+      "^XA^LH10,20^FO0,0^GB100,50,5^FS^XZ",          // label home
+      "^XA^MUM^FO1.25,2.5^GB12.5,6.25,0.625^FS^XZ",  // millimetres at 8 dots per mm
+      "^XA\r\n^FO10,20\r\n^GB100,50,5^FS\r\n^XZ",    // line ends are ignored
+      "^XA^FO10,20^GB100,50,5^XZ",                   // a field ended by the label's end
+      "^XA^FO10,20^GB100,50,5^FS^FX a comment ^FS^XZ",
+      "^XA^FO10,20^GB100,50,5^FS^MD5^PR3~SD16^MMT^MNY^XY0,5^XZ",  // printer settings
+  };
+  for (const char* zpl : same) EXPECT_EQ(only_label(zpl), box) << zpl;
+}
+
+TEST(Preview, InksOfOverlappingFields) {
+  // Two solid 20 x 20 squares overlapping by 10 x 10: reversed, the overlap turns white.
+  const Picture reversed = only_label("^XA^FO0,0^GB20,20,20^FS^FO10,10^FR^GB20,20,20^FS^XZ");
+  EXPECT_EQ(reversed.black_count(), 400 + 400 - 2 * 100);
+  EXPECT_FALSE(reversed.black(15, 15));
+  const Picture all_reversed = only_label("^XA^LRY^FO0,0^GB20,20,20^FS^FO10,10^GB20,20,20^FS^XZ");
+  EXPECT_EQ(all_reversed, reversed);
+  // A white box clears what is under it.
+  const Picture white = only_label("^XA^FO0,0^GB20,20,20^FS^FO5,5^GB10,10,10,W^FS^XZ");
+  EXPECT_EQ(white.black_count(), 400 - 100);
+}
+
+TEST(Preview, WholeLabelTurnedAndMirrored) {
+  const Picture inverted = only_label("^XA^POI^FO0,0^GB10,10,10^FS^XZ");
+  EXPECT_TRUE(inverted.black(399, 239));
+  EXPECT_FALSE(inverted.black(0, 0));
+  const Picture mirrored = only_label("^XA^PMY^FO0,0^GB10,10,10^FS^XZ");
+  EXPECT_TRUE(mirrored.black(399, 0));
+  EXPECT_FALSE(mirrored.black(0, 0));
+}
+
+TEST(Preview, CirclesEllipsesAndDiagonals) {
+  const Picture circle = only_label("^XA^FO100,100^GC50,50^FS^XZ");  // solid: thickness = radius
+  EXPECT_TRUE(circle.black(125, 125));
+  EXPECT_FALSE(circle.black(101, 101)) << "the corner of the square is outside";
+  EXPECT_NEAR(circle.black_count(), 3.14159 * 25 * 25, 60);
+  const Picture ring = only_label("^XA^FO100,100^GE80,40,2^FS^XZ");
+  EXPECT_FALSE(ring.black(140, 120));
+  EXPECT_TRUE(ring.black(100, 120) || ring.black(101, 120));
+  const Picture rising = only_label("^XA^FO0,0^GD50,50,3,B,R^FS^XZ");
+  EXPECT_TRUE(rising.black(48, 0));
+  EXPECT_TRUE(rising.black(0, 49));
+  const Picture falling = only_label("^XA^FO0,0^GD50,50,3,B,L^FS^XZ");
+  EXPECT_TRUE(falling.black(0, 0));
+  EXPECT_TRUE(falling.black(48, 49));
+}
+
+TEST(Preview, StoredGraphicsAreRecalledMagnified) {
+  // 16 dots a row, two rows: the left eight black.
+  const Picture picture = only_label("~DGR:P.GRF,4,2,FF00FF00^XA^FO5,5^XGR:P.GRF,2,3^FS^XZ");
+  EXPECT_EQ(picture.black_count(), 16 * 6);
+  EXPECT_EQ(picture.black_in(5, 5, 21, 11), 16 * 6);
+  // The name without extension means .GRF; ^IM places at magnification 1.
+  EXPECT_EQ(only_label("~DGR:P,4,2,FF00FF00^XA^FO5,5^IMR:P.GRF^FS^XZ").black_count(), 16);
+  // Deleted graphics are gone.
+  const Result deleted = render("~DGR:P.GRF,4,2,FF00FF00^XA^IDR:P.GRF^FO5,5^XGR:P.GRF^FS^XZ");
+  ASSERT_EQ(deleted.labels.size(), 1u);
+  EXPECT_EQ(deleted.labels[0].black_count(), 0);
+  EXPECT_NE(deleted.all_warnings().find("R:P.GRF not found"), std::string::npos);
+}
+
+TEST(Preview, GraphicFieldsInEveryDataForm) {
+  // 16 x 3 dots: F00F, AA55, FF00.
+  const Picture plain = only_label("^XA^FO0,0^GFA,6,6,2,F00FAA55FF00^FS^XZ");
+  EXPECT_EQ(plain.black_count(), 8 + 8 + 8);
+  EXPECT_TRUE(plain.black(0, 0));
+  EXPECT_FALSE(plain.black(4, 0));
+  const char* same[] = {
+      "^XA^FO0,0^GFA,6,6,2,FH0F\r\nHAH5\r\nHF,^FS^XZ",  // repeat counts, "," ends a row
+      "^XA^FO0,0^GFA,6,6,2,:Z64:eJz7wL8q9D8DAAuWAv4=:5AE1^FS^XZ",
+      "^XA^FO0,0^GFA,6,6,2,:B64:8A+qVf8A:1234^FS^XZ",
+      "~DGR:G,6,2,:Z64:eJz7wL8q9D8DAAuWAv4=:5AE1^XA^FO0,0^XGR:G^FS^XZ",
+  };
+  for (const char* zpl : same) EXPECT_EQ(only_label(zpl), plain) << zpl;
+  std::string binary = "^XA^FO0,0^GFB,6,6,2,";
+  binary += std::string("\xF0\x0F\xAA\x55\xFF\x00", 6) + "^FS^XZ";
+  EXPECT_EQ(only_label(binary), plain);
+  // ":" repeats the previous row, "!" fills a row with black.
+  EXPECT_EQ(only_label("^XA^FO0,0^GFA,6,6,2,F00F::^FS^XZ").black_count(), 24);
+  EXPECT_EQ(only_label("^XA^FO0,0^GFA,6,6,2,!::^FS^XZ").black_count(), 48);
+}
+
+TEST(Preview, FormatsAreStoredAcrossTheLabelsOfAStream) {
+  const Picture box = only_label(kBox);
+  const Result result = render(
+      "^XA^DFR:FORM1^FO10,20^GB100,50,5^FS^XZ"
+      "^XA^XFR:FORM1^XZ^XA^XFR:FORM1.ZPL^PQ2^XZ"
+      "^XA^XFB:FORM1^XZ"  // another device holds no such format
+      "^XA^EFR:FORM1^XFR:FORM1^XZ");
+  ASSERT_EQ(result.labels.size(), 3u) << "labels without fields are not printed";
+  for (const Picture& label : result.labels) EXPECT_EQ(label, box);
+  EXPECT_NE(result.all_warnings().find("B:FORM1.ZPL not found"), std::string::npos);
+  // The library's own job: prologue, definition, recall, quantity.
+  const Result job = render(
+      "^XA\r\n~EFR:TEMP\r\n^DFR:TEMP\r\n^FO10,20^GB100,50,5^FS\r\n"
+      "^XZ\r\n^XA\r\n^XFR:TEMP\r\n^PQ2,1,2,Y\r\n^XZ\r\n");
+  ASSERT_EQ(job.labels.size(), 2u);
+  EXPECT_EQ(job.labels[1], box);
+  EXPECT_TRUE(job.warnings.empty()) << job.all_warnings();
+}
+
+TEST(Preview, NumberedFieldsOfAFormatTakeTheRecallingLabelsData) {
+  const std::string form = "^XA^DFR:F^FO10,10^A0N,40^FN1^FDXXXX^FS^XZ";
+  const Picture given = only_label(form + "^XA^XFR:F^FN1^FDAB^FS^XZ");
+  const Picture plain = only_label("^XA^FO10,10^A0N,40^FDAB^FS^XZ");
+  EXPECT_EQ(given, plain);
+}
+
+TEST(Preview, QuantitiesAndLimits) {
+  const std::string label = "^XA^FO0,0^GB5,5,5^FS^PQ3^XZ";
+  EXPECT_EQ(render(label).labels.size(), 3u);
+  EXPECT_EQ(render("^XA^PQ3^XZ^XA^IDR:*.*^XZ").status, 0) << "nothing to print";
+  marlix_preview_options options = small_label();
+  options.labels_per_quantity = 1;
+  EXPECT_EQ(render(label + label, options).status, 2);
+  options = small_label();
+  options.max_labels = 2;
+  EXPECT_EQ(render(label + label, options).status, 2);
+}
+
+TEST(Preview, SerializedFieldsChangeFromLabelToLabel) {
+  const Result result = render("^XA^FO10,10^A0N,40^FD0001^SFDDDD,1^FS^PQ5^XZ");
+  ASSERT_EQ(result.labels.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i)
+    for (std::size_t j = i + 1; j < 5; ++j) EXPECT_NE(result.labels[i], result.labels[j]);
+  EXPECT_EQ(result.labels[1], only_label("^XA^FO10,10^A0N,40^FD0002^FS^XZ"));
+  // Replicates: each serial number printed twice.
+  const Result replicated = render("^XA^FO10,10^A0N,40^FD1^SFD,1^FS^PQ4,0,2^XZ");
+  ASSERT_EQ(replicated.labels.size(), 4u);
+  EXPECT_EQ(replicated.labels[0], replicated.labels[1]);
+  EXPECT_NE(replicated.labels[1], replicated.labels[2]);
+}
+
+TEST(Preview, FieldDataEscapesAndCharacterSets) {
+  EXPECT_EQ(only_label("^XA^FO10,10^A0N,40^FH^FDA_42^FS^XZ"),
+            only_label("^XA^FO10,10^A0N,40^FDAB^FS^XZ"));
+  EXPECT_EQ(only_label("^XA^FO10,10^A0N,40^FH\\^FD5\\7E6^FS^XZ"),
+            only_label("^XA^FO10,10^A0N,40^FH#^FD5#7E6^FS^XZ"));
+  EXPECT_EQ(only_label("^XA^CI28^FO10,10^A0N,40^FD\xC3\xA9t\xC3\xA9^FS^XZ"),
+            only_label("^XA^FO10,10^A0N,40^FD\xE9t\xE9^FS^XZ"));
+}
+
+TEST(Preview, TextSizesFollowTheFont) {
+  // Scalable font 0: taller fields are taller; bitmap font A grows in whole cells of 9 dots.
+  auto rows_used = [](const Picture& p) {
+    int top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+      if (p.black_in(0, y, p.width, y + 1) > 0) top = std::min(top, y), bottom = y;
+    return bottom - top + 1;
+  };
+  EXPECT_GT(rows_used(only_label("^XA^FO0,0^A0N,80^FDHE^FS^XZ")),
+            rows_used(only_label("^XA^FO0,0^A0N,40^FDHE^FS^XZ")));
+  EXPECT_EQ(only_label("^XA^FO0,0^AAN,20,10^FDHE^FS^XZ"),
+            only_label("^XA^FO0,0^AAN,18,10^FDHE^FS^XZ"));
+  // ^CF sets the font of fields without ^A; ^FW their orientation.
+  EXPECT_EQ(only_label("^XA^CF0,40^FO10,10^FDAB^FS^XZ"),
+            only_label("^XA^FO10,10^A0N,40^FDAB^FS^XZ"));
+  EXPECT_EQ(only_label("^XA^FWR^FO10,10^A0,40^FDAB^FS^XZ"),
+            only_label("^XA^FO10,10^A0R,40^FDAB^FS^XZ"));
+  // A turned field keeps its top left corner at the origin.
+  const Picture turned = only_label("^XA^FO100,50^A0R,40^FDAB^FS^XZ");
+  EXPECT_EQ(turned.black_in(0, 0, 100, 240) + turned.black_in(100, 0, 400, 50), 0);
+}
+
+TEST(Preview, FieldBlocksWrapWords) {
+  const Picture one = only_label("^XA^FO0,0^A0N,20^FDWORD WORD WORD^FS^XZ");
+  const Picture block = only_label("^XA^FO0,0^A0N,20^FB90,3,0,L^FDWORD WORD WORD^FS^XZ");
+  EXPECT_EQ(one.black_in(0, 22, 400, 240), 0);
+  EXPECT_GT(block.black_in(0, 22, 400, 60), 0) << "the second line";
+  EXPECT_EQ(block.black_in(90, 0, 400, 240), 0) << "nothing beyond the block's width";
+  const Picture broken = only_label("^XA^FO0,0^A0N,20^FB300,2^FDA\\&B^FS^XZ");
+  EXPECT_GT(broken.black_in(0, 22, 400, 45), 0);
+}
+
+TEST(Preview, SoftFontsAreDrawnFromTheirGlyphs) {
+  // Font X: 2 rows of 8 dots, baseline 2; "A" is a full top row and the two corners below.
+  const std::string font =
+      "^XA\r\n^IDR:XFont.FNT^XZ\r\n~DBR:XFont.FNT,N,2,8,2,0,1,,\r\n"
+      "#0041.2.8.0.2.8.\r\nFF\r\n81\r\n";
+  // The library names the font on E: in its text fields; the font is found on R:.
+  const Picture text = only_label(font + "^XA^FO10,10^A@N,2,8,E:XFONT.FNT^FDAA^FS^XZ");
+  EXPECT_EQ(text.black_count(), 2 * (8 + 2));
+  EXPECT_EQ(text.black_in(10, 10, 26, 11), 16);
+  EXPECT_TRUE(text.black(17, 11));
+  EXPECT_TRUE(text.black(18, 11));
+  // Magnified twice along both axes.
+  EXPECT_EQ(only_label(font + "^XA^FO10,10^A@N,4,16,R:XFONT.FNT^FDA^FS^XZ").black_count(), 40);
+}
+
+TEST(Preview, LabelSizeFromTheStream) {
+  const Picture sized = only_label("^XA^PW200^LL100^FO0,0^GB1,1,1^FS^XZ");
+  EXPECT_EQ(sized.width, 200);
+  EXPECT_EQ(sized.height, 100);
+}
+
+TEST(Preview, UnknownCommandsAndCutStreamsAreReported) {
+  const Result unknown = render("^XA^ZZ1,2^FO10,20^GB100,50,5^FS^XZ");
+  ASSERT_EQ(unknown.labels.size(), 1u);
+  EXPECT_EQ(unknown.labels[0], only_label(kBox));
+  EXPECT_NE(unknown.all_warnings().find("^ZZ"), std::string::npos);
+
+  const Result cut = render("^XA^FO10,20^GB100,50,5^FS^FO30,30^GB");
+  ASSERT_EQ(cut.labels.size(), 1u);
+  EXPECT_EQ(cut.labels[0], only_label(kBox)) << "only the complete field";
+  EXPECT_NE(cut.all_warnings().find("ends inside a label"), std::string::npos);
+
+  // Data zint refuses, impossible sizes, missing objects: warned about, never drawn.
+  const Result refused = render(
+      "^XA^FO0,0^BKN,N,50^FDXYZ^FS^FO0,0^GFA,1,9999999999,1,FF^FS^XZ"
+      "~DGR:X,0,0,^XA^FO0,0^XGR:NOPE^FS^XZ");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.warnings.size(), 4u) << refused.all_warnings();
+}
+
+TEST(Preview, BadArgumentsAndAStoppingHandler) {
+  marlix_preview_options options = small_label();
+  options.dots_per_mm = 7;
+  EXPECT_EQ(render(kBox, options).status, MARLIX_PREVIEW_BAD_ARGUMENT);
+  EXPECT_EQ(marlix_preview_render(nullptr, 5, nullptr, collect, nullptr, nullptr),
+            MARLIX_PREVIEW_BAD_ARGUMENT);
+  EXPECT_EQ(marlix_preview_render(nullptr, 0, nullptr, nullptr, nullptr, nullptr), 0);
+  const auto stop = [](const marlix_preview_label*, void*) { return 1; };
+  EXPECT_EQ(marlix_preview_render(kBox.data(), kBox.size(), nullptr, stop, nullptr, nullptr),
+            MARLIX_PREVIEW_STOPPED);
+  EXPECT_EQ(marlix_preview_warning(nullptr, 0), nullptr);
+  EXPECT_EQ(
+      marlix_preview_render_png(kBox.data(), kBox.size(), nullptr, "/nonexistent/dir/x", nullptr),
+      MARLIX_PREVIEW_WRITE_FAILED);
+}
+
+class CurrentJobPreview : public testing::JobTest {};
+
+TEST_F(CurrentJobPreview, DrawsTheJobAsTheNextOutputWouldSendIt) {
+  ASSERT_EQ(Vx_CreatePrn(0, (scratch() / "job.zpl").c_str()), 0);
+  ASSERT_EQ(Vx_Draw_Box(10, 20, 100, 50, 5), 0);
+  marlix_preview_options options = small_label();
+  Result result;
+  marlix_preview_warnings* warnings = nullptr;
+  result.status = marlix_preview_current_job(2, 3, &options, collect, &result, &warnings);
+  take_warnings(warnings, result);
+  EXPECT_EQ(result.status, 6) << result.all_warnings();
+  ASSERT_FALSE(result.labels.empty());
+  EXPECT_EQ(result.labels[0], only_label(kBox));
+  EXPECT_TRUE(port.writes.empty()) << "nothing sent";
+  EXPECT_EQ(marlix_preview_current_job(0, 1, &options, collect, &result, nullptr),
+            MARLIX_PREVIEW_NO_JOB);
+}
+
+}  // namespace
+}  // namespace marlix
