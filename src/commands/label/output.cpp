@@ -142,13 +142,13 @@ MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer
           [&](const Call&) {
             if (sets < 1 || copies < 1 || length == nullptr ||
                 (buffer == nullptr && capacity != 0)) {
-              return kBadPrintOut;
+              return result::kPrintOutArgument;
             }
             Job& j = job();
             const Rollback before;
             if (!compose_job(print_out_quantity(sets, copies))) {
               before.restore();
-              return kAppendOutOfMemory;
+              return result::kOutOfMemory;
             }
             *length = j.send.length();
             if (buffer != nullptr)
@@ -156,7 +156,7 @@ MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer
             before.restore();
             return 0;
           },
-          kAppendOutOfMemory);
+          result::kOutOfMemory);
 }
 
 MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {
