@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "support/guards.h"
 #include "support/recording_port.h"
 
 namespace marlix::testing {
@@ -20,11 +21,14 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
-// Makes `path` the trace file for the lifetime of the object (it is not created).
+// Makes `path` the trace file for the lifetime of the object (it is not created), then puts
+// back the trace file named before.
 class TraceFileScope {
  public:
   explicit TraceFileScope(const std::filesystem::path& path);
-  ~TraceFileScope();
+
+ private:
+  ScopedEnvironment variable_;
 };
 
 class JobTest : public ::testing::Test {
@@ -50,6 +54,9 @@ class JobTest : public ::testing::Test {
  private:
   std::filesystem::path scratch_;
   std::filesystem::path trace_path_;
+  // The trace file and the C locale for every test, put back afterwards.
+  ScopedEnvironment trace_variable_;
+  ScopedEnvironment locale_variable_;
 };
 
 }  // namespace marlix::testing

@@ -7,23 +7,20 @@
 #include "core/state.h"
 #include "label/stored_format.h"
 #include "port/library.h"
+#include "raster/render_context.h"
 
 using namespace marlix::core;
 
 namespace {
 
-constexpr int kBadSelection = 2041;
-constexpr int kNoSuchUsbPrinter = 4002;
-constexpr int kNoSuchNetworkPrinter = 4004;
 // The port library's "the system refused" result, also given when no memory is left.
 constexpr int kPortRefused = 1;
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
-
-bool is_selection(int selection) {
-  return (0 <= selection && selection <= 6) || (10 <= selection && selection <= 13);
-}
+// The port parameters set after every open: connect and write time-outs in milliseconds.
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kWriteTimeoutMs = 5000;
 
 // What every opening resets first: job number, lengths, format name; the send buffer is
 // released.
@@ -39,31 +36,33 @@ void reset_job() {
 // Memory modes 2 and 3 clear the DRAM first; then the stored format's definition starts.
 void start_definition() {
   const int mode = job().memory_mode;
+  // The exported call on purpose: the nested trace record it writes after this function's is part
+  // of the trace contract.
   if (mode == 2 || mode == 3) Vx_Clear_Memory();
   marlix::label::restart_definition();
 }
 
 int finish_opening(const Call& call, int open_result) {
   if (open_result != 0) return call.fail(open_result, kMessagePortOpen);
-  marlix::port::library().set_parameters(0, 0, 0, 1000, 5000);
+  marlix::port::library().set_parameters(0, 0, 0, kConnectTimeoutMs, kWriteTimeoutMs);
   return 0;
 }
 
 // How each port type of Vx_CreatePort is stored and opened.
 struct PortKind {
   int stored_type;
-  int selection;  // kSerial: op 14 with nPort; kPortNumber: op 1 with selection nPort
+  int selection;  // kSerial: the serial open of port nPort; kPortNumber: selection nPort
 };
 constexpr int kSerial = -1;
 constexpr int kPortNumber = -2;
 constexpr std::array<PortKind, 7> kPortKinds{{
-    {1, 0},
+    {1, marlix::port::kFileSelection},
     {1, kSerial},
     {4, kPortNumber},
-    {1, 10},
-    {1, 11},
-    {1, 13},
-    {1, 12},
+    {1, marlix::port::kSpoolerSelection},
+    {1, marlix::port::kUsbSelection},
+    {1, marlix::port::kNetworkSelection},
+    {1, marlix::port::kDeviceSelection},
 }};
 
 int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
@@ -80,7 +79,10 @@ MARLIX_API int Vx_CreatePrn(int selection, const char* filename) {
   return Call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}}.run(
       [&](const Call& call) {
         reset_job();
-        if (!is_selection(selection)) return call.fail(kBadSelection);
+        if (int error = call.check(
+                {{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
+          return error;
+        }
         job().format.release();
         job().tail.release();
         start_definition();
@@ -98,9 +100,8 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
             Job& j = job();
             j.format.release();
             j.tail.release();
-            j.rendering_context = nullptr;
-            j.context_supplied = 0;
-            j.owned_context.reset();
+            // Opening forgets any rendering context, even an application's.
+            marlix::graphics::context_state() = {};
             start_definition();
             if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
               return finish_opening(call, 0);
@@ -115,7 +116,9 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
 MARLIX_API int Vx_CreateUSBPort(int nPort) {
   return Call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}}.run(
       [&](const Call&) {
-        if (nPort < 1 || nPort > job().usb_device_count) return kNoSuchUsbPrinter;
+        if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
+        // The exported call on purpose: the nested trace record it writes after this function's is
+        // part of the trace contract.
         return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
       },
       kPortRefused);
@@ -124,10 +127,12 @@ MARLIX_API int Vx_CreateUSBPort(int nPort) {
 MARLIX_API int Vx_CreateNetPort(int nPort) {
   return Call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}}.run(
       [&](const Call&) {
-        if (nPort < 1 || nPort > job().network_printer_count) return kNoSuchNetworkPrinter;
+        if (!within(nPort, 1, job().network_printer_count)) return result::kNetworkPrinterNumber;
         std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
         marlix::port::library().network_address(nPort - 1, address.data(),
                                                 static_cast<int>(kAddressField));
+        // The exported call on purpose: the nested trace record it writes after this function's is
+        // part of the trace contract.
         return Vx_CreatePort(kNetworkPortType, 0, address.data());
       },
       kPortRefused);
@@ -143,8 +148,9 @@ MARLIX_API void Vx_ClosePrn(void) {
     j.format_stored = false;
     // A context of the library's own is released (also one forgotten earlier); an
     // application's context stays set.
-    if (j.context_supplied == 0) j.rendering_context = nullptr;
-    j.owned_context.reset();
+    marlix::graphics::ContextState& context = marlix::graphics::context_state();
+    if (context.supplied == 0) context.current = nullptr;
+    context.owned.reset();
   });
 }
 

@@ -19,10 +19,6 @@ using marlix::label::place_resident_text;
 
 namespace {
 
-constexpr int kBadText = 2381;
-constexpr int kBadTextSize = 2382;
-constexpr int kBadBox = 2121;
-constexpr int kBadLine = 2124;
 constexpr int kLargestShape = 32000;
 constexpr int kLargestCharacter = 1500;
 
@@ -61,10 +57,11 @@ namespace marlix::label {
 int place_resident_text(const Call& call, int x, int y, int ori, char font, int height, int width,
                         int increase, const char* data) {
   font = upper(font);
-  if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
-                              {data != nullptr, kBadText},
-                              {is_command_safe_byte(font), kBadText},
-                              {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
+  if (int error =
+          call.check({{x >= 0 && y >= 0 && within(ori, 1, 4), result::kTextArgument},
+                      {data != nullptr, result::kTextArgument},
+                      {is_command_safe_byte(font), result::kTextArgument},
+                      {fits_font(font, height, width), result::kTextSize, kMessageFontSize}})) {
     return error;
   }
   Line line{"^FO"};
@@ -110,7 +107,7 @@ MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {
         if (int error = call.check(
                 {{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
                       within(height, 1, kLargestShape) && within(thickness, 1, kLargestShape),
-                  kBadBox}})) {
+                  result::kBoxArgument}})) {
           return error;
         }
         append_command(job().format, Line{"^FO"} << x << ',' << y << "^GB" << width << ',' << height
@@ -126,9 +123,11 @@ MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
       .run([&](const Call& call) {
         if (int error = call.check({{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
                                          within(height, 1, kLargestShape),
-                                     kBadLine}})) {
+                                     result::kLineArgument}})) {
           return error;
         }
+        // The exported call on purpose: the nested trace record it writes after this function's is
+        // part of the trace contract.
         Vx_Draw_Box(x, y, width, height, std::min(width, height));
         return 0;
       });

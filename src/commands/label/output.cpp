@@ -16,12 +16,7 @@ using namespace marlix::core;
 
 namespace {
 
-constexpr int kShortWrite = 1000;
-constexpr int kBadPrintOut = 2460;
-constexpr int kBadPrintForm = 2461;
-constexpr int kBadPrintOutQuality = 2463;
 constexpr int kLargestFormQuantity = 32767;
-constexpr int kBadFieldEncoding = 2464;
 
 // The three buffers an output call changes, as they were before it.
 class Rollback {
@@ -75,7 +70,9 @@ bool reprints_stored_format() {
 template <typename Compose>
 int send_job(Compose compose) {
   const Rollback before;
-  const int result = !compose() ? kAppendOutOfMemory : write_send_buffer() ? 0 : kShortWrite;
+  const int result = !compose()            ? result::kOutOfMemory
+                     : write_send_buffer() ? 0
+                                           : result::kShortWrite;
   if (result != 0) {
     before.restore();
     return result;
@@ -129,12 +126,13 @@ extern "C" {
 MARLIX_API int Vx_Print_Out(int sets, int copies) {
   return Call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}}.run(
       [&](const Call& call) {
-        if (int error = call.check({{copies >= 1, kBadPrintOut}, {sets >= 1, kBadPrintOut}})) {
+        if (int error = call.check({{copies >= 1, result::kPrintOutArgument},
+                                    {sets >= 1, result::kPrintOutArgument}})) {
           return error;
         }
         return print_label(print_out_quantity(sets, copies));
       },
-      kAppendOutOfMemory);
+      result::kOutOfMemory);
 }
 
 MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer,
@@ -144,13 +142,13 @@ MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer
           [&](const Call&) {
             if (sets < 1 || copies < 1 || length == nullptr ||
                 (buffer == nullptr && capacity != 0)) {
-              return kBadPrintOut;
+              return result::kPrintOutArgument;
             }
             Job& j = job();
             const Rollback before;
             if (!compose_job(print_out_quantity(sets, copies))) {
               before.restore();
-              return kAppendOutOfMemory;
+              return result::kOutOfMemory;
             }
             *length = j.send.length();
             if (buffer != nullptr)
@@ -158,7 +156,7 @@ MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer
             before.restore();
             return 0;
           },
-          kAppendOutOfMemory);
+          result::kOutOfMemory);
 }
 
 MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {
@@ -167,24 +165,20 @@ MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause)
       {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}}
       .run(
           [&](const Call& call) {
-            if (int error =
-                    call.check({{nTotal >= 1, kBadPrintOutQuality},
-                                {copies >= 0, kBadPrintOutQuality},
-                                {sets >= 0, kBadPrintOutQuality},
-                                {static_cast<unsigned>(nPause) <= 1, kBadPrintOutQuality}})) {
+            if (int error = call.check({{nTotal >= 1, result::kPrintOutQualityArgument},
+                                        {copies >= 0, result::kPrintOutQualityArgument},
+                                        {sets >= 0, result::kPrintOutQualityArgument},
+                                        {is_switch(nPause), result::kPrintOutQualityArgument}})) {
               return error;
             }
             return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
           },
-          kAppendOutOfMemory);
+          result::kOutOfMemory);
 }
 
 MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
   return Call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}}.run([&](const Call& call) {
-    if (!is_command_safe_name(FormatName) || !fits_format_name(FormatName)) {
-      call.fail(0);
-      return;
-    }
+    if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
     job().format_name = FormatName;
     marlix::label::restart_definition();
   });
@@ -198,11 +192,11 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
                {"\tform_out: ", form_out}}}
       .run(
           [&](const Call& call) {
-            if (int error =
-                    call.check({{1 <= copies && copies <= kLargestFormQuantity, kBadPrintForm},
-                                {1 <= labset && labset <= kLargestFormQuantity, kBadPrintForm},
-                                {static_cast<unsigned>(mem_mode) <= 1, kBadPrintForm},
-                                {is_command_safe_name(form_out), kBadPrintForm}})) {
+            if (int error = call.check(
+                    {{within(copies, 1, kLargestFormQuantity), result::kPrintFormArgument},
+                     {within(labset, 1, kLargestFormQuantity), result::kPrintFormArgument},
+                     {is_switch(mem_mode), result::kPrintFormArgument},
+                     {is_command_safe_name(form_out), result::kPrintFormArgument}})) {
               return error;
             }
             // Once printed, the tail is emptied: a second form of the job must not print this one
@@ -216,14 +210,14 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
                      j.send.append(j.tail) == 0;
             });
           },
-          kAppendOutOfMemory);
+          result::kOutOfMemory);
 }
 
 MARLIX_API int marlix_set_field_encoding(int encoding) {
   return Call::untraced("marlix_set_field_encoding").run([&](const Call& call) {
     if (int error = call.check(
             {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
-              kBadFieldEncoding}})) {
+              result::kFieldEncodingArgument}})) {
       return error;
     }
     job().field_encoding = encoding;

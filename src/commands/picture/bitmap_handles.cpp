@@ -25,7 +25,7 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
       std::uint32_t* row = surface->row(y);
       for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::graphics::kWhite;
     }
-    auto& bitmaps = marlix::core::module().bitmaps;
+    auto& bitmaps = marlix::graphics::live_bitmaps();
     auto bitmap = std::make_shared<marlix_bitmap>(std::move(*surface));
     HBITMAP handle = bitmap.get();
     bitmaps.emplace(handle, std::move(bitmap));
@@ -35,7 +35,7 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
 
 extern "C" MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap) {
   return Call::untraced("marlix_destroy_bitmap").run([&](const Call&) {
-    auto& bitmaps = marlix::core::module().bitmaps;
+    auto& bitmaps = marlix::graphics::live_bitmaps();
     bitmaps.erase(bitmap);
   });
 }

@@ -14,16 +14,6 @@ namespace {
 
 using core::Call;
 
-namespace result {
-inline constexpr int kPictureFunctionArgument = 5101;
-inline constexpr int kPictureFunctionMemory = 5102;
-inline constexpr int kPictureFileNotOpened = 5103;
-inline constexpr int kPictureFormatUnknown = 5104;
-inline constexpr int kPictureDamaged = 5105;
-inline constexpr int kPictureTooLarge = 5106;
-inline constexpr int kPictureConversionArgument = 5107;
-}  // namespace result
-
 // A picture file is read whole: none the library can draw is larger than its dots at four
 // bytes each, plus headers.
 constexpr std::uint64_t kMaxPictureFileBytes = 4 * kMaxSurfaceDots + (std::uint64_t{1} << 20);
@@ -53,12 +43,13 @@ int place_encoded(const Call& call, int x, int y, int width, int height, unsigne
     return refuse(call, error);
   }
   DecodedRows rows(picture);
-  return place_picture(
-      call, kEncodedErrors, x, y, mem_mode, id_name, or_own(width, picture.width),
-      or_own(height, picture.height), rotate,
-      [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        return convert_picture(rows, w, h, rotate, picture_conversion(), image) ? 0 : kNoScratch;
-      });
+  return place_picture(call, kEncodedErrors, x, y, mem_mode, id_name, or_own(width, picture.width),
+                       or_own(height, picture.height), rotate,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         return convert_picture(rows, w, h, rotate, picture_conversion(), image)
+                                    ? 0
+                                    : result::kImageOutOfMemory;
+                       });
 }
 
 }  // namespace
@@ -77,7 +68,7 @@ void set_picture_conversion(const PictureConversion& conversion) {
 
 using marlix::core::Call;
 namespace graphics = marlix::graphics;
-namespace result = marlix::graphics::result;
+namespace result = marlix::result;
 
 extern "C" {
 

@@ -7,6 +7,7 @@
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"
+#include "fonts/glyph_files.h"
 #include "raster/bitmap.h"
 #include "raster/bmp_file.h"
 #include "raster/dib.h"
@@ -22,23 +23,19 @@ using core::Call;
 
 constexpr std::size_t kGraphicNameLength = 19;
 
-constexpr PictureErrors kFileErrors{2181, 2182};
-constexpr PictureErrors kMemoryErrors{2201, 2202};
-constexpr int kNotABitmap = 3042;
-constexpr int kNoDrawingSurface = 3065;
-
-// Not a result of any export: coded rows or masks that do not make the picture their header
-// gives; each caller turns it into its own error.
-constexpr int kDibDamaged = -2;
+constexpr PictureErrors kFileErrors{result::kPictureArgument, result::kPictureMemory};
+constexpr PictureErrors kMemoryErrors{result::kMemoryPictureArgument, result::kMemoryPictureMemory};
 
 // Draws a packed DIB of `length` bytes. Plain rows are drawn as they stand; run-length coded
-// rows and bit-field masks are decoded first. Returns 0, kNoScratch or kDibDamaged.
+// rows and bit-field masks are decoded first. Returns 0, result::kImageOutOfMemory or
+// result::kDibDamaged.
 int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
              std::uint32_t height, unsigned rotate, OneBitImage& image) {
   const InfoHeader header = read_info_header(dib);
   if (header.compression == 0) {
-    return draw_packed_dib(dib, width, height, rotate, picture_conversion(), image) ? 0
-                                                                                    : kNoScratch;
+    return draw_packed_dib(dib, width, height, rotate, picture_conversion(), image)
+               ? 0
+               : result::kImageOutOfMemory;
   }
   DecodedPicture picture;
   switch (decode_packed_dib({dib, length}, picture)) {
@@ -46,13 +43,15 @@ int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
       break;
     case DecodeError::kNoMemory:
     case DecodeError::kTooLarge:
-      return kNoScratch;
+      return result::kImageOutOfMemory;
     case DecodeError::kUnknownFormat:
     case DecodeError::kDamaged:
-      return kDibDamaged;
+      return result::kDibDamaged;
   }
   DecodedRows rows(picture);
-  return convert_picture(rows, width, height, rotate, picture_conversion(), image) ? 0 : kNoScratch;
+  return convert_picture(rows, width, height, rotate, picture_conversion(), image)
+             ? 0
+             : result::kImageOutOfMemory;
 }
 
 // The BMP-file course of both file functions: the file is opened and its headers read
@@ -69,9 +68,9 @@ int place_bmp_file(const Call& call, int x, int y, int width, int height, unsign
                          core::Block dib;
                          if (const int error = file.read_dib(dib)) return error;
                          const int drawn = draw_dib(dib.data(), dib.size(), w, h, rotate, image);
-                         if (drawn != kDibDamaged) return drawn;
+                         if (drawn != result::kDibDamaged) return drawn;
                          core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
-                         return kBmpPixelsShort;
+                         return result::kBmpPixelsShort;
                        });
 }
 
@@ -91,11 +90,11 @@ int check_sized_picture(const Call& call, int error, int x, int y, int width, in
 
 int place_graphic(const Call& call, PictureErrors errors, OneBitImage& image, int drawn, int x,
                   int y, unsigned mem_mode, std::string_view name) {
-  core::close_chinese_font_files();  // as every conversion does
-  if (drawn == kNoScratch) return call.fail(errors.memory, core::kMessageMemory);
+  text::close_chinese_font_files();  // as every conversion does
+  if (drawn == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
   if (drawn != 0) return drawn;
   const std::optional<EncodedGraphic> graphic = encode_graphic(image);
-  if (!graphic) return core::kAppendOutOfMemory;
+  if (!graphic) return result::kOutOfMemory;
   return store_graphic(*graphic, core::storage_letter(static_cast<int>(mem_mode)), name,
                        {core::job().format, x, y, false});
 }
@@ -116,6 +115,7 @@ std::string graphic_name_of_path(std::string_view path) {
 
 using marlix::core::Call;
 namespace graphics = marlix::graphics;
+namespace result = marlix::result;
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode,
                                                   const char* filename) {
@@ -183,7 +183,7 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
             const graphics::Surface* own = graphics::bitmap_surface(hbm);
             constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
             if (own == nullptr)
-              return call.fail_titled(kTitle, graphics::kNotABitmap, marlix::core::kMessageNotBmp);
+              return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
             return graphics::place_picture(
                 call, graphics::kFileErrors, x, y, mem_mode, id_name,
                 graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
@@ -195,7 +195,7 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
                   }
                   // The drawing surface of the original conversion: its failure has its own number.
                   marlix::core::report(marlix::core::kMessageDcObject, kTitle);
-                  return graphics::kNoDrawingSurface;
+                  return result::kNoDrawingSurface;
                 });
           },
           graphics::kFileErrors.memory);
@@ -237,7 +237,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
                 graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
                 [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
                   const int drawn = graphics::draw_dib(dib_data, *length, w, h, 0, image);
-                  return drawn == graphics::kDibDamaged ? call.fail(kError) : drawn;
+                  return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
                 });
           },
           graphics::kMemoryErrors.memory);

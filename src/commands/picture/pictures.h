@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/call.h"
+#include "core/result.h"
 #include "raster/one_bit_image.h"
 #include "raster/picture_conversion.h"
 #include "raster/surface.h"
@@ -19,10 +20,6 @@ struct PictureErrors {
   int argument;
   int memory;
 };
-
-// Not a result of any export: a drawing had no scratch memory; each caller turns it into
-// its own memory error.
-inline constexpr int kNoScratch = -1;
 
 inline std::uint32_t or_own(int requested, std::uint32_t own) {
   return requested != 0 ? static_cast<std::uint32_t>(requested) : own;
@@ -38,8 +35,8 @@ std::string graphic_name_of_path(std::string_view path);
 int check_sized_picture(const core::Call& call, int error, int x, int y, int width, int height,
                         unsigned rotate, unsigned mem_mode, const char* id_name, bool has_source);
 
-// After a drawing that returned `drawn` (0, an error, or kNoScratch): encodes the image,
-// stores it under `name` and places it at x, y in the label.
+// After a drawing that returned `drawn` (0, an error, or result::kImageOutOfMemory): encodes the
+// image, stores it under `name` and places it at x, y in the label.
 int place_graphic(const core::Call& call, PictureErrors errors, OneBitImage& image, int drawn,
                   int x, int y, unsigned mem_mode, std::string_view name);
 

@@ -13,11 +13,7 @@
 #include "raster/surface.h"
 
 namespace marlix::text {
-namespace {
-
-constexpr int kFontFilesClosed = 3010;
-
-}  // namespace
+namespace {}  // namespace
 
 EtImageSize et_image_size(std::size_t byte_length, int fonttype) {
   if (fonttype == kEtFont15) return {std::uint64_t{byte_length} * 8, 15};
@@ -30,10 +26,10 @@ bool et_image_fits(std::size_t byte_length, int fonttype) {
 }
 
 int draw_chinese_text(std::string_view text, int fonttype, graphics::OneBitImage& image) {
-  const auto& held = core::job().chinese_font_files;
-  if (std::ranges::any_of(held, [](const core::ChineseGlyphFile& file) { return !file.open; })) {
+  const auto& held = text::chinese_font_files();
+  if (std::ranges::any_of(held, [](const text::ChineseGlyphFile& file) { return !file.open; })) {
     core::report(core::kMessageFontFile, "On_DrawEtFont()");
-    return kFontFilesClosed;
+    return result::kChineseFontClosed;
   }
   return draw_glyphs(text, fonttype, image);
 }
@@ -66,7 +62,7 @@ int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& imag
   close_glyph_files();  // as every conversion does, even one that failed early
   if (made) return 0;
   core::report(core::kMessageMemory, "On_DrawEtText()");
-  return core::kAppendOutOfMemory;
+  return result::kOutOfMemory;
 }
 
 }  // namespace marlix::text
@@ -75,7 +71,9 @@ using namespace marlix;
 
 extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
   return core::Call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}}.run([&](const core::Call& call) {
-    if (path == nullptr) return call.fail(2261);
+    if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) {
+      return error;
+    }
     return text::open_glyph_files(path, call.title());
   });
 }
@@ -92,11 +90,13 @@ extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const 
       .run([&](const core::Call& call) {
         const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
         if (const int error = call.check({
-                {x >= 0 && y >= 0 && known_font && (mem_mode == 0 || mem_mode == 1), 2401},
-                {data != nullptr && core::is_command_safe_name(id_name), 2401},
+                {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode),
+                 result::kChineseTextArgument},
+                {data != nullptr && core::is_command_safe_name(id_name),
+                 result::kChineseTextArgument},
                 // A text without a whole cell, or too long for any image, makes no picture.
                 {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype),
-                 2401},
+                 result::kChineseTextArgument},
             })) {
           return error;
         }
@@ -104,7 +104,7 @@ extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const 
         graphics::OneBitImage image;
         if (const int error = text::draw_chinese_text(data, fonttype, image)) return error;
         const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
-        if (!graphic) return core::kAppendOutOfMemory;
+        if (!graphic) return result::kOutOfMemory;
         return graphics::store_graphic(*graphic, core::storage_letter(mem_mode), id_name,
                                        {core::job().tail, x, y, true});
       });

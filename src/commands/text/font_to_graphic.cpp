@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "fonts/bit_rows.h"
+#include "fonts/glyph_files.h"
 #include "raster/surface.h"
 
 namespace marlix::text {
@@ -111,29 +112,35 @@ std::vector<std::u32string> decoded_lines(TextToDraw text) {
 
 }  // namespace
 
-FontDescription describe(const TextStyle& style) {
+FontDescription describe_font(int height, int width, int weight, std::string_view face_name) {
   FontDescription description;
-  description.height = style.height;
-  description.width = style.width;
-  description.weight = style.weight == 0 ? kDefaultWeight : style.weight;
+  description.height = height;
+  description.width = width;
+  description.weight = weight == 0 ? kDefaultWeight : weight;
+  description.face_name =
+      core::to_utf8(core::decode_multibyte(face_name.substr(0, kFaceNameCharacters)));
+  return description;
+}
+
+FontDescription describe(const TextStyle& style) {
+  FontDescription description =
+      describe_font(style.height, style.width, style.weight,
+                    style.face_name != nullptr ? style.face_name : kDefaultFace);
   description.italic = (style.italic & 0xFF) != 0;
   description.underline = (style.underline & 0xFF) != 0;
   description.strike_out = (style.strike_out & 0xFF) != 0;
-  std::string_view name = style.face_name != nullptr ? style.face_name : kDefaultFace;
-  name = name.substr(0, kFaceNameCharacters);
-  description.face_name = core::to_utf8(core::decode_multibyte(name));
   return description;
 }
 
 int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
-  if (int error = call.check({{0 <= style.spin && style.spin <= 4, kBadSpin},
-                              {1 <= weight && weight <= kHeaviest, kBadWeight}})) {
+  if (int error = call.check({{core::within(style.spin, 0, 4), result::kTrueTypeSpin},
+                              {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight}})) {
     return error;
   }
   const std::optional<Font> font = Font::create(describe(style));
-  if (!font) return kRenderFailed;
+  if (!font) return result::kRenderFailed;
 
   const std::vector<std::u32string> lines = decoded_lines(text);
   std::vector<int> line_heights;
@@ -157,13 +164,13 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
       line_heights.push_back(extent.cy);
     }
   }
-  if (cx > widest) return kRenderFailed;
+  if (cx > widest) return result::kRenderFailed;
 
   const SpinGeometry& spin = kSpins[static_cast<std::size_t>(style.spin)];
   const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);
   const std::int64_t bitmap_height = spin.turned ? cx : cy;
   const auto largest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots);
-  if (bitmap_width > largest || bitmap_height > largest) return kRenderFailed;
+  if (bitmap_width > largest || bitmap_height > largest) return result::kRenderFailed;
   const auto logical_width = static_cast<int>(bitmap_width);
   const auto logical_height = static_cast<int>(bitmap_height);
   // A bitmap of no width or height is a single dot, as the platform makes it.
@@ -172,7 +179,7 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
   const int height = empty ? 1 : logical_height;
   std::optional<graphics::OneBitImage> image = graphics::OneBitImage::create(
       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-  if (!image) return kRenderFailed;
+  if (!image) return result::kRenderFailed;
   const BitRows bitmap{image->row(0), image->stride(), width, height};
 
   const Canvas canvas = canvas_for(spin, logical_width, logical_height, width, height);
@@ -180,7 +187,7 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
   if (spin.turn != SpinTurn::kNone) {
     upright =
         OwnedRows::create(canvas.width, canvas.height, static_cast<std::size_t>(canvas.width / 8));
-    if (!upright) return kRenderFailed;
+    if (!upright) return result::kRenderFailed;
   }
   const BitRows& lines_rows = upright ? upright->rows : bitmap;
   int top = -canvas.top;
@@ -189,7 +196,7 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
     top += line_heights[i];
   }
   if (upright) turn_rows(upright->rows, turn_of(spin.turn), bitmap);
-  core::close_chinese_font_files();  // as every conversion does
+  text::close_chinese_font_files();  // as every conversion does
   out = std::move(*image);
   return 0;
 }

@@ -7,15 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "core/result.h"
 #include "fonts/font.h"
 #include "raster/one_bit_image.h"
 
 namespace marlix::text {
-
-inline constexpr int kBadSpin = 3020;
-inline constexpr int kBadWeight = 3021;
-// No face or no surface could be had for the text (never returned by an exported function).
-inline constexpr int kRenderFailed = -1;
 
 // The caller's font arguments, as the TrueType text functions take them.
 struct TextStyle {
@@ -29,8 +25,10 @@ struct TextStyle {
   int strike_out = 0;
 };
 
-// The font description of a style: escapement from the spin, 0 weight as 400, the low
-// bytes of the style flags, the face name cut to 31 bytes.
+// What every font description of the text functions takes alike: the size, 0 weight as
+// 400, the face name cut to 31 bytes and read in the locale's character set.
+FontDescription describe_font(int height, int width, int weight, std::string_view face_name);
+// The font description of a style: that and the low bytes of the style flags.
 FontDescription describe(const TextStyle& style);
 
 // The pieces of a text between CR LF pairs and after the last one; a lone CR or LF is an
@@ -53,8 +51,9 @@ std::vector<std::basic_string_view<Char>> split_lines(std::basic_string_view<Cha
 // The text to draw: multibyte, in the locale's character set, or UTF-16.
 using TextToDraw = std::variant<std::string_view, std::u16string_view>;
 
-// Draws the text into `out`, an image just large enough to hold it. Returns 0, kBadSpin
-// or kBadWeight (reported under "On_FontToGraphic()"), or kRenderFailed.
+// Draws the text into `out`, an image just large enough to hold it. Returns 0,
+// result::kTrueTypeSpin or result::kTrueTypeWeight (reported under "On_FontToGraphic()"), or
+// result::kRenderFailed.
 int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out);
 
 }  // namespace marlix::text

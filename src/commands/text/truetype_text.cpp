@@ -17,8 +17,6 @@ using core::Call;
 
 namespace {
 
-constexpr int kBadTrueTypeText = 2411;
-
 struct Placement {
   int x;
   int y;
@@ -31,17 +29,18 @@ int text_truetype(const Placement& at, const text::TextStyle& style, text::TextT
                   bool has_text) {
   const Call call = Call::untraced("On_Text_TrueType");
   if (int error = call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
-                                   has_text && at.mem_mode <= 1,
-                               kBadTrueTypeText}})) {
+                                   has_text && core::is_switch(at.mem_mode),
+                               result::kTrueTypeArgument}})) {
     return error;
   }
   if (int error = graphics::ensure_rendering_context()) return error;
   graphics::OneBitImage image;
   const int rendered = text::font_to_graphic(text, style, image);
-  if (rendered == text::kRenderFailed) return call.fail(kBadTrueTypeText, core::kMessageMemory);
+  if (rendered == result::kRenderFailed)
+    return call.fail(result::kTrueTypeArgument, core::kMessageMemory);
   if (rendered != 0) return rendered;
   const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
-  if (!graphic) return core::kAppendOutOfMemory;
+  if (!graphic) return result::kOutOfMemory;
   return graphics::store_graphic(*graphic, core::storage_letter(static_cast<int>(at.mem_mode)),
                                  at.id_name, {core::job().format, at.x, at.y, false});
 }
@@ -83,7 +82,7 @@ int text_truetype_unicode(const char* name, int x, int y, int FSize, const char*
         text::UnicodeText input;
         if (int message = text::read_unicode(data, encoding, input)) {
           call.trace(record);
-          return call.fail(kBadTrueTypeText, message);
+          return call.fail(result::kTrueTypeArgument, message);
         }
         record.add(data_label(input.form),
                    core::TraceValue::bytes(input.input.data(), input.input.size()));
@@ -98,7 +97,7 @@ int text_truetype_unicode(const char* name, int x, int y, int FSize, const char*
         return text_truetype({x, y, id_name, mem_mode}, style, std::u16string_view(input.units),
                              true);
       },
-      kBadTrueTypeText);
+      result::kTrueTypeArgument);
 }
 
 }  // namespace
@@ -127,7 +126,7 @@ MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, 
                                         FWeight, FItalic, FUnline, FStrikeOut};
             return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
           },
-          kBadTrueTypeText);
+          result::kTrueTypeArgument);
 }
 
 MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
@@ -154,7 +153,7 @@ MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, con
                                         FWeight, FItalic, FUnline, FStrikeOut};
             return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
           },
-          kBadTrueTypeText);
+          result::kTrueTypeArgument);
 }
 
 MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FType, int Fspin,

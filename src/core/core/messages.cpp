@@ -3,13 +3,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/call.h"
 #include "core/charset.h"
 #include "core/held_signals.h"
 #include "core/state.h"
+#include "core/system.h"
 
 namespace marlix::core {
 namespace {
@@ -38,7 +38,7 @@ Language language_of_locale(std::string_view name) {
 }
 
 Language message_language() {
-  return language_of_locale(first_set_variable({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  return language_of_locale(first_environment_value({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
 
 std::string_view message_text(int id, Language language) {

@@ -1,9 +1,9 @@
 #include "port/network_printers.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
+
+#include "core/file.h"
+#include "core/system.h"
 
 namespace marlix::port {
 namespace {
@@ -32,18 +32,9 @@ class UniquePrinters {
   std::unordered_set<std::string> addresses_;
 };
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 // DNS-SD browsing is on unless $MARLIX_DNS_SD says "off" (or "0", "no").
 bool dns_sd_enabled() {
-  const char* setting = std::getenv("MARLIX_DNS_SD");
-  if (setting == nullptr) return true;
-  const std::string_view value = setting;
+  const std::string_view value = core::environment_value("MARLIX_DNS_SD");
   return value != "off" && value != "0" && value != "no";
 }
 
@@ -70,17 +61,17 @@ std::vector<NetworkPrinter> parse_printer_list(std::string_view text, std::strin
 }
 
 std::string printer_list_path() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config == '/') return std::string(config) + "/marlix/printers";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return std::string(home) + "/.config/marlix/printers";
+  const std::string_view config = core::environment_value("XDG_CONFIG_HOME");
+  if (config.starts_with('/')) return std::string(config) + "/marlix/printers";
+  const std::string_view home = core::environment_value("HOME");
+  if (!home.empty()) return std::string(home) + "/.config/marlix/printers";
   return {};
 }
 
 std::vector<NetworkPrinter> find_network_printers(int browse_ms) {
   UniquePrinters printers;
   const std::string path = printer_list_path();
-  if (!path.empty()) printers.add(parse_printer_list(file_text(path)));
+  if (!path.empty()) printers.add(parse_printer_list(core::small_file_text(path)));
   if (const char* listed = std::getenv("MARLIX_PRINTERS")) {
     printers.add(parse_printer_list(listed, "\n;"));
   }

@@ -4,8 +4,20 @@
 
 namespace marlix::graphics {
 
+namespace {
+
+struct LiveBitmaps {
+  std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>> handles;
+};
+
+}  // namespace
+
+std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps() {
+  return core::module_part<LiveBitmaps>().handles;
+}
+
 const Surface* bitmap_surface(HBITMAP handle) {
-  const auto& bitmaps = core::module().bitmaps;
+  const auto& bitmaps = live_bitmaps();
   const auto live = bitmaps.find(handle);
   return live != bitmaps.end() ? &live->second->surface : nullptr;
 }

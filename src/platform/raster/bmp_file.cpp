@@ -11,6 +11,8 @@
 #include "core/file.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/result.h"
+#include "raster/byte_order.h"
 #include "raster/dib.h"
 #include "raster/surface.h"
 
@@ -23,11 +25,6 @@ struct ReadFailure {
   int error = 0;
   int message = 0;
 };
-
-std::uint32_t read32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
 
 bool read_exactly(std::FILE* file, void* into, std::size_t bytes) {
   return bytes == 0 || std::fread(into, 1, bytes, file) == bytes;
@@ -44,21 +41,21 @@ std::uint64_t readable_bytes(std::FILE* file) {
 // file, which stands right behind them.
 ReadFailure read_packed_dib(std::FILE* file, const unsigned char* headers, std::size_t got,
                             core::Block& dib) {
-  if (got < kFileHeaderSize) return {kBmpFileHeaderShort, core::kMessageReadingFile};
+  if (got < kFileHeaderSize) return {result::kBmpFileHeaderShort, core::kMessageReadingFile};
   const bool reserved_zero = std::memcmp(headers + 6, "\0\0\0\0", 4) == 0;
   if (headers[0] != 'B' || headers[1] != 'M' || !reserved_zero) {
-    return {kBmpNotRecognised, core::kMessageNotBmp};
+    return {result::kNotABitmap, core::kMessageNotBmp};
   }
-  const std::uint32_t pixel_offset = read32(headers + 10);
+  const std::uint32_t pixel_offset = read_le32(headers + 10);
 
   core::Block header_block(kInfoHeaderSize + 4);
-  if (!header_block) return {kBmpNoHeaderMemory, core::kMessageMemory};
+  if (!header_block) return {result::kBmpHeaderMemory, core::kMessageMemory};
   if (got < kFileHeaderSize + kInfoHeaderSize) {
-    return {kBmpInfoHeaderShort, core::kMessageReadingFile};
+    return {result::kBmpInfoHeaderShort, core::kMessageReadingFile};
   }
   std::memcpy(header_block.data(), headers + kFileHeaderSize, kInfoHeaderSize);
   const InfoHeader header = read_info_header(header_block.data());
-  if (header.header_size != kInfoHeaderSize) return {kBmpHeaderNot40, core::kMessageOs2Bmp};
+  if (header.header_size != kInfoHeaderSize) return {result::kBmpHeaderNot40, core::kMessageOs2Bmp};
 
   // Pixel rows that the file cannot hold are not reserved: the read of them must fail.
   // Run-length coded rows are as long as the rest of the file.
@@ -73,19 +70,19 @@ ReadFailure read_packed_dib(std::FILE* file, const unsigned char* headers, std::
   const std::uint64_t reserved =
       kInfoHeaderSize + std::uint64_t{palette} + (rows_fit ? *pixel_bytes : 0);
   dib = core::Block(static_cast<std::size_t>(reserved));
-  if (!dib) return {kBmpNoBlockMemory, core::kMessageMemory};
+  if (!dib) return {result::kBmpMemory, core::kMessageMemory};
   std::memcpy(dib.data(), header_block.data(), kInfoHeaderSize);
   header_block = core::Block();
 
   if (!read_exactly(file, dib.data() + kInfoHeaderSize, palette)) {
-    return {kBmpPaletteShort, core::kMessageReadingFile};
+    return {result::kBmpPaletteShort, core::kMessageReadingFile};
   }
   if (pixel_offset != 0 && std::fseek(file, static_cast<long>(pixel_offset), SEEK_SET) != 0) {
-    return {kBmpSeekFailed, core::kMessageReadingFile};
+    return {result::kBmpSeekFailed, core::kMessageReadingFile};
   }
   if (!rows_fit || !read_exactly(file, dib.data() + kInfoHeaderSize + palette,
                                  static_cast<std::size_t>(*pixel_bytes))) {
-    return {kBmpPixelsShort, core::kMessageReadingFile};
+    return {result::kBmpPixelsShort, core::kMessageReadingFile};
   }
   return {};
 }
@@ -112,7 +109,7 @@ int BmpFile::read_dib(core::Block& dib) {
   constexpr std::string_view kTitle = "On_ReadBMPFile()";
   if (file_ == nullptr) {
     core::report(core::kMessageOpeningFile, kTitle);
-    return kBmpOpenFailed;
+    return result::kBmpOpenFailed;
   }
   const ReadFailure failure = read_packed_dib(file_, headers_, header_bytes_, dib);
   std::fclose(file_);
@@ -131,7 +128,7 @@ bool BmpFile::size(BmpSize& size) const {
     return false;
   }
   const unsigned char* info = headers + kFileHeaderSize;
-  const std::uint32_t header_size = read32(info);
+  const std::uint32_t header_size = read_le32(info);
   if (!known_header_size(header_size)) return false;
   if (got < kFileHeaderSize + std::min(header_size, kInfoHeaderSize)) return false;
   std::int32_t width = 0;
@@ -139,10 +136,10 @@ bool BmpFile::size(BmpSize& size) const {
   unsigned planes = 0;
   unsigned bits = 0;
   if (header_size == 12) {  // OS/2: 16-bit width and height
-    width = info[4] | info[5] << 8;
-    height = static_cast<std::int16_t>(info[6] | info[7] << 8);
-    planes = info[8] | info[9] << 8;
-    bits = info[10] | info[11] << 8;
+    width = read_le16(info + 4);
+    height = static_cast<std::int16_t>(read_le16(info + 6));
+    planes = read_le16(info + 8);
+    bits = read_le16(info + 10);
   } else {
     const InfoHeader header = read_info_header(info);
     width = header.width;

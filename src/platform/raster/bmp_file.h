@@ -9,18 +9,6 @@
 
 namespace marlix::graphics {
 
-// Reader errors (reported under the title "On_ReadBMPFile()").
-inline constexpr int kBmpOpenFailed = 3040;       // 404
-inline constexpr int kBmpFileHeaderShort = 3041;  // 405
-inline constexpr int kBmpNotRecognised = 3042;    // 406
-inline constexpr int kBmpNoHeaderMemory = 3043;   // 102
-inline constexpr int kBmpInfoHeaderShort = 3044;  // 405
-inline constexpr int kBmpHeaderNot40 = 3045;      // 407
-inline constexpr int kBmpNoBlockMemory = 3046;    // 102
-inline constexpr int kBmpPaletteShort = 3047;     // 405
-inline constexpr int kBmpSeekFailed = 3048;       // 405
-inline constexpr int kBmpPixelsShort = 3049;      // 405
-
 struct BmpSize {
   std::uint32_t width;
   std::uint32_t height;
@@ -42,8 +30,8 @@ class BmpFile {
 
   // Reads the packed DIB into `dib`. Only files with the 40-byte information header are
   // read; pixel bytes are counted in 64 bits, and rows the file cannot hold are never
-  // reserved (3049). Returns 0 or a reader error, reported under "On_ReadBMPFile()" after
-  // the file is closed; the file is closed afterwards either way.
+  // reserved (3049). Returns 0 or a reader error 3040 to 3049, reported under "On_ReadBMPFile()"
+  // after the file is closed; the file is closed afterwards either way.
   int read_dib(core::Block& dib);
 
  private:

@@ -1,5 +1,6 @@
 #include "raster/dib.h"
 
+#include "raster/byte_order.h"
 #include "raster/pack.h"
 #include "raster/picture_conversion.h"
 #include "raster/picture_rows.h"
@@ -7,14 +8,6 @@
 
 namespace marlix::graphics {
 namespace {
-
-std::uint32_t read32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-std::uint16_t read16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 std::uint32_t rgb(unsigned red, unsigned green, unsigned blue) {
   return red << 16 | green << 8 | blue;
@@ -52,7 +45,7 @@ class DibRows final : public PictureRows {
         break;
       case 16:
         for (std::uint32_t x = 0; x < width; ++x) {
-          const unsigned value = read16(row + 2 * x);
+          const unsigned value = read_le16(row + 2 * x);
           out[x] = rgb(widen5(value >> 10), widen5(value >> 5), widen5(value));
         }
         break;
@@ -146,13 +139,13 @@ bool drawable(const InfoHeader& header) {
 
 InfoHeader read_info_header(const unsigned char* bytes) {
   InfoHeader header;
-  header.header_size = read32(bytes);
-  header.width = static_cast<std::int32_t>(read32(bytes + 4));
-  header.height = static_cast<std::int32_t>(read32(bytes + 8));
-  header.planes = read16(bytes + 12);
-  header.bits_per_pixel = read16(bytes + 14);
-  header.compression = read32(bytes + 16);
-  header.colours_used = read32(bytes + 32);
+  header.header_size = read_le32(bytes);
+  header.width = static_cast<std::int32_t>(read_le32(bytes + 4));
+  header.height = static_cast<std::int32_t>(read_le32(bytes + 8));
+  header.planes = read_le16(bytes + 12);
+  header.bits_per_pixel = read_le16(bytes + 14);
+  header.compression = read_le32(bytes + 16);
+  header.colours_used = read_le32(bytes + 32);
   return header;
 }
 
@@ -191,7 +184,7 @@ std::optional<std::size_t> packed_dib_length(const unsigned char* dib) {
   const std::uint64_t before_rows = std::uint64_t{header.header_size} + palette_bytes(header);
   std::optional<std::uint64_t> rows;
   if (has_plain_rows(header)) rows = dib_pixel_bytes(header);
-  if (has_coded_rows(header) && read32(dib + 20) != 0) rows = read32(dib + 20);
+  if (has_coded_rows(header) && read_le32(dib + 20) != 0) rows = read_le32(dib + 20);
   if (!rows || *rows > SIZE_MAX - before_rows) return std::nullopt;
   return static_cast<std::size_t>(before_rows + *rows);
 }

@@ -15,6 +15,7 @@
 #include "marlix/marlix.h"
 #include "raster/render_context.h"
 #include "support/bmp_fixture.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 
@@ -85,7 +86,7 @@ TEST_F(PicturesTest, FilePictureIsDownloadedUnderItsFileNameAndPlaced) {
     }
   }
   EXPECT_TRUE(messages.empty());
-  EXPECT_NE(core::job().rendering_context, nullptr);
+  EXPECT_NE(graphics::context_state().current, nullptr);
 }
 
 TEST_F(PicturesTest, MemModeOneStoresInFlash) {
@@ -143,7 +144,7 @@ TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
   EXPECT_EQ(messages.back(),
             (Message{"Vx_Get_Graphic_ColorBMPEx()", "The argument is error.", 48}));
   expect_nothing_appended();
-  EXPECT_EQ(core::job().rendering_context, nullptr);
+  EXPECT_EQ(graphics::context_state().current, nullptr);
 }
 
 TEST_F(PicturesTest, ReaderErrorsAreReturnedAsTheyStand) {
@@ -266,9 +267,10 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
     messages.clear();
     core::job().send.clear();
     core::job().format.clear();
-    core::fail_allocations_after(successes);
-    const int result = Vx_Get_Graphic_ColorBMPEx(0, 0, 20, 10, 1, 0, "P", picture.c_str());
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Get_Graphic_ColorBMPEx(0, 0, 20, 10, 1, 0, "P", picture.c_str());
+    }();
     if (result == 0) break;
     EXPECT_TRUE(result == 2182 || result == 3043 || result == 3046 || result == 3070)
         << successes << ": " << result;
@@ -280,14 +282,14 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
 
 TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  RenderContext* made = core::job().rendering_context;
+  RenderContext* made = graphics::context_state().current;
   ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "B", picture.c_str()), 0);
-  EXPECT_EQ(core::job().rendering_context, made);
+  EXPECT_EQ(graphics::context_state().current, made);
 
   CDC* application = marlix_create_dc();
   Vx_Set_PrinterDC(application);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  EXPECT_EQ(core::job().rendering_context, application);
+  EXPECT_EQ(graphics::context_state().current, application);
   marlix_destroy_dc(application);
 
   core::reset_module();
@@ -296,9 +298,10 @@ TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
         static_cast<std::vector<Message>*>(data)->push_back({title, text, style});
       },
       &messages);
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 3000);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 3000);
+  }
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "On_CreatePrinterDC()");
   expect_nothing_appended();
@@ -309,9 +312,10 @@ TEST_F(PicturesTest, FullGraphicBufferGives3070AndNothingIsSent) {
   // Allocations: pixel area, drawn surface, then the encoder's blocks; the graphic buffer's
   // growth is the one that fails here.
   for (long successes = 4; successes < 8; ++successes) {
-    core::fail_allocations_after(successes);
-    const int result = Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str());
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str());
+    }();
     if (result == 3070) {
       expect_nothing_appended();
       return;
@@ -328,7 +332,7 @@ TEST_F(BitmapPicturesTest, BitmapHandleIsDrawnWithoutARenderingContext) {
   pixels[12 + 11] = 0x7F7F80;  // sums to 382: black
   HBITMAP bitmap = marlix_create_bitmap(12, 2, pixels.data(), 48);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(5, 6, 0, 0, 0, 1, "HB", bitmap), 0);
-  EXPECT_EQ(core::job().rendering_context, nullptr);
+  EXPECT_EQ(graphics::context_state().current, nullptr);
   EXPECT_EQ(format(), "^FO5,6^XGB:HB,1,1^FS\r\n");
   const testing::DecodedGraphic graphic = sent_graphic();
   EXPECT_EQ(graphic.name, "B:HB");
@@ -363,11 +367,14 @@ TEST_F(BitmapPicturesTest, NullHandleIsAnArgumentErrorAndUnknownHandlesNoBitmaps
 TEST_F(BitmapPicturesTest, MissingSurfaceGives3065AndMissingPixelArea2182) {
   std::vector<std::uint32_t> pixels(4, 0);
   HBITMAP bitmap = marlix_create_bitmap(2, 2, pixels.data(), 8);
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 2182);
-  core::fail_allocations_after(1);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 3065);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 2182);
+  }
+  {
+    const testing::FailingAllocations failing(1);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 3065);
+  }
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0],
             (Message{"Vx_Get_Graphic_ColorBMP_HBitmap()", "Memory allocation Fail.", 48}));
@@ -397,7 +404,7 @@ TEST_F(MemoryPicturesTest, PackedDibIsDrawnPlacedAndNotTraced) {
   EXPECT_TRUE(graphic.black(9, 4) && graphic.black(9, 5));
   EXPECT_EQ(data, before);
   EXPECT_EQ(trace(), "");
-  EXPECT_NE(core::job().rendering_context, nullptr);
+  EXPECT_NE(graphics::context_state().current, nullptr);
 }
 
 TEST_F(MemoryPicturesTest, AnEmptyNameIsAccepted) {

@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "marlix/marlix.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/text_test_support.h"
 
@@ -241,18 +242,20 @@ TEST_F(SoftFontTest, AFontPastTheLimitIsRefusedWithoutRenderingTheRest) {
   // At 600 dots a few glyphs pass the limit: the refusal must not depend on memory for
   // the other glyphs of a text that is dropped anyway (one surface each, 96 in all).
   LOGFONTA huge = logfont("Liberation Sans", 200);
-  core::fail_allocations_after(40);
-  EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 300, &huge, ""), 2387);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(40);
+    EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 300, &huge, ""), 2387);
+  }
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(send(), "");
 }
 
 TEST_F(SoftFontTest, NoContextGivesItsErrorThenTheFontMessage) {
-  core::fail_allocations_after(0);
-  LOGFONTA lf = logfont("Liberation Sans", 10);
-  EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 203, &lf, ""), 3000);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    LOGFONTA lf = logfont("Liberation Sans", 10);
+    EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 203, &lf, ""), 3000);
+  }
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].title, "On_CreatePrinterDC()");
   EXPECT_EQ(messages[1], (Message{"Vx_Make_SoftFont()", "DownLoad Font Making False!", 48}));

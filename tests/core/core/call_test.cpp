@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "marlix/marlix.h"
 #include "port/library.h"
+#include "raster/bitmap.h"
 #include "support/job_fixture.h"
 
 namespace marlix::core {
@@ -150,7 +151,7 @@ TEST(Concurrency, CallsFromSeveralThreadsAreServedOneAtATime) {
     ++raw;
   }
   EXPECT_EQ(raw, std::size_t{kThreads * kCalls});
-  EXPECT_TRUE(module().bitmaps.empty());
+  EXPECT_TRUE(graphics::live_bitmaps().empty());
   Vx_ClosePrn();
   port::bind(nullptr);
   reset_module();

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/result.h"
 #include "loopback_server.h"
 #include "marlix/marlix.h"
 #include "native_fixture.h"
@@ -95,9 +96,9 @@ TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
 }
 
 TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
-  EXPECT_EQ(native.open(10, "no-such-queue"), port::kBadPortName);
+  EXPECT_EQ(native.open(10, "no-such-queue"), result::kPortNameInvalid);
   ::setenv("CUPS_SERVER", (scratch() / "nowhere.sock").c_str(), 1);
-  EXPECT_EQ(native.open(10, "marlix-raw"), port::kOpenFailed);
+  EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
 }
 
 // libcups is opened when the first spooler port opens; without it that open fails with a
@@ -106,7 +107,7 @@ TEST_F(SpoolPortTest, MissingClientLibraryFailsTheOpenWithAReport) {
   port::load_spooler_library_from("libmarlix-missing-client.so.0");
   Vx_Set_ErrorDlg(1);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(native.open(10, "marlix-raw"), port::kOpenFailed);
+  EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
   const std::string report = ::testing::internal::GetCapturedStderr();
   Vx_Set_ErrorDlg(0);
   EXPECT_EQ(report.rfind("marlix: print spooler: its client library cannot be loaded: "

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "raster/dib.h"
 #include "support/bmp_fixture.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -225,9 +226,10 @@ TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
     int error;
   } cases[] = {{0, 3043}, {1, 3046}};
   for (const auto& c : cases) {
-    core::fail_allocations_after(c.successes);
-    EXPECT_EQ(read_bmp(path.c_str(), image), c.error);
-    core::fail_allocations_after(-1);
+    {
+      const testing::FailingAllocations failing(c.successes);
+      EXPECT_EQ(read_bmp(path.c_str(), image), c.error);
+    }
   }
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "Error opening file.", 48}));

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/state.h"
 #include "raster/bitmap.h"
 #include "support/bmp_fixture.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/one_bit_picture.h"
 
@@ -107,10 +109,11 @@ TEST_F(DibTest, UndrawablePicturesStayWhiteAndIndexesBeyondThePaletteAreBlack) {
 TEST_F(DibTest, MissingScratchMemoryFailsTheDrawing) {
   const std::string dib = packed_dib({"#.", ".#"});
   OneBitImage image = turned_image(3, 3, 1);
-  core::fail_allocations_after(0);
-  EXPECT_FALSE(
-      draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), 3, 3, 1, {}, image));
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_FALSE(
+        draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), 3, 3, 1, {}, image));
+  }
   EXPECT_TRUE(messages.empty());
 }
 
@@ -167,9 +170,10 @@ TEST_F(BitmapConvertTest, CreationRefusesBadArguments) {
     EXPECT_EQ(marlix_create_bitmap(c.width, c.height, c.pixels, c.stride), nullptr)
         << c.width << " x " << c.height << " stride " << c.stride;
   }
-  core::fail_allocations_after(0);
-  EXPECT_EQ(marlix_create_bitmap(2, 2, pixels.data(), 8), nullptr);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(marlix_create_bitmap(2, 2, pixels.data(), 8), nullptr);
+  }
   marlix_destroy_bitmap(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "raster/picture_rows.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/one_bit_picture.h"
 
@@ -151,9 +152,10 @@ TEST_F(DrawPictureTest, EveryDotOfStretchedAndTurnedPicturesFollowsTheDefinition
 TEST_F(DrawPictureTest, MissingScratchMemoryFails) {
   HeldRows source = rows_of({"#.", ".#"});
   OneBitImage image = *OneBitImage::create(4, 4);
-  core::fail_allocations_after(0);
-  EXPECT_FALSE(draw_picture(source, 4, 4, 1, image));
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_FALSE(draw_picture(source, 4, 4, 1, image));
+  }
 }
 
 }  // namespace

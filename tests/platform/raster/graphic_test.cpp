@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/state.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 
@@ -131,9 +132,10 @@ TEST_F(GraphicTest, EmptyImageIsAGraphicOfNoBytes) {
 
 TEST_F(GraphicTest, MissingMemorySendsNothingAndReturns3070) {
   const OneBitImage image = filled_image(64, 8, true);
-  core::fail_allocations_after(0);
-  EXPECT_FALSE(encode_graphic(image).has_value());
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_FALSE(encode_graphic(image).has_value());
+  }
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (Message{"On_EncodeGraphic()", "Memory allocation Fail.", 48}));
 
@@ -143,10 +145,10 @@ TEST_F(GraphicTest, MissingMemorySendsNothingAndReturns3070) {
     core::job().send.release();
     core::job().tail.release();
     ASSERT_EQ(core::job().send.append("^XA"), 0);
-    core::fail_allocations_after(0);
-    const int result =
-        store_graphic(*graphic, 'B', "PIC", {core::job().tail, 0, 0, after_recall_block});
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(0);
+      return store_graphic(*graphic, 'B', "PIC", {core::job().tail, 0, 0, after_recall_block});
+    }();
     EXPECT_EQ(result, 3070);
     EXPECT_EQ(send(), "^XA");
     EXPECT_EQ(tail(), "");
@@ -155,9 +157,10 @@ TEST_F(GraphicTest, MissingMemorySendsNothingAndReturns3070) {
   core::job().tail.release();
   ASSERT_EQ(core::job().send.append(std::string(4096, 'x')), 0);
   core::job().send.clear();
-  core::fail_allocations_after(0);
-  EXPECT_EQ(store_graphic(*graphic, 'B', "PIC", {core::job().tail, 0, 0, true}), 3070);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(store_graphic(*graphic, 'B', "PIC", {core::job().tail, 0, 0, true}), 3070);
+  }
   EXPECT_EQ(send(), "");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -36,9 +37,10 @@ TEST_F(OneBitImageTest, RefusesSizesNoSurfaceMayHaveAndMissingMemory) {
   EXPECT_FALSE(OneBitImage::create(5, 0).has_value());
   EXPECT_FALSE(OneBitImage::create(1u << 14, (1u << 12) + 1).has_value());
   EXPECT_TRUE(OneBitImage::create(1u << 14, 1u << 12).has_value());
-  core::fail_allocations_after(0);
-  EXPECT_FALSE(OneBitImage::create(10, 10).has_value());
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_FALSE(OneBitImage::create(10, 10).has_value());
+  }
 }
 
 }  // namespace

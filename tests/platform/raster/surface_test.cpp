@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/memory.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -50,9 +51,10 @@ TEST_F(SurfaceTest, NewSurfaceIsWhiteAndOutOfRangeDotsAreIgnored) {
 }
 
 TEST_F(SurfaceTest, MissingMemoryGivesNoSurface) {
-  core::fail_allocations_after(0);
-  EXPECT_FALSE(Surface::create(10, 10).has_value());
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_FALSE(Surface::create(10, 10).has_value());
+  }
 }
 
 }  // namespace
