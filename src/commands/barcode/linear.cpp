@@ -17,8 +17,6 @@ using namespace marlix::core;
 
 namespace {
 
-constexpr int kArgumentError = 2300;
-constexpr int kUnknownSymbology = 2301;
 constexpr int kHumanCount = 5;
 
 constexpr std::string_view kYesNo = "YN";
@@ -39,30 +37,104 @@ struct Symbology {
   std::array<OptionRule, kHumanCount> options;
 };
 
-// clang-format off
 constexpr std::array kSymbologies{
-    Symbology{'1', "1h23",   {{{kYesNo, 2302}, {kYesNo, 2303}, {kYesNo, 2304}}}},  // Code 11
-    Symbology{'2', "h123",   {{{kYesNo, 2305}, {kYesNo, 2306}, {kYesNo, 2307}}}},  // Interl. 2/5
-    Symbology{'3', "1h23",   {{{kYesNo, 2308}, {kYesNo, 2309}, {kYesNo, 2310}}}},  // Code 39
-    Symbology{'8', "h12",    {{{kYesNo, 2311}, {kYesNo, 2312}}}},                  // EAN-8
-    Symbology{'9', "h123",   {{{kYesNo, 2313}, {kYesNo, 2314}, {kYesNo, 2315}}}},  // UPC-E
-    Symbology{'A', "h123",   {{{kYesNo, 2316}, {kYesNo, 2317}, {kYesNo, 2318}}}},  // Code 93
-    Symbology{'C', "h1234",  {{{kYesNo, 2319}, {kYesNo, 2320}, {kYesNo, 2321},
-                               {kCode128Modes, 2322}}}},                           // Code 128
-    Symbology{'E', "h12",    {{{kYesNo, 2323}, {kYesNo, 2324}}}},                  // EAN-13
-    Symbology{'I', "h12",    {{{kYesNo, 2325}, {kYesNo, 2326}}}},                  // Industrial 2/5
-    Symbology{'J', "h12",    {{{kYesNo, 2327}, {kYesNo, 2328}}}},                  // Standard 2/5
-    Symbology{'K', "1h2345", {{{kYesNo, 2329}, {kYesNo, 2330}, {kYesNo, 2331},
-                               {kCodabarEnds, 2332}, {kCodabarEnds, 2333}}}},      // Codabar
-    Symbology{'L', "h1",     {{{kYesNo, 2334}}}},                                  // LOGMARS
-    Symbology{'M', "1h234",  {{{kMsiCheckDigits, 2335}, {kYesNo, 2336}, {kYesNo, 2337},
-                               {kYesNo, 2338}}}},                                  // MSI
-    Symbology{'P', "1h23",   {{{kYesNo, 2346}, {kYesNo, 2347}, {kYesNo, 2348}}}},  // Plessey
-    Symbology{'S', "h12",    {{{kYesNo, 2339}, {kYesNo, 2340}}}},                  // UPC/EAN ext.
-    Symbology{'U', "h123",   {{{kYesNo, 2341}, {kYesNo, 2342}, {kYesNo, 2343}}}},  // UPC-A
-    Symbology{'Z', "h12",    {{{kYesNo, 2344}, {kYesNo, 2345}}}},                  // POSTNET
+    // Code 11
+    Symbology{'1',
+              "1h23",
+              {{{kYesNo, result::kCode11CheckDigit},
+                {kYesNo, result::kCode11Interpretation},
+                {kYesNo, result::kCode11InterpretationAbove}}}},
+    // Interleaved 2 of 5
+    Symbology{'2',
+              "h123",
+              {{{kYesNo, result::kInterleaved2Of5Interpretation},
+                {kYesNo, result::kInterleaved2Of5InterpretationAbove},
+                {kYesNo, result::kInterleaved2Of5CheckDigit}}}},
+    // Code 39
+    Symbology{'3',
+              "1h23",
+              {{{kYesNo, result::kCode39CheckDigit},
+                {kYesNo, result::kCode39Interpretation},
+                {kYesNo, result::kCode39InterpretationAbove}}}},
+    // EAN-8
+    Symbology{
+        '8',
+        "h12",
+        {{{kYesNo, result::kEan8Interpretation}, {kYesNo, result::kEan8InterpretationAbove}}}},
+    // UPC-E
+    Symbology{'9',
+              "h123",
+              {{{kYesNo, result::kUpcEInterpretation},
+                {kYesNo, result::kUpcEInterpretationAbove},
+                {kYesNo, result::kUpcECheckDigit}}}},
+    // Code 93
+    Symbology{'A',
+              "h123",
+              {{{kYesNo, result::kCode93Interpretation},
+                {kYesNo, result::kCode93InterpretationAbove},
+                {kYesNo, result::kCode93CheckDigit}}}},
+    // Code 128
+    Symbology{'C',
+              "h1234",
+              {{{kYesNo, result::kCode128Interpretation},
+                {kYesNo, result::kCode128InterpretationAbove},
+                {kYesNo, result::kCode128UccCheckDigit},
+                {kCode128Modes, result::kCode128Mode}}}},
+    // EAN-13
+    Symbology{
+        'E',
+        "h12",
+        {{{kYesNo, result::kEan13Interpretation}, {kYesNo, result::kEan13InterpretationAbove}}}},
+    // Industrial 2 of 5
+    Symbology{'I',
+              "h12",
+              {{{kYesNo, result::kIndustrial2Of5Interpretation},
+                {kYesNo, result::kIndustrial2Of5InterpretationAbove}}}},
+    // Standard 2 of 5
+    Symbology{'J',
+              "h12",
+              {{{kYesNo, result::kStandard2Of5Interpretation},
+                {kYesNo, result::kStandard2Of5InterpretationAbove}}}},
+    // Codabar
+    Symbology{'K',
+              "1h2345",
+              {{{kYesNo, result::kCodabarCheckDigit},
+                {kYesNo, result::kCodabarInterpretation},
+                {kYesNo, result::kCodabarInterpretationAbove},
+                {kCodabarEnds, result::kCodabarStart},
+                {kCodabarEnds, result::kCodabarStop}}}},
+    // LOGMARS
+    Symbology{'L', "h1", {{{kYesNo, result::kLogmarsInterpretation}}}},
+    // MSI
+    Symbology{'M',
+              "1h234",
+              {{{kMsiCheckDigits, result::kMsiCheckDigit},
+                {kYesNo, result::kMsiInterpretation},
+                {kYesNo, result::kMsiInterpretationAbove},
+                {kYesNo, result::kMsiCheckDigitInInterpretation}}}},
+    // Plessey
+    Symbology{'P',
+              "1h23",
+              {{{kYesNo, result::kPlesseyCheckDigit},
+                {kYesNo, result::kPlesseyInterpretation},
+                {kYesNo, result::kPlesseyInterpretationAbove}}}},
+    // UPC/EAN extension
+    Symbology{'S',
+              "h12",
+              {{{kYesNo, result::kUpcEanExtensionInterpretation},
+                {kYesNo, result::kUpcEanExtensionInterpretationAbove}}}},
+    // UPC-A
+    Symbology{'U',
+              "h123",
+              {{{kYesNo, result::kUpcAInterpretation},
+                {kYesNo, result::kUpcAInterpretationAbove},
+                {kYesNo, result::kUpcACheckDigit}}}},
+    // POSTNET
+    Symbology{'Z',
+              "h12",
+              {{{kYesNo, result::kPostnetInterpretation},
+                {kYesNo, result::kPostnetInterpretationAbove}}}},
 };
-// clang-format on
 
 const Symbology* find_symbology(char letter) {
   for (const Symbology& symbology : kSymbologies) {
@@ -124,20 +196,21 @@ extern "C" MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int 
              {"\thuman3: ", human3},
              {"\thuman4: ", human4},
              {"\thuman5: ", human5}}};
-  if (int error = call.check({{x >= 0, kArgumentError},
-                              {y >= 0, kArgumentError},
-                              {ori >= 1 && ori <= 4, kArgumentError},
-                              {narrow >= 1, kArgumentError},
-                              {width >= 1, kArgumentError},
-                              {height >= 1 && height <= 10000, kArgumentError},
-                              {data != nullptr, kArgumentError}})) {
+  constexpr int kError = result::kBarcodeArgument;
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(ori, 1, 4), kError},
+                              {narrow >= 1, kError},
+                              {width >= 1, kError},
+                              {within(height, 1, 10000), kError},
+                              {data != nullptr, kError}})) {
     return error;
   }
   const char letter = upper(type);
   const std::array<char, kHumanCount> humans{upper(human1), upper(human2), upper(human3),
                                              upper(human4), upper(human5)};
   const Symbology* symbology = find_symbology(letter);
-  if (symbology == nullptr) return call.fail(kUnknownSymbology);
+  if (symbology == nullptr) return call.fail(result::kBarcodeType);
 
   Line line{"^FO"};
   line << x << ',' << y << "^BY" << narrow << ',' << ratio_text(narrow, width) << "^B" << letter
@@ -161,7 +234,7 @@ extern "C" MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int 
   const std::string_view field_data{data};
   if (starts_subset_a(letter, field_data)) {
     const std::optional<std::string> rewritten = code128_subset_a(field_data);
-    if (!rewritten) return call.fail(kArgumentError);
+    if (!rewritten) return call.fail(result::kBarcodeArgument);
     append_field_data(line, *rewritten);
   } else {
     append_field_data(line, field_data);

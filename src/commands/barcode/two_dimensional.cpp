@@ -14,13 +14,6 @@ using marlix::barcode::end_field;
 
 namespace {
 
-constexpr int kMaxiArgumentError = 2018;
-constexpr int kMaxiZipCodeError = 2019;
-constexpr int kQrArgumentError = 2020;
-constexpr int kPdf417ArgumentError = 2021;
-constexpr int kDataMatrixArgumentError = 2023;
-constexpr int kRssArgumentError = 2061;
-
 // `text` right-aligned in `places` characters, filled on the left with "0".
 std::string zero_filled(std::string_view text, std::size_t places) {
   std::string filled(places > text.size() ? places - text.size() : 0, '0');
@@ -71,10 +64,19 @@ MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, 
              {"\tnarrow: ", narrow},
              {"\tdata: ", data},
              {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(s, 0, 8) && within(c, 1, 30) && within(r, 3, 90) &&
-                     within(t, 0, 1) && within(o, 1, 4) && h >= 1 && data != nullptr;
+  constexpr int kError = result::kPdf417Argument;
   // The box title of this function differs from its name.
-  if (!valid) return call.fail_titled("Vx_Bar2d_PDF4171()", kPdf417ArgumentError);
+  if (int error = call.check_titled("Vx_Bar2d_PDF4171()", {{x >= 0, kError},
+                                                           {y >= 0, kError},
+                                                           {within(s, 0, 8), kError},
+                                                           {within(c, 1, 30), kError},
+                                                           {within(r, 3, 90), kError},
+                                                           {is_switch(t), kError},
+                                                           {within(o, 1, 4), kError},
+                                                           {h >= 1, kError},
+                                                           {data != nullptr, kError}})) {
+    return error;
+  }
 
   Line line{"^BY"};
   line << narrow << "^FO" << x << ',' << y << "^B7" << orientation_letter(o) << ',' << h << ',' << s
@@ -96,9 +98,16 @@ MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, con
              {"\tr: ", r},
              {"\tdata: ", data},
              {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(c, 0, 49) && within(r, 0, 49) && within(o, 1, 4) &&
-                     within(h, 1, 9999) && data != nullptr;
-  if (!valid) return call.fail(kDataMatrixArgumentError);
+  constexpr int kError = result::kDataMatrixArgument;
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(c, 0, 49), kError},
+                              {within(r, 0, 49), kError},
+                              {within(o, 1, 4), kError},
+                              {within(h, 1, 9999), kError},
+                              {data != nullptr, kError}})) {
+    return error;
+  }
 
   Line line{"^FO"};
   // 200: the ECC 200 quality level.
@@ -124,13 +133,20 @@ MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, i
              {"\tcZipCode2: ", cZipCode2},
              {"\tdata: ", data},
              {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(nMode, 2, 3) && within(nSymbol, 1, 8) &&
-                     within(nTotal, 1, 8) && within(nClass, 1, 999) && within(nCountry, 1, 999) &&
-                     data != nullptr;
-  if (!valid) return call.fail(kMaxiArgumentError);
+  constexpr int kError = result::kMaxiCodeArgument;
   const bool zip_codes_fit =
       nMode == 2 ? fits(cZipCode1, 5) && fits(cZipCode2, 4) : fits(cZipCode1, 6);
-  if (!zip_codes_fit) return call.fail(kMaxiZipCodeError);
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(nMode, 2, 3), kError},
+                              {within(nSymbol, 1, 8), kError},
+                              {within(nTotal, 1, 8), kError},
+                              {within(nClass, 1, 999), kError},
+                              {within(nCountry, 1, 999), kError},
+                              {data != nullptr, kError},
+                              {zip_codes_fit, result::kMaxiCodePostalCode}})) {
+    return error;
+  }
 
   Line line{"^FO"};
   line << x << ',' << y << "^BD" << nMode << ',' << nSymbol << ',' << nTotal;
@@ -153,9 +169,16 @@ MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Co
              {"\tnInput: ", nInput},
              {"\tdata: ", data},
              {"\tincrease: ", increase}}};
-  const bool valid = x >= 0 && y >= 0 && within(nModel, 1, 2) && within(nMagni, 1, 10) &&
-                     within(nErr_Cor, 1, 4) && within(nInput, 1, 2) && data != nullptr;
-  if (!valid) return call.fail(kQrArgumentError);
+  constexpr int kError = result::kQrCodeArgument;
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(nModel, 1, 2), kError},
+                              {within(nMagni, 1, 10), kError},
+                              {within(nErr_Cor, 1, 4), kError},
+                              {within(nInput, 1, 2), kError},
+                              {data != nullptr, kError}})) {
+    return error;
+  }
 
   Line line{"^FO"};
   line << x << ',' << y << "^BQN," << nModel << ',' << nMagni;
@@ -185,12 +208,19 @@ MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int hei
              {"\tdata1: ", data1},
              {"\tdata2: ", data2}}};
   constexpr int kExpanded = 6;
-  const bool segments_valid = type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0);
+  constexpr int kError = result::kRssArgument;
   // The orientation letter is taken exactly as given: a small letter is refused.
-  const bool valid = x >= 0 && y >= 0 && within(type, 0, 6) && within(scale, 0, 10) &&
-                     height >= 0 && std::string_view("RNIB").find(ori) != std::string_view::npos &&
-                     segments_valid && data1 != nullptr;
-  if (!valid) return call.fail(kRssArgumentError);
+  if (int error =
+          call.check({{x >= 0, kError},
+                      {y >= 0, kError},
+                      {within(type, 0, 6), kError},
+                      {within(scale, 0, 10), kError},
+                      {height >= 0, kError},
+                      {std::string_view("RNIB").find(ori) != std::string_view::npos, kError},
+                      {type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0), kError},
+                      {data1 != nullptr, kError}})) {
+    return error;
+  }
 
   Line line{"^FO"};
   line << x << ',' << y << "^BR" << ori << ',' << type << ',' << scale << ",1," << height << ','

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "status_results.h"
+#include "core/result.h"
 
 namespace marlix::job {
 namespace {
@@ -111,14 +111,14 @@ std::optional<int> memory_of(std::string_view field) {
 
 int read_status_reply(std::string_view reply, marlix_printer_status& status) {
   const std::optional<std::vector<Fields>> frames = frames_of(reply);
-  if (!frames) return kStatusReplyMalformed;
-  if (frames->size() != std::size(kStatusLayout)) return kStatusReplyFieldCount;
+  if (!frames) return result::kStatusReplyMalformed;
+  if (frames->size() != std::size(kStatusLayout)) return result::kStatusReplyFieldCount;
   S read{};
   for (std::size_t f = 0; f < frames->size(); ++f) {
     const Fields& fields = (*frames)[f];
-    if (fields.size() != kStatusLayout[f].size()) return kStatusReplyFieldCount;
+    if (fields.size() != kStatusLayout[f].size()) return result::kStatusReplyFieldCount;
     for (std::size_t i = 0; i < fields.size(); ++i)
-      if (!read_field(fields[i], kStatusLayout[f][i], read)) return kStatusReplyMalformed;
+      if (!read_field(fields[i], kStatusLayout[f][i], read)) return result::kStatusReplyMalformed;
   }
   status = read;
   return 0;
@@ -126,9 +126,10 @@ int read_status_reply(std::string_view reply, marlix_printer_status& status) {
 
 int read_info_reply(std::string_view reply, marlix_printer_info& info) {
   const std::optional<std::vector<Fields>> frames = frames_of(reply);
-  if (!frames) return kStatusReplyMalformed;
+  if (!frames) return result::kStatusReplyMalformed;
   constexpr std::size_t kFixedFields = 4;  // model, firmware, dots per millimetre, memory
-  if (frames->size() != 1 || frames->front().size() < kFixedFields) return kStatusReplyFieldCount;
+  if (frames->size() != 1 || frames->front().size() < kFixedFields)
+    return result::kStatusReplyFieldCount;
   const Fields& fields = frames->front();
   marlix_printer_info read{};
   const std::optional<int> dots = number_of(fields[2]);
@@ -140,7 +141,7 @@ int read_info_reply(std::string_view reply, marlix_printer_info& info) {
     options = frame.substr(static_cast<std::size_t>(fields[kFixedFields].data() - frame.data()));
   if (!dots || !memory || !copy_text(fields[0], read.model) ||
       !copy_text(fields[1], read.firmware) || !copy_text(options, read.options))
-    return kStatusReplyMalformed;
+    return result::kStatusReplyMalformed;
   read.dots_per_mm = *dots;
   read.memory_kb = *memory;
   info = read;

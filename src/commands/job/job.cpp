@@ -7,21 +7,18 @@
 #include "core/state.h"
 #include "label/stored_format.h"
 #include "port/library.h"
+#include "raster/render_context.h"
 
 using namespace marlix::core;
 
 namespace {
 
-constexpr int kBadSelection = 2041;
-constexpr int kNoSuchUsbPrinter = 4002;
-constexpr int kNoSuchNetworkPrinter = 4004;
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
-
-bool is_selection(int selection) {
-  return (0 <= selection && selection <= 6) || (10 <= selection && selection <= 13);
-}
+// The port parameters set after every open: connect and write time-outs in milliseconds.
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kWriteTimeoutMs = 5000;
 
 // What every opening resets first: job number, lengths, format name; the send and graphic
 // buffers are released.
@@ -44,25 +41,25 @@ void start_definition() {
 
 int finish_opening(const Call& call, int open_result) {
   if (open_result != 0) return call.fail(open_result, kMessagePortOpen);
-  marlix::port::library().set_parameters(0, 0, 0, 1000, 5000);
+  marlix::port::library().set_parameters(0, 0, 0, kConnectTimeoutMs, kWriteTimeoutMs);
   return 0;
 }
 
 // How each port type of Vx_CreatePort is stored and opened.
 struct PortKind {
   int stored_type;
-  int selection;  // kSerial: op 14 with nPort; kPortNumber: op 1 with selection nPort
+  int selection;  // kSerial: the serial open of port nPort; kPortNumber: selection nPort
 };
 constexpr int kSerial = -1;
 constexpr int kPortNumber = -2;
 constexpr std::array<PortKind, 7> kPortKinds{{
-    {1, 0},
+    {1, marlix::port::kFileSelection},
     {1, kSerial},
     {4, kPortNumber},
-    {1, 10},
-    {1, 11},
-    {1, 13},
-    {1, 12},
+    {1, marlix::port::kSpoolerSelection},
+    {1, marlix::port::kUsbSelection},
+    {1, marlix::port::kNetworkSelection},
+    {1, marlix::port::kDeviceSelection},
 }};
 
 int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
@@ -78,7 +75,10 @@ extern "C" {
 MARLIX_API int Vx_CreatePrn(int selection, const char* filename) {
   Call call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}};
   reset_job();
-  if (!is_selection(selection)) return call.fail(kBadSelection);
+  if (int error =
+          call.check({{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
+    return error;
+  }
   job().format.release();
   job().tail.release();
   start_definition();
@@ -92,9 +92,8 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
   Job& j = job();
   j.format.release();
   j.tail.release();
-  j.rendering_context = nullptr;
-  j.context_supplied = 0;
-  j.owned_context.reset();
+  // Opening forgets any rendering context, even an application's.
+  marlix::graphics::context_state() = {};
   start_definition();
   if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
     return finish_opening(call, 0);
@@ -106,13 +105,13 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
 
 MARLIX_API int Vx_CreateUSBPort(int nPort) {
   Call call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}};
-  if (nPort < 1 || nPort > job().usb_device_count) return kNoSuchUsbPrinter;
+  if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
   return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
 }
 
 MARLIX_API int Vx_CreateNetPort(int nPort) {
   Call call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}};
-  if (nPort < 1 || nPort > job().network_printer_count) return kNoSuchNetworkPrinter;
+  if (!within(nPort, 1, job().network_printer_count)) return result::kNetworkPrinterNumber;
   std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
   marlix::port::library().network_address(nPort - 1, address.data(),
                                           static_cast<int>(kAddressField));
@@ -130,8 +129,9 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.
-  if (j.context_supplied == 0) j.rendering_context = nullptr;
-  j.owned_context.reset();
+  marlix::graphics::ContextState& context = marlix::graphics::context_state();
+  if (context.supplied == 0) context.current = nullptr;
+  context.owned.reset();
 }
 
 }  // extern "C"

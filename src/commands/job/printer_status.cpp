@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/call.h"
+#include "core/result.h"
 #include "host_reply.h"
 #include "port/library.h"
-#include "status_results.h"
 
 using namespace marlix::core;
 using marlix::port::library;
@@ -17,7 +17,6 @@ using marlix::port::library;
 namespace {
 
 constexpr std::uint16_t kQueryJobNumber = 1;
-constexpr int kShortWrite = 1000;
 
 // Drops replies that arrived earlier (the end of an older reply, say), so that they are
 // not taken for the answer.
@@ -54,17 +53,16 @@ std::string collect_reply(int frames, unsigned timeout_ms) {
 template <typename Reply, typename Read>
 int ask(const Call& call, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
         Read read) {
-  if (const int error = call.check({{into != nullptr, marlix::job::kStatusArgument}})) return error;
-  if (!library().gives_replies()) return marlix::job::kNoStatusOnPort;
+  if (const int error = call.check({{into != nullptr, result::kStatusArgument}})) return error;
+  if (!library().gives_replies()) return result::kNoStatusOnPort;
   drop_waiting_replies();
   const auto length = static_cast<std::uint32_t>(query.size());
   if (library().write(kQueryJobNumber, length, query.data(), marlix::port::immediate_flag()) !=
       length)
-    return kShortWrite;
+    return result::kShortWrite;
   const std::string reply = collect_reply(frames, timeout_ms);
-  if (reply.empty()) return marlix::job::kNoStatusReply;
-  if (std::count(reply.begin(), reply.end(), '\x03') < frames)
-    return marlix::job::kStatusReplyCutShort;
+  if (reply.empty()) return result::kNoStatusReply;
+  if (std::count(reply.begin(), reply.end(), '\x03') < frames) return result::kStatusReplyCutShort;
   return read(reply, *into);
 }
 

@@ -7,6 +7,7 @@
 #include "core/call.h"
 #include "core/state.h"
 #include "port/library.h"
+#include "port/serial_port.h"
 
 using namespace marlix::core;
 using marlix::port::immediate_flag;
@@ -33,9 +34,10 @@ struct Enumeration {
   int empty_list_error;
 };
 
-constexpr Enumeration kUsb{&Library::count_usb, &Library::usb_names, &Job::usb_device_count, 4001};
+constexpr Enumeration kUsb{&Library::count_usb, &Library::usb_names, &Job::usb_device_count,
+                           result::kNoUsbPrinter};
 constexpr Enumeration kNetwork{&Library::count_network, &Library::network_names,
-                               &Job::network_printer_count, 4003};
+                               &Job::network_printer_count, result::kNoNetworkPrinter};
 
 constexpr int kAllPrinters = -1;
 
@@ -65,10 +67,6 @@ void fetch_device_text(int (Library::*operation)(int, char*, int), int index, ch
   *text_length = needed;
 }
 
-bool in_range(int value, unsigned highest) {
-  return static_cast<unsigned>(value) <= highest;
-}
-
 }  // namespace
 
 extern "C" {
@@ -78,13 +76,13 @@ MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int leng
             {{"\tIsImmediate: ", IsImmediate},
              {"\tlength: ", length},
              {"\tpbuf: ", TraceValue::bytes(pbuf, pbuf != nullptr ? length : 0)}}};
-  if (pbuf == nullptr) return call.fail(2690);
+  if (int error = call.check({{pbuf != nullptr, result::kWriteDataMissing}})) return error;
   if (IsImmediate == 0) {
     (void)job().send.append(pbuf, length);
     return 0;
   }
   const std::uint32_t written = library().write(kRawJobNumber, length, pbuf, immediate_flag());
-  return written == length ? 0 : 1000;
+  return written == length ? result::kOk : result::kShortWrite;
 }
 
 MARLIX_API unsigned int Vx_ReadData(char* pbuf, unsigned int length, unsigned int dwTimeoutms) {
@@ -92,7 +90,7 @@ MARLIX_API unsigned int Vx_ReadData(char* pbuf, unsigned int length, unsigned in
             {{"\tpbuf address: 0x", TraceValue::address(pbuf)},
              {"\tlength: ", length},
              {"\tdwTimeoutms: ", dwTimeoutms}}};
-  if (pbuf == nullptr) return static_cast<unsigned>(call.fail(0));
+  if (!call.passes({pbuf != nullptr})) return 0;
   const std::uint32_t start = tick_count();
   if (length == 0) return 0;
   unsigned int count = 0;
@@ -122,7 +120,7 @@ MARLIX_API int Vx_GetUSBDeviceInfo(int nPort, char* pDeviceName, int* pDeviceNam
              {"\tpDeviceNameLen: ", TraceValue::pointee(pDeviceNameLen)},
              {"\tpDevicePath address: 0x", TraceValue::address(pDevicePath)},
              {"\tpDevicePathLen: ", TraceValue::pointee(pDevicePathLen)}}};
-  if (nPort < 1 || nPort > job().usb_device_count) return 4002;
+  if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
   fetch_device_text(&Library::usb_names, nPort - 1, pDeviceName, pDeviceNameLen);
   fetch_device_text(&Library::usb_path, nPort - 1, pDevicePath, pDevicePathLen);
   return 0;
@@ -148,11 +146,12 @@ MARLIX_API int Vx_Set_Prncomport_PC(int nBaudRate, int nByteSize, int nParity, i
              {"\tnDsr: ", nDsr},
              {"\tnCts: ", nCts},
              {"\tnXonXoff: ", nXonXoff}}};
-  const bool byte_size_ok = nByteSize == 0 || nByteSize == 7 || nByteSize == 8;
-  const bool valid = in_range(nBaudRate, 15) && byte_size_ok && in_range(nParity, 2) &&
-                     in_range(nStopBits, 2) && in_range(nXonXoff, 1) && in_range(nDsr, 1) &&
-                     in_range(nCts, 1);
-  if (!valid) return call.fail(2601);
+  if (int error = call.check({{marlix::port::serial_settings_of(nBaudRate, nByteSize, nParity,
+                                                                nStopBits, nDsr, nCts, nXonXoff)
+                                   .has_value(),
+                               result::kSerialLineArgument}})) {
+    return error;
+  }
   return library().configure_serial(nBaudRate, nByteSize, nParity, nStopBits, nDsr, nCts, nXonXoff);
 }
 

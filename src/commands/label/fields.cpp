@@ -19,10 +19,6 @@ using marlix::label::place_resident_text;
 
 namespace {
 
-constexpr int kBadText = 2381;
-constexpr int kBadTextSize = 2382;
-constexpr int kBadBox = 2121;
-constexpr int kBadLine = 2124;
 constexpr int kLargestShape = 32000;
 constexpr int kLargestCharacter = 1500;
 
@@ -61,9 +57,10 @@ namespace marlix::label {
 int place_resident_text(const Call& call, int x, int y, int ori, char font, int height, int width,
                         int increase, const char* data) {
   font = upper(font);
-  if (int error = call.check({{x >= 0 && y >= 0 && 1 <= ori && ori <= 4, kBadText},
-                              {data != nullptr, kBadText},
-                              {fits_font(font, height, width), kBadTextSize, kMessageFontSize}})) {
+  if (int error =
+          call.check({{x >= 0 && y >= 0 && within(ori, 1, 4), result::kTextArgument},
+                      {data != nullptr, result::kTextArgument},
+                      {fits_font(font, height, width), result::kTextSize, kMessageFontSize}})) {
     return error;
   }
   Line line{"^FO"};
@@ -106,7 +103,7 @@ MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {
   if (int error =
           call.check({{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
                            within(height, 1, kLargestShape) && within(thickness, 1, kLargestShape),
-                       kBadBox}})) {
+                       result::kBoxArgument}})) {
     return error;
   }
   append_command(job().format, Line{"^FO"} << x << ',' << y << "^GB" << width << ',' << height
@@ -120,7 +117,7 @@ MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
             {{"\tx: ", x}, {"\ty: ", y}, {"\twidth: ", width}, {"\theight: ", height}}};
   if (int error = call.check(
           {{x >= 0 && y >= 0 && within(width, 1, kLargestShape) && within(height, 1, kLargestShape),
-            kBadLine}})) {
+            result::kLineArgument}})) {
     return error;
   }
   Vx_Draw_Box(x, y, width, height, std::min(width, height));

@@ -11,18 +11,14 @@ using namespace marlix::core;
 
 namespace {
 
-constexpr int kBadSetting = 2281;
-constexpr int kFileNotOpened = 2282;
-constexpr int kNoMemoryForFile = 2284;
-
 int send_file(const Call& call, const char* path) {
   Block content;
   // A job buffer holds at most 4 GiB.
   switch (read_regular_file(path, UINT32_MAX, content)) {
     case FileReadError::kNotOpened:
-      return call.fail(kFileNotOpened, kMessageFileOpen);
+      return call.fail(result::kSettingFileUnreadable, kMessageFileOpen);
     case FileReadError::kNoMemory:
-      return call.fail(kNoMemoryForFile, kMessageMemory);
+      return call.fail(result::kSettingFileMemory, kMessageMemory);
     case FileReadError::kNone:
       break;
   }
@@ -36,8 +32,8 @@ extern "C" {
 
 MARLIX_API int Vx_Initial_Setting(int Type, const char* Source) {
   Call call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}};
-  if (int error = call.check(
-          {{(Type == 0 || Type == 1) && Source != nullptr && *Source != '\0', kBadSetting}})) {
+  if (int error = call.check({{is_switch(Type) && Source != nullptr && *Source != '\0',
+                               result::kInitialSettingArgument}})) {
     return error;
   }
   if (Type == 0) {

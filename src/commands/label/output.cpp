@@ -16,12 +16,7 @@ using namespace marlix::core;
 
 namespace {
 
-constexpr int kShortWrite = 1000;
-constexpr int kBadPrintOut = 2460;
-constexpr int kBadPrintForm = 2461;
-constexpr int kBadPrintOutQuality = 2463;
 constexpr int kLargestFormQuantity = 32767;
-constexpr int kBadFieldEncoding = 2464;
 
 // The three buffers an output call changes, as they were before it.
 class Rollback {
@@ -75,10 +70,12 @@ bool reprints_stored_format() {
 template <typename Compose>
 int send_job(Compose compose) {
   const Rollback before;
-  const int result = !compose() ? kAppendOutOfMemory : write_send_buffer() ? 0 : kShortWrite;
-  if (result != 0) {
+  const int error = !compose()            ? result::kOutOfMemory
+                    : write_send_buffer() ? 0
+                                          : result::kShortWrite;
+  if (error != 0) {
     before.restore();
-    return result;
+    return error;
   }
   job().send.clear();
   job().tail.clear();
@@ -118,7 +115,8 @@ extern "C" {
 
 MARLIX_API int Vx_Print_Out(int sets, int copies) {
   Call call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}};
-  if (int error = call.check({{copies >= 1, kBadPrintOut}, {sets >= 1, kBadPrintOut}})) {
+  constexpr int kError = result::kPrintOutArgument;
+  if (int error = call.check({{copies >= 1, kError}, {sets >= 1, kError}})) {
     return error;
   }
   // The total is the 32-bit product, wrapping as the printer's counter field would.
@@ -131,10 +129,11 @@ MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause)
   Call call{
       "Vx_Print_OutQuality",
       {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}};
-  if (int error = call.check({{nTotal >= 1, kBadPrintOutQuality},
-                              {copies >= 0, kBadPrintOutQuality},
-                              {sets >= 0, kBadPrintOutQuality},
-                              {static_cast<unsigned>(nPause) <= 1, kBadPrintOutQuality}})) {
+  constexpr int kError = result::kPrintOutQualityArgument;
+  if (int error = call.check({{nTotal >= 1, kError},
+                              {copies >= 0, kError},
+                              {sets >= 0, kError},
+                              {is_switch(nPause), kError}})) {
     return error;
   }
   return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
@@ -142,10 +141,7 @@ MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause)
 
 MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
   Call call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}};
-  if (!is_command_safe_name(FormatName) || !fits_format_name(FormatName)) {
-    call.fail(0);
-    return;
-  }
+  if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
   job().format_name = FormatName;
   marlix::label::restart_definition();
 }
@@ -156,10 +152,11 @@ MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* f
              {"\tcopies: ", copies},
              {"\tmem_mode: ", mem_mode},
              {"\tform_out: ", form_out}}};
-  if (int error = call.check({{1 <= copies && copies <= kLargestFormQuantity, kBadPrintForm},
-                              {1 <= labset && labset <= kLargestFormQuantity, kBadPrintForm},
-                              {static_cast<unsigned>(mem_mode) <= 1, kBadPrintForm},
-                              {is_command_safe_name(form_out), kBadPrintForm}})) {
+  constexpr int kError = result::kPrintFormArgument;
+  if (int error = call.check({{within(copies, 1, kLargestFormQuantity), kError},
+                              {within(labset, 1, kLargestFormQuantity), kError},
+                              {is_switch(mem_mode), kError},
+                              {is_command_safe_name(form_out), kError}})) {
     return error;
   }
   // Once printed, the tail is emptied: a second form of the job must not print this one
@@ -177,7 +174,7 @@ MARLIX_API int marlix_set_field_encoding(int encoding) {
   const Call call = Call::untraced("marlix_set_field_encoding");
   if (int error = call.check(
           {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
-            kBadFieldEncoding}})) {
+            result::kFieldEncodingArgument}})) {
     return error;
   }
   job().field_encoding = encoding;

@@ -34,56 +34,83 @@ struct Rule {
 
 enum class Target { kFormat, kSend, kMemoryMode };
 
+// The first entries of `parameter_slots` and `rule_slots` are used, the rest left empty
+// (no label, no error).
 struct Setting {
   std::string_view name;
-  std::array<Parameter, 4> parameters;
-  int parameter_count;
-  std::array<Rule, 4> rules;  // in checking order
-  int rule_count;
-  std::string_view command;  // "%N" stands for argument N
+  std::array<Parameter, 4> parameter_slots;
+  std::array<Rule, 4> rule_slots;  // in checking order
+  std::string_view command;        // "%N" stands for argument N
   Target target;
   bool upper_before_trace = false;
+
+  constexpr std::span<const Parameter> parameters() const {
+    return used(parameter_slots, [](const Parameter& p) { return !p.label.empty(); });
+  }
+  constexpr std::span<const Rule> rules() const {
+    return used(rule_slots, [](const Rule& r) { return r.error != 0; });
+  }
+
+ private:
+  template <class Slot, class Used>
+  static constexpr std::span<const Slot> used(const std::array<Slot, 4>& slots, Used is_used) {
+    std::size_t count = 0;
+    while (count < slots.size() && is_used(slots[count])) ++count;
+    return {slots.data(), count};
+  }
 };
 
 constexpr std::array<int, 5> kBaudRates{2400, 4800, 9600, 19200, 38400};
 
 // clang-format off
 constexpr std::array<Setting, 15> kSettings{{
-    {"Vx_Set_Darkness", {{{"\tdarkness: "}}}, 1, {{{.argument = 0, .low = -30, .high = 30, .error = 2481}}}, 1,
+    {"Vx_Set_Darkness", {{{"\tdarkness: "}}},
+     {{{.argument = 0, .low = -30, .high = 30, .error = result::kDarknessArgument}}},
      "~SD16\r\n^MD%0\r\n", Target::kFormat},
-    {"Vx_Set_Speed", {{{"\tprint: "}}}, 1, {{{.argument = 0, .low = 1, .high = 8, .error = 2485}}}, 1,
+    {"Vx_Set_Speed", {{{"\tprint: "}}},
+     {{{.argument = 0, .low = 1, .high = 8, .error = result::kSpeedArgument}}},
      "^PR%0\r\n", Target::kFormat},
-    {"Vx_Set_Backfeed", {{{"\tdistance: "}}}, 1, {{{.argument = 0, .high = 999, .error = 2430}}}, 1,
+    {"Vx_Set_Backfeed", {{{"\tdistance: "}}},
+     {{{.argument = 0, .high = 999, .error = result::kBackfeedArgument}}},
      "~TA%0\r\n", Target::kFormat},
-    {"Vx_Set_Origin", {{{"\ty: "}}}, 1, {{{.argument = 0, .low = 0, .high = 32000, .error = 2420}}}, 1,
+    {"Vx_Set_Origin", {{{"\ty: "}}},
+     {{{.argument = 0, .low = 0, .high = 32000, .error = result::kOriginArgument}}},
      "^LH0,%0\r\n", Target::kFormat},
-    {"Vx_Set_Label", {{{"\tLength: "}}}, 1, {{{.argument = 0, .low = 0, .error = 2480}}}, 1,
+    {"Vx_Set_Label", {{{"\tLength: "}}},
+     {{{.argument = 0, .low = 0, .error = result::kLabelLengthArgument}}},
      "^LL%0\r\n", Target::kFormat},
-    {"Vx_Set_PrintWidth", {{{"\tnDotWidth: "}}}, 1, {{{.argument = 0, .low = 0, .error = 2489}}}, 1,
+    {"Vx_Set_PrintWidth", {{{"\tnDotWidth: "}}},
+     {{{.argument = 0, .low = 0, .error = result::kPrintWidthArgument}}},
      "^PW%0\r\n", Target::kFormat},
-    {"Vx_Set_Gap", {{{"\tnPatern: "}, {"\tnGaplen: "}}}, 2,
-     {{{.argument = 0, .low = 0, .high = 65535, .error = 2488},
-       {.argument = 1, .low = 5, .high = 65535, .error = 2488}}}, 2,
+    {"Vx_Set_Gap", {{{"\tnPatern: "}, {"\tnGaplen: "}}},
+     {{{.argument = 0, .low = 0, .high = 65535, .error = result::kGapArgument},
+      {.argument = 1, .low = 5, .high = 65535, .error = result::kGapArgument}}},
      "^XY%0,%1\r\n", Target::kFormat},
-    {"Vx_Set_Mode", {{{"\tmode: ", Kind::kLetter}}}, 1, {{{.argument = 0, .letters = "CPT", .error = 2621}}}, 1,
+    {"Vx_Set_Mode", {{{"\tmode: ", Kind::kLetter}}},
+     {{{.argument = 0, .letters = "CPT", .error = result::kModeArgument}}},
      "^MM%0\r\n", Target::kFormat, true},
-    {"Vx_Set_TPH", {{{"\tmode: ", Kind::kLetter}}}, 1, {{{.argument = 0, .letters = "TD", .error = 2486}}}, 1,
+    {"Vx_Set_TPH", {{{"\tmode: ", Kind::kLetter}}},
+     {{{.argument = 0, .letters = "TD", .error = result::kPrintMethodArgument}}},
      "^MT%0\r\n", Target::kFormat},
-    {"Vx_Set_Paper", {{{"\tmode: ", Kind::kLetter}}}, 1, {{{.argument = 0, .letters = "YN", .error = 2484}}}, 1,
+    {"Vx_Set_Paper", {{{"\tmode: ", Kind::kLetter}}},
+     {{{.argument = 0, .letters = "YN", .error = result::kPaperArgument}}},
      "^MN%0\r\n", Target::kFormat},
-    {"Vx_Set_Unit", {{{"\tUnit: ", Kind::kLetter}}}, 1, {{{.argument = 0, .letters = "DIM", .error = 2487}}}, 1,
+    {"Vx_Set_Unit", {{{"\tUnit: ", Kind::kLetter}}},
+     {{{.argument = 0, .letters = "DIM", .error = result::kUnitArgument}}},
      "^MU%0\r\n", Target::kFormat},
-    {"Vx_Set_Mirror", {{{"\tdir: ", Kind::kLetter}}}, 1, {{{.argument = 0, .letters = "YN", .error = 2501}}}, 1,
+    {"Vx_Set_Mirror", {{{"\tdir: ", Kind::kLetter}}},
+     {{{.argument = 0, .letters = "YN", .error = result::kMirrorArgument}}},
      "^PM%0\r\n", Target::kFormat},
     {"Vx_Set_Prncomport",
-     {{{"\tbaud: "}, {"\tparity: ", Kind::kNumber, "NEO"}, {"\tdata: "}, {"\tstop: "}}}, 4,
-     {{{.argument = 1, .low = 0, .high = 2, .error = 2581},
-       {.argument = 2, .low = 7, .high = 8, .error = 2581},
-       {.argument = 3, .low = 1, .high = 2, .error = 2581},
-       {.argument = 0, .values = kBaudRates, .error = 2582}}}, 4,
+     {{{"\tbaud: "}, {"\tparity: ", Kind::kNumber, "NEO"}, {"\tdata: "}, {"\tstop: "}}},
+     {{{.argument = 1, .low = 0, .high = 2, .error = result::kPrinterSerialFraming},
+      {.argument = 2, .low = 7, .high = 8, .error = result::kPrinterSerialFraming},
+      {.argument = 3, .low = 1, .high = 2, .error = result::kPrinterSerialFraming},
+      {.argument = 0, .values = kBaudRates, .error = result::kPrinterSerialBaud}}},
      "^SC%0,%2,%1,%3,D\r\n", Target::kFormat},
-    {"Vx_Set_Reset", {}, 0, {}, 0, "~JR\r\n", Target::kSend},
-    {"Vx_Set_FlashMemory", {{{"\tStatus: "}}}, 1, {{{.argument = 0, .low = 0, .high = 3, .error = 2622}}}, 1,
+    {"Vx_Set_Reset", {}, {}, "~JR\r\n", Target::kSend},
+    {"Vx_Set_FlashMemory", {{{"\tStatus: "}}},
+     {{{.argument = 0, .low = 0, .high = 3, .error = result::kFlashMemoryArgument}}},
      "", Target::kMemoryMode},
 }};
 // clang-format on
@@ -113,26 +140,29 @@ bool accepts(const Rule& rule, int value) {
     }
     return false;
   }
-  return rule.low <= value && value <= rule.high;
+  return within(value, rule.low, rule.high);
 }
 
 void upper_letters(const Setting& setting, Arguments& arguments) {
-  for (int i = 0; i < setting.parameter_count; ++i) {
-    if (setting.parameters[i].kind == Kind::kLetter) {
+  std::size_t i = 0;
+  for (const Parameter& parameter : setting.parameters()) {
+    if (parameter.kind == Kind::kLetter) {
       arguments[i] = letter(upper(static_cast<char>(arguments[i])));
     }
+    ++i;
   }
 }
 
 TraceRecord trace_record(const Setting& setting, const Arguments& arguments) {
   TraceRecord record(setting.name);
-  for (int i = 0; i < setting.parameter_count; ++i) {
-    const Parameter& parameter = setting.parameters[i];
+  std::size_t i = 0;
+  for (const Parameter& parameter : setting.parameters()) {
     if (parameter.kind == Kind::kLetter) {
       record.add(parameter.label, TraceValue(static_cast<char>(arguments[i])));
     } else {
       record.add(parameter.label, TraceValue(arguments[i]));
     }
+    ++i;
   }
   return record;
 }
@@ -153,7 +183,7 @@ Line command_line(const Setting& setting, const Arguments& arguments) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size()) {
       const int index = text[++i] - '0';
-      write_argument(line, setting.parameters[index], arguments[index]);
+      write_argument(line, setting.parameters()[static_cast<std::size_t>(index)], arguments[index]);
     } else {
       line << text[i];
     }
@@ -167,8 +197,7 @@ int apply(std::size_t id, Arguments arguments = {}) {
   if (setting.upper_before_trace) upper_letters(setting, arguments);
   Call call{setting.name, trace_record(setting, arguments)};
   upper_letters(setting, arguments);
-  for (int i = 0; i < setting.rule_count; ++i) {
-    const Rule& rule = setting.rules[i];
+  for (const Rule& rule : setting.rules()) {
     if (!accepts(rule, arguments[rule.argument])) return call.fail(rule.error);
   }
   switch (setting.target) {

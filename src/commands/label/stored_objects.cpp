@@ -9,18 +9,6 @@ using namespace marlix::core;
 
 namespace {
 
-constexpr int kBadLoadGraphic = 2241;
-constexpr int kBadDelFormat = 2081;
-constexpr int kBadDelGraphic = 2101;
-
-bool is_memory(int memory) {
-  return memory == 0 || memory == 1;
-}
-
-bool is_magnification(int factor) {
-  return 1 <= factor && factor <= 10;
-}
-
 void append_memory_clearing(char letter) {
   append_command(job().send, Line{"^XA^ID"} << letter << ":*.*^XZ\r\n");
 }
@@ -38,12 +26,13 @@ MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_nam
              {"\tgraphic_name: ", graphic_name},
              {"\thorizontal: ", horizontal},
              {"\tvertical: ", vertical}}};
-  if (int error = call.check({{x >= 0, kBadLoadGraphic},
-                              {y >= 0, kBadLoadGraphic},
-                              {is_memory(memory), kBadLoadGraphic},
-                              {is_magnification(horizontal), kBadLoadGraphic},
-                              {is_magnification(vertical), kBadLoadGraphic},
-                              {is_command_safe_name(graphic_name), kBadLoadGraphic}})) {
+  if (int error =
+          call.check({{x >= 0, result::kLoadGraphicArgument},
+                      {y >= 0, result::kLoadGraphicArgument},
+                      {is_switch(memory), result::kLoadGraphicArgument},
+                      {within(horizontal, 1, 10), result::kLoadGraphicArgument},
+                      {within(vertical, 1, 10), result::kLoadGraphicArgument},
+                      {is_command_safe_name(graphic_name), result::kLoadGraphicArgument}})) {
     return error;
   }
   append_command(job().format, Line{"^FO"} << x << ',' << y << "^XG" << storage_letter(memory)
@@ -54,8 +43,8 @@ MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_nam
 
 MARLIX_API int Vx_Del_Format(int memory, const char* formatname) {
   Call call{"Vx_Del_Format", {{"\tmemory: ", memory}, {"\tformatname: ", formatname}}};
-  if (int error = call.check({{is_command_safe_name(formatname), kBadDelFormat},
-                              {is_memory(memory), kBadDelFormat}})) {
+  if (int error = call.check({{is_command_safe_name(formatname), result::kDeleteFormatArgument},
+                              {is_switch(memory), result::kDeleteFormatArgument}})) {
     return error;
   }
   append_command(job().format,
@@ -65,8 +54,8 @@ MARLIX_API int Vx_Del_Format(int memory, const char* formatname) {
 
 MARLIX_API int Vx_Del_Graphic(int memory, const char* graphicname) {
   Call call{"Vx_Del_Graphic", {{"\tmemory: ", memory}, {"\tgraphicname: ", graphicname}}};
-  if (int error = call.check({{is_command_safe_name(graphicname), kBadDelGraphic},
-                              {is_memory(memory), kBadDelGraphic}})) {
+  if (int error = call.check({{is_command_safe_name(graphicname), result::kDeleteGraphicArgument},
+                              {is_switch(memory), result::kDeleteGraphicArgument}})) {
     return error;
   }
   append_command(job().send,

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "core/state.h"
 #include "raster/bitmap.h"
 
 extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
@@ -22,8 +21,8 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
     for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::graphics::kWhite;
   }
   try {
-    auto& bitmaps = marlix::core::module().bitmaps;
-    bitmaps.push_back(std::make_shared<marlix_bitmap>(std::move(*surface)));
+    auto& bitmaps = marlix::graphics::live_bitmaps();
+    bitmaps.push_back(std::make_unique<marlix_bitmap>(std::move(*surface)));
     return bitmaps.back().get();
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -31,6 +30,6 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
 }
 
 extern "C" MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap) {
-  auto& bitmaps = marlix::core::module().bitmaps;
+  auto& bitmaps = marlix::graphics::live_bitmaps();
   std::erase_if(bitmaps, [bitmap](const auto& live) { return live.get() == bitmap; });
 }

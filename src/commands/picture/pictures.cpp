@@ -23,8 +23,8 @@ struct PictureErrors {
   int argument;
   int memory;
 };
-constexpr PictureErrors kFileErrors{2181, 2182};
-constexpr PictureErrors kMemoryErrors{2201, 2202};
+constexpr PictureErrors kFileErrors{result::kPictureArgument, result::kPictureMemory};
+constexpr PictureErrors kMemoryErrors{result::kMemoryPictureArgument, result::kMemoryPictureMemory};
 
 std::uint32_t or_own(int requested, std::uint32_t own) {
   return requested != 0 ? static_cast<std::uint32_t>(requested) : own;
@@ -41,9 +41,9 @@ int place_picture(const Call& call, PictureErrors errors, int x, int y, unsigned
       !image.reserve(mono_bmp_size(width, height, rotate))) {
     return call.fail(errors.memory, core::kMessageMemory);
   }
-  const int result = convert(image, width, height);
-  if (result == kExtractOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
-  if (result != 0) return result;
+  const int outcome = convert(image, width, height);
+  if (outcome == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
+  if (outcome != 0) return outcome;
   const char letter = core::storage_letter(static_cast<int>(mem_mode));
   if (const int error = download_step(image, letter, name)) return error;
   append_placement(core::job().format, x, y, letter, name);
@@ -59,8 +59,8 @@ int check_sized_picture(const Call& call, int x, int y, int width, int height, u
                      {y >= 0, kError},
                      {width >= 0, kError},
                      {height >= 0, kError},
-                     {mem_mode <= 1, kError},
-                     {rotate <= 3, kError},
+                     {core::is_switch(mem_mode), kError},
+                     {core::within(rotate, 0, 3), kError},
                      {core::is_command_safe_name(id_name), kError},
                      {has_source, kError}});
 }
@@ -74,7 +74,7 @@ int place_bmp_file(const Call& call, int x, int y, int width, int height, unsign
   return place_picture(
       call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
       rotate, [&](MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return read_bmp_file(filename, core::job().rendering_context, image, w, h, rotate);
+        return read_bmp_file(filename, context_state().current, image, w, h, rotate);
       });
 }
 
@@ -96,6 +96,7 @@ std::string graphic_name_of_path(std::string_view path) {
 
 using marlix::core::Call;
 namespace graphics = marlix::graphics;
+namespace result = marlix::result;
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode,
                                                   const char* filename) {
@@ -104,7 +105,7 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mod
   constexpr int kError = graphics::kFileErrors.argument;
   if (const int error = call.check({{x >= 0, kError},
                                     {y >= 0, kError},
-                                    {mem_mode <= 1, kError},
+                                    {marlix::core::is_switch(mem_mode), kError},
                                     {filename != nullptr, kError}})) {
     return error;
   }
@@ -149,7 +150,7 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
   }
   const graphics::Surface* own = graphics::bitmap_surface(hbm);
   if (own == nullptr) {
-    return call.fail_titled("On_ConvertHBitmapToMonoBmp()", graphics::kNotABitmap,
+    return call.fail_titled("On_ConvertHBitmapToMonoBmp()", result::kNotABitmap,
                             marlix::core::kMessageNotBmp);
   }
   return graphics::place_picture(
@@ -174,7 +175,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
            // takes an empty name.
            {id_name != nullptr && (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
             kError},
-           {static_cast<unsigned>(mem_mode) <= 1, kError},
+           {marlix::core::is_switch(mem_mode), kError},
            {dib_data != nullptr, kError}})) {
     return error;
   }
@@ -190,7 +191,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
       graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
       graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
       [&](graphics::MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::convert_dib_to_mono_bmp(dib_data, marlix::core::job().rendering_context,
-                                                 image, w, h, 0);
+        return graphics::convert_dib_to_mono_bmp(dib_data, graphics::context_state().current, image,
+                                                 w, h, 0);
       });
 }

@@ -1,7 +1,6 @@
 // The rendering-context exports: an application's own context, handed over or destroyed.
 #include <new>
 
-#include "core/state.h"
 #include "raster/render_context.h"
 
 extern "C" MARLIX_API CDC* marlix_create_dc(void) {
@@ -14,15 +13,15 @@ extern "C" MARLIX_API CDC* marlix_create_dc(void) {
 }
 
 extern "C" MARLIX_API void marlix_destroy_dc(CDC* context) {
-  marlix::core::Job& job = marlix::core::job();
-  if (context != nullptr && job.rendering_context == context) job.rendering_context = nullptr;
+  marlix::graphics::ContextState& state = marlix::graphics::context_state();
+  if (context != nullptr && state.current == context) state.current = nullptr;
   delete context;
 }
 
 extern "C" MARLIX_API int Vx_Set_PrinterDC(CDC* pDC) {
-  marlix::core::Job& job = marlix::core::job();
-  job.rendering_context = pDC;
+  marlix::graphics::ContextState& state = marlix::graphics::context_state();
+  state.current = pDC;
   if (pDC == nullptr) return 0;
-  job.context_supplied = 1;
+  state.supplied = 1;
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::text {
 namespace {
@@ -78,7 +79,7 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype) {
 
 int open_glyph_files(std::string_view folder, std::string_view title) {
   close_glyph_files();
-  auto& streams = core::job().chinese_font_files;
+  auto& streams = text::chinese_font_files();
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
     streams[i] = open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name));
     if (streams[i] == nullptr) {
@@ -94,7 +95,7 @@ void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph) {
   const EtGlyphFile* file = glyph_file_of(index, fonttype);
   if (file == nullptr) return;
   std::FILE* stream =
-      core::job().chinese_font_files[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
+      text::chinese_font_files()[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
   if (stream == nullptr) return;
   const long glyph_bytes = kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph();
   const long offset = (index - file->first_index) * glyph_bytes;

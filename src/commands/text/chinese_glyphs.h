@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/result.h"
 #include "core/state.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::text {
 
@@ -32,16 +34,16 @@ struct EtGlyphFile {
   int open_error;  // what Vx_Open_ChineseFont returns when this file cannot be opened
 };
 
-// In the order they are opened; core::job().chinese_font_files holds their streams in the
+// In the order they are opened; chinese_font_files() holds their streams in the
 // same order.
-inline constexpr std::array<EtGlyphFile, core::kChineseFontFileCount> kEtGlyphFiles{{
-    {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, 2262},
-    {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, 2263},
-    {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, 2264},
-    {"SPCFSUPP.15", kEtFont15, 0x8001, 0x816D, 2265},
-    {"STDFONT.24", kEtFont24, 0x8800, 0xBB25, 2266},
-    {"SPCFONT.24", kEtFont24, 0x8400, 0x8597, 2267},
-    {"SPCFSUPP.24", kEtFont24, 0x8001, 0x816D, 2268},
+inline constexpr std::array<EtGlyphFile, kChineseFontFileCount> kEtGlyphFiles{{
+    {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, result::kChineseFileStdFont1_15},
+    {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, result::kChineseFileStdFontS_15},
+    {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, result::kChineseFileSpcFont_15},
+    {"SPCFSUPP.15", kEtFont15, 0x8001, 0x816D, result::kChineseFileSpcFSupp_15},
+    {"STDFONT.24", kEtFont24, 0x8800, 0xBB25, result::kChineseFileStdFont_24},
+    {"SPCFONT.24", kEtFont24, 0x8400, 0x8597, result::kChineseFileSpcFont_24},
+    {"SPCFSUPP.24", kEtFont24, 0x8001, 0x816D, result::kChineseFileSpcFSupp_24},
 }};
 
 inline constexpr int kMaxGlyphBytes = 72;
@@ -65,7 +67,7 @@ void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
 
 // Closes every open glyph file and marks it closed (every one-bit extraction ends so).
 inline void close_glyph_files() {
-  core::close_chinese_font_files();
+  text::close_chinese_font_files();
 }
 
 }  // namespace marlix::text

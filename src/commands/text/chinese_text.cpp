@@ -7,6 +7,7 @@
 #include "core/call.h"
 #include "core/messages.h"
 #include "core/zpl.h"
+#include "fonts/glyph_files.h"
 #include "raster/download.h"
 #include "raster/mono_bmp.h"
 #include "raster/render_context.h"
@@ -14,8 +15,6 @@
 
 namespace marlix::text {
 namespace {
-
-constexpr int kFontFilesClosed = 3010;
 
 // Sets the 1 bits of a glyph black with its top left dot at (left, 0).
 void draw_glyph(const EtGlyph& glyph, const EtFontSize& size, int left,
@@ -59,10 +58,10 @@ int send_chinese_graphic(int x, int y, char letter, std::string_view name) {
 }
 
 int draw_chinese_text(std::string_view text, int fonttype, graphics::MonoBmp& image) {
-  const auto& streams = core::job().chinese_font_files;
+  const auto& streams = text::chinese_font_files();
   if (std::ranges::find(streams, nullptr) != streams.end()) {
     core::report(core::kMessageFontFile, "On_DrawEtFont()");
-    return kFontFilesClosed;
+    return result::kChineseFontClosed;
   }
   return draw_glyphs(text, fonttype, image);
 }
@@ -72,7 +71,7 @@ int draw_glyphs(std::string_view text, int fonttype, graphics::MonoBmp& image) {
   const EtImageSize image_size = et_image_size(text.size(), fonttype);
   std::optional<graphics::Surface> surface =
       graphics::Surface::create(static_cast<int>(image_size.width), image_size.height);
-  int result = graphics::kExtractOutOfMemory;
+  int outcome = result::kImageOutOfMemory;
   if (surface) {
     EtGlyph glyph;
     int left = 0;
@@ -84,12 +83,12 @@ int draw_glyphs(std::string_view text, int fonttype, graphics::MonoBmp& image) {
                  fonttype, glyph);
       draw_glyph(glyph, size, left, *surface);
     }
-    result = graphics::extract_mono_bmp(*surface, image);
+    outcome = graphics::extract_mono_bmp(*surface, image);
   }
-  if (result == 0) return 0;
+  if (outcome == 0) return 0;
   close_glyph_files();  // as every extraction does, even one that failed early
   core::report(core::kMessageMemory, "On_DrawEtText()");
-  return core::kAppendOutOfMemory;
+  return result::kOutOfMemory;
 }
 
 }  // namespace marlix::text
@@ -98,7 +97,9 @@ using namespace marlix;
 
 extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
   core::Call call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}};
-  if (path == nullptr) return call.fail(2261);
+  if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) {
+    return error;
+  }
   return text::open_glyph_files(path, call.title());
 }
 
@@ -111,12 +112,14 @@ extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const 
                    {"\tid_name: ", id_name},
                    {"\tdata: ", data},
                    {"\tmem_mode: ", mem_mode}}};
+  constexpr int kError = result::kChineseTextArgument;
   const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
   if (const int error = call.check({
-          {x >= 0 && y >= 0 && known_font && (mem_mode == 0 || mem_mode == 1), 2401},
-          {data != nullptr && core::is_command_safe_name(id_name), 2401},
+          {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode), kError},
+          {data != nullptr && core::is_command_safe_name(id_name), kError},
           // A text without a whole cell, or too long for any image, makes no picture.
-          {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype), 2401},
+          {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype),
+           kError},
       })) {
     return error;
   }

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "fonts/bit_rows.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::text {
 namespace {
@@ -100,9 +101,9 @@ int to_mono_bmp(const BitRows& drawn, graphics::MonoBmp& out) {
   const std::uint32_t stride =
       graphics::MonoBmp::mono_stride(static_cast<std::uint32_t>(drawn.width));
   const std::uint64_t bytes = std::uint64_t{stride} * static_cast<std::uint32_t>(drawn.height);
-  int result = 0;
+  int outcome = 0;
   if (out.pixels.size() != bytes && !out.reserve(bytes)) {
-    result = graphics::kExtractOutOfMemory;
+    outcome = result::kImageOutOfMemory;
   } else {
     out.header = graphics::MonoBmpHeader{};
     out.header.width = drawn.width;
@@ -119,8 +120,8 @@ int to_mono_bmp(const BitRows& drawn, graphics::MonoBmp& out) {
       to[used - 1] &= edge;
     }
   }
-  core::close_chinese_font_files();  // as every one-bit extraction does
-  return result;
+  close_chinese_font_files();  // as every one-bit extraction does
+  return outcome;
 }
 
 std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16string_view utf16,
@@ -139,17 +140,23 @@ std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16st
 
 }  // namespace
 
-FontDescription describe(const TextStyle& style) {
+FontDescription describe_font(int height, int width, int weight, std::string_view face_name) {
   FontDescription description;
-  description.height = style.height;
-  description.width = style.width;
-  description.weight = style.weight == 0 ? kDefaultWeight : style.weight;
+  description.height = height;
+  description.width = width;
+  description.weight = weight == 0 ? kDefaultWeight : weight;
+  description.face_name =
+      core::to_utf8(core::decode_multibyte(face_name.substr(0, kFaceNameCharacters)));
+  return description;
+}
+
+FontDescription describe(const TextStyle& style) {
+  FontDescription description =
+      describe_font(style.height, style.width, style.weight,
+                    style.face_name != nullptr ? style.face_name : kDefaultFace);
   description.italic = (style.italic & 0xFF) != 0;
   description.underline = (style.underline & 0xFF) != 0;
   description.strike_out = (style.strike_out & 0xFF) != 0;
-  std::string_view name = style.face_name != nullptr ? style.face_name : kDefaultFace;
-  name = name.substr(0, kFaceNameCharacters);
-  description.face_name = core::to_utf8(core::decode_multibyte(name));
   return description;
 }
 
@@ -157,12 +164,12 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
                     const TextStyle& style, graphics::MonoBmp& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
-  if (int error = call.check({{0 <= style.spin && style.spin <= 4, kBadSpin},
-                              {1 <= weight && weight <= kHeaviest, kBadWeight}})) {
+  if (int error = call.check({{core::within(style.spin, 0, 4), result::kTrueTypeSpin},
+                              {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight}})) {
     return error;
   }
   const std::optional<Font> font = Font::create(describe(style));
-  if (!font) return kRenderFailed;
+  if (!font) return result::kRenderFailed;
 
   const std::vector<std::u32string> lines = decoded_lines(multibyte, utf16, wide);
   std::vector<int> line_heights;
@@ -187,7 +194,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);
   const std::int64_t bitmap_height = spin.turned ? cx : cy;
   const auto largest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots);
-  if (bitmap_width > largest || bitmap_height > largest) return kRenderFailed;
+  if (bitmap_width > largest || bitmap_height > largest) return result::kRenderFailed;
   const auto logical_width = static_cast<int>(bitmap_width);
   const auto logical_height = static_cast<int>(bitmap_height);
   // A bitmap of no width or height is a single dot, as the platform makes it.
@@ -196,18 +203,18 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const int height = empty ? 1 : logical_height;
   if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
                                       static_cast<std::uint64_t>(height))) {
-    return kRenderFailed;
+    return result::kRenderFailed;
   }
   const std::size_t stride = graphics::MonoBmp::mono_stride(static_cast<std::uint32_t>(width));
   std::optional<OwnedRows> bitmap = OwnedRows::create(width, height, stride);
-  if (!bitmap) return kRenderFailed;
+  if (!bitmap) return result::kRenderFailed;
 
   const Canvas canvas = canvas_for(spin, logical_width, logical_height, width, height);
   std::optional<OwnedRows> upright;
   if (spin.turn != SpinTurn::kNone) {
     upright =
         OwnedRows::create(canvas.width, canvas.height, static_cast<std::size_t>(canvas.width / 8));
-    if (!upright) return kRenderFailed;
+    if (!upright) return result::kRenderFailed;
   }
   const BitRows& lines_rows = upright ? upright->rows : bitmap->rows;
   int top = -canvas.top;
@@ -216,7 +223,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
     top += line_heights[i];
   }
   if (upright) turn_rows(upright->rows, turn_of(spin.turn), bitmap->rows);
-  return to_mono_bmp(bitmap->rows, out) == 0 ? 0 : kRenderFailed;
+  return to_mono_bmp(bitmap->rows, out) == 0 ? 0 : result::kRenderFailed;
 }
 
 }  // namespace marlix::text

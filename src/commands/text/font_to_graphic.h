@@ -6,15 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "fonts/font.h"
 #include "raster/mono_bmp.h"
 
 namespace marlix::text {
-
-inline constexpr int kBadSpin = 3020;
-inline constexpr int kBadWeight = 3021;
-// No face or no surface could be had for the text (never returned by an exported function).
-inline constexpr int kRenderFailed = -1;
 
 // The caller's font arguments, as the TrueType text functions take them.
 struct TextStyle {
@@ -28,8 +24,10 @@ struct TextStyle {
   int strike_out = 0;
 };
 
-// The font description of a style: escapement from the spin, 0 weight as 400, the low
-// bytes of the style flags, the face name cut to 31 bytes.
+// What every font description of the text functions takes alike: the size, 0 weight as
+// 400, the face name cut to 31 bytes and read in the locale's character set.
+FontDescription describe_font(int height, int width, int weight, std::string_view face_name);
+// The font description of a style: that and the low bytes of the style flags.
 FontDescription describe(const TextStyle& style);
 
 // The pieces of a text between CR LF pairs and after the last one; a lone CR or LF is an
@@ -50,8 +48,9 @@ std::vector<std::basic_string_view<Char>> split_lines(std::basic_string_view<Cha
 }
 
 // Draws the multibyte text (in the locale's character set), or the UTF-16 text when
-// `wide` is set, and reads it back into `out`. Returns 0, kBadSpin or kBadWeight (reported
-// under "On_FontToGraphic()"), or kRenderFailed.
+// `wide` is set, and reads it back into `out`. Returns 0, result::kTrueTypeSpin or
+// result::kTrueTypeWeight (reported under "On_FontToGraphic()"), or result::kRenderFailed
+// when no face or no surface could be had.
 int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool wide,
                     const TextStyle& style, graphics::MonoBmp& out);
 

@@ -16,6 +16,7 @@
 #include "label/fields.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
+#include "text/font_to_graphic.h"
 
 using namespace marlix;
 using core::Call;
@@ -23,9 +24,6 @@ using core::Line;
 
 namespace {
 
-constexpr int kBadSoftFontArgument = 2383;
-constexpr int kBadSoftFontSize = 2384;
-constexpr int kSoftFontTooLarge = 2387;
 constexpr std::uint32_t kLargestFontText = 307200;
 constexpr int kLargestCharacter = 1500;
 constexpr int kFirstCode = 32;
@@ -64,16 +62,14 @@ char32_t character_of(int code, const std::string& charset) {
   return decoded.size() == 1 && decoded[0] != 0xFFFD ? decoded[0] : static_cast<char32_t>(code);
 }
 
+// The face name field need not be terminated.
 text::FontDescription describe(const LOGFONTA& logfont) {
-  text::FontDescription description;
-  description.height = logfont.lfHeight;
-  description.width = logfont.lfWidth;
-  description.weight = logfont.lfWeight == 0 ? 400 : logfont.lfWeight;
+  text::FontDescription description = text::describe_font(
+      logfont.lfHeight, logfont.lfWidth, logfont.lfWeight,
+      std::string_view(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes)));
   description.italic = logfont.lfItalic != 0;
   description.underline = logfont.lfUnderline != 0;
   description.strike_out = logfont.lfStrikeOut != 0;
-  std::string_view name(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes));
-  description.face_name = core::to_utf8(core::decode_multibyte(name));
   return description;
 }
 
@@ -101,11 +97,11 @@ class SoftFontMaker {
     const int height = std::max(1, extent.cy);
     if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
                                         static_cast<std::uint64_t>(height))) {
-      return core::kAppendOutOfMemory;
+      return result::kOutOfMemory;
     }
     const auto row_bytes = static_cast<std::size_t>(round_up_to_byte(width) / 8);
     core::Block dots(row_bytes * static_cast<std::size_t>(height));
-    if (!dots) return core::kAppendOutOfMemory;
+    if (!dots) return result::kOutOfMemory;
     std::memset(dots.data(), 0, dots.size());
     const text::BitRows glyph{dots.data(), row_bytes, width, height};
     font_.draw_line(glyph, x_offset, 0, std::u32string_view(&character, 1));
@@ -151,19 +147,19 @@ class SoftFontMaker {
 };
 
 // Renders every flagged character and returns the whole download text, or an error;
-// kSoftFontTooLarge as soon as the records alone reach the limit.
+// result::kSoftFontTooLarge as soon as the records alone reach the limit.
 int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
                    int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
   if (int error = graphics::ensure_rendering_context()) return error;
   const std::optional<text::Font> font = text::Font::create(describe(logfont));
-  if (!font) return kBadSoftFontArgument;
+  if (!font) return result::kSoftFontArgument;
   SoftFontMaker maker(*font, core::locale_charset());
   for (int code = kFirstCode; code < kCodeCount; ++code) {
     if (!flags[code]) continue;
     if (int error = maker.add_glyph(code)) return error;
     // Such a text is dropped: rendering the rest of a large face would cost gigabytes.
-    if (maker.records_length() >= kLargestFontText) return kSoftFontTooLarge;
+    if (maker.records_length() >= kLargestFontText) return result::kSoftFontTooLarge;
   }
   download = maker.download_text(letter, count);
   return 0;
@@ -182,7 +178,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   const std::uint32_t kept = graphic.length();
   if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
                                    logfont != nullptr && data != nullptr,
-                               kBadSoftFontArgument}})) {
+                               result::kSoftFontArgument}})) {
     return error;
   }
   bool flags[kCodeCount] = {};
@@ -195,7 +191,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   const char letter = static_cast<char>(font);
   Line download;
   int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
-  if (error == kSoftFontTooLarge) return error;
+  if (error == result::kSoftFontTooLarge) return error;
   if (error == 0) error = graphic.append(download);
   if (error != 0) {
     graphic.truncate(kept);
@@ -203,7 +199,7 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   }
   if (graphic.length() - kept >= kLargestFontText) {
     graphic.truncate(kept);
-    return kSoftFontTooLarge;
+    return result::kSoftFontTooLarge;
   }
   core::append_command(core::job().send, std::string_view(graphic.view()).substr(kept));
   const int result = Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
@@ -215,10 +211,10 @@ MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height,
                                     const char* data) {
   const Call call = Call::untraced("Vx_Prn_Text_SoftFont");
   if (int error = call.check(
-          {{x >= 0 && y >= 0 && 1 <= ori && ori <= 4 && is_font_letter(font) && data != nullptr,
-            kBadSoftFontArgument},
-           {1 <= height && height <= kLargestCharacter && 1 <= width && width <= kLargestCharacter,
-            kBadSoftFontSize, core::kMessageFontSize}})) {
+          {{x >= 0 && y >= 0 && core::within(ori, 1, 4) && is_font_letter(font) && data != nullptr,
+            result::kSoftFontArgument},
+           {core::within(height, 1, kLargestCharacter) && core::within(width, 1, kLargestCharacter),
+            result::kSoftFontTextSize, core::kMessageFontSize}})) {
     return error;
   }
   Line line{"^FO"};

@@ -15,8 +15,6 @@ using core::Call;
 
 namespace {
 
-constexpr int kBadTrueTypeText = 2411;
-
 struct Placement {
   int x;
   int y;
@@ -29,10 +27,10 @@ int text_truetype(const Placement& at, const text::TextStyle& style, const char*
                   const char16_t* utf16, std::size_t utf16_length) {
   const Call call = Call::untraced("On_Text_TrueType");
   const bool wide = core::job().wide_text == 1;
-  if (int error =
-          call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
-                           (wide ? utf16 != nullptr : multibyte != nullptr) && at.mem_mode <= 1,
-                       kBadTrueTypeText}})) {
+  if (int error = call.check(
+          {{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
+                (wide ? utf16 != nullptr : multibyte != nullptr) && core::is_switch(at.mem_mode),
+            result::kTrueTypeArgument}})) {
     return error;
   }
   if (int error = graphics::ensure_rendering_context()) return error;
@@ -41,7 +39,8 @@ int text_truetype(const Placement& at, const text::TextStyle& style, const char*
   const std::u16string_view utf16_text =
       wide ? std::u16string_view(utf16, utf16_length) : std::u16string_view();
   const int rendered = text::font_to_graphic(multibyte_text, utf16_text, wide, style, image);
-  if (rendered == text::kRenderFailed) return call.fail(kBadTrueTypeText, core::kMessageMemory);
+  if (rendered == result::kRenderFailed)
+    return call.fail(result::kTrueTypeArgument, core::kMessageMemory);
   if (rendered != 0) return rendered;
   const char letter = core::storage_letter(static_cast<int>(at.mem_mode));
   if (int error = graphics::download_step(image, letter, at.id_name)) return error;
@@ -79,7 +78,7 @@ int text_truetype_unicode(const char* name, int x, int y, int FSize, const char*
               {"\tid_name: ", id_name}});
   text::UnicodeText input;
   if (int message = text::read_unicode(data, encoding, input)) {
-    return Call{name, record}.fail(kBadTrueTypeText, message);
+    return Call{name, record}.fail(result::kTrueTypeArgument, message);
   }
   record.add(data_label(input.form),
              core::TraceValue::bytes(input.input.data(), input.input.size()));

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/result.h"
 
 namespace marlix::core {
 
@@ -29,7 +30,7 @@ int Buffer::append(const void* bytes, std::uint32_t count) {
   if (count == 0) return 0;
   if (!reserve(std::uint64_t{length_} + count)) {
     report(kMessageMemory, "On_WriteToBuffer()");
-    return kAppendOutOfMemory;
+    return result::kOutOfMemory;
   }
   std::memcpy(block_ + length_, bytes, count);
   length_ += count;
@@ -39,7 +40,7 @@ int Buffer::append(const void* bytes, std::uint32_t count) {
 int Buffer::append(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
     report(kMessageMemory, "On_WriteToBuffer()");
-    return kAppendOutOfMemory;
+    return result::kOutOfMemory;
   }
   return append(text.data(), static_cast<std::uint32_t>(text.size()));
 }

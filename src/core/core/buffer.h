@@ -7,8 +7,6 @@
 
 namespace marlix::core {
 
-inline constexpr int kAppendOutOfMemory = 3070;
-
 class Buffer {
  public:
   Buffer() = default;

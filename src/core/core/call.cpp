@@ -20,10 +20,24 @@ int Call::fail_titled(std::string_view title, int error, int message) const {
 }
 
 int Call::check(std::initializer_list<Check> checks) const {
+  return check_titled(title_, checks);
+}
+
+int Call::check_titled(std::string_view title, std::initializer_list<Check> checks) const {
   for (const Check& c : checks) {
-    if (!c.ok) return fail(c.error, c.message);
+    if (!c.ok) return fail_titled(title, c.error, c.message);
   }
-  return 0;
+  return result::kOk;
+}
+
+bool Call::passes(std::initializer_list<bool> checks) const {
+  for (bool ok : checks) {
+    if (!ok) {
+      report(kMessageArgument, title_);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace marlix::core

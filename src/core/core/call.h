@@ -4,7 +4,7 @@
 //
 //   int Vx_Set_Speed(int print) {
 //     Call call{"Vx_Set_Speed", {{"\tprint: ", print}}};
-//     if (int error = call.check({{1 <= print && print <= 8, 2485}})) return error;
+//     if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument}})) return error;
 //     append_command(job().format, Line{"^PR"} << print << "\r\n");
 //     return 0;
 //   }
@@ -16,6 +16,8 @@
 
 #include "core/buffer.h"
 #include "core/messages.h"
+#include "core/range.h"
+#include "core/result.h"
 #include "core/trace.h"
 
 namespace marlix::core {
@@ -43,6 +45,11 @@ class Call {
   // Runs the checks in order: the first that fails is reported and its error returned;
   // 0 when all pass.
   int check(std::initializer_list<Check> checks) const;
+  // The same under another title.
+  int check_titled(std::string_view title, std::initializer_list<Check> checks) const;
+  // The same for the functions that return no result number: false when a check failed
+  // (message 101 then shown).
+  bool passes(std::initializer_list<bool> checks) const;
 
   const std::string& title() const { return title_; }
 

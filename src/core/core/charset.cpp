@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "core/system.h"
 
 namespace marlix::core {
 
@@ -71,7 +72,7 @@ class Charsets {
       return charset;
     }
     // The locale is not installed: take the character set its name gives.
-    const std::string_view name = first_set_variable({"LC_ALL", "LC_CTYPE", "LANG"});
+    const std::string_view name = first_environment_value({"LC_ALL", "LC_CTYPE", "LANG"});
     const std::size_t dot = name.find('.');
     if (dot == std::string_view::npos) return "UTF-8";
     return std::string(name.substr(dot + 1, name.find('@') - dot - 1));
@@ -133,14 +134,6 @@ Lead lead_of(unsigned char byte) {
 }
 
 }  // namespace
-
-std::string_view first_set_variable(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
 
 const std::string& locale_charset() {
   return charsets().locale_charset();

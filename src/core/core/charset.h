@@ -9,10 +9,6 @@
 
 namespace marlix::core {
 
-// The value of the first of the environment variables that is set and not empty, in the
-// order the locale is looked up (for example LC_ALL, LC_CTYPE, LANG); empty when none is.
-std::string_view first_set_variable(std::initializer_list<const char*> names);
-
 // The character set of the locale the environment names (LC_ALL, LC_CTYPE, LANG), looked
 // up again only when one of those variables changes.
 const std::string& locale_charset();

@@ -16,20 +16,16 @@ void format_version(std::array<char, 32>& field) {
                 kVersionNumber % 100);
 }
 
-// 0 and 1 are the only accepted values (compared as unsigned).
-bool is_switch_value(int value) {
-  return static_cast<unsigned>(value) <= 1;
-}
-
 }  // namespace
 
 extern "C" {
 
 MARLIX_API int Vx_Set_DebugDialog(int nEnable) {
   Call call{"Vx_Set_DebugDialog", {{"\tnEnable: ", nEnable}}};
-  if (!is_switch_value(nEnable)) {
+  // The one check whose message shows even while the switch is off.
+  if (!is_switch(nEnable)) {
     report_always(kMessageArgument, call.title());
-    return 2685;
+    return result::kMessageSwitchArgument;
   }
   module().message_switch = nEnable;
   return 0;
@@ -37,10 +33,7 @@ MARLIX_API int Vx_Set_DebugDialog(int nEnable) {
 
 MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage) {
   Call call{"Vx_Get_DLL_Version", {{"\tnShowMessage: ", nShowMessage}}};
-  if (!is_switch_value(nShowMessage)) {
-    call.fail(0);
-    return nullptr;
-  }
+  if (!call.passes({is_switch(nShowMessage)})) return nullptr;
   std::array<char, 32>& field = module().version_text;
   format_version(field);
   if (nShowMessage == 1) present(kVersionTitle, field.data(), kStyleInformation);
@@ -49,7 +42,7 @@ MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage) {
 
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage) {
   Call call{"Vx_Get_DLL_VersionA", {{"\tnShowMessage: ", nShowMessage}}};
-  if (!is_switch_value(nShowMessage)) return call.fail(0);
+  if (!call.passes({is_switch(nShowMessage)})) return 0;
   if (nShowMessage == 1) {
     std::array<char, 32> text;
     format_version(text);

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace marlix::core {
 namespace {
 
@@ -49,6 +52,13 @@ FileReadError read_regular_file(const char* path, std::uint64_t max_bytes, Block
     return FileReadError::kNotOpened;
   }
   return FileReadError::kNone;
+}
+
+std::string small_file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 }  // namespace marlix::core

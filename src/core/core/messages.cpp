@@ -3,11 +3,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/charset.h"
 #include "core/state.h"
+#include "core/system.h"
 
 namespace marlix::core {
 namespace {
@@ -36,7 +36,7 @@ Language language_of_locale(std::string_view name) {
 }
 
 Language message_language() {
-  return language_of_locale(first_set_variable({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  return language_of_locale(first_environment_value({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
 
 std::string_view message_text(int id, Language language) {

@@ -1,36 +1,25 @@
 #include "core/state.h"
 
-#include <new>
+#include <vector>
 
 namespace marlix::core {
+namespace {
 
-Module& module() {
-  static Module instance;
-  return instance;
+std::vector<void (*)()>& resets() {
+  static std::vector<void (*)()> list;
+  return list;
+}
+
+}  // namespace
+
+void register_reset(void (*reset)()) {
+  resets().push_back(reset);
 }
 
 void reset_module() {
-  Module& m = module();
-  close_chinese_font_files();
-  m.job.~Job();
-  new (&m.job) Job();
-  m.message_switch = 1;
-  m.message_handler = nullptr;
-  m.message_handler_data = nullptr;
-  m.version_text = {};
-  m.port_library = nullptr;
-  m.native_port.reset();
-  m.allocations_before_failure = -1;
-  m.bitmaps.clear();
-  m.font_engine.reset();
-  m.charsets.reset();
-}
-
-void close_chinese_font_files() {
-  for (std::FILE*& file : job().chinese_font_files) {
-    if (file != nullptr) std::fclose(file);
-    file = nullptr;
-  }
+  // By index: a part made for the first time while another is reset registers itself here.
+  const std::vector<void (*)()>& list = resets();
+  for (std::size_t i = list.size(); i-- > 0;) list[i]();
 }
 
 }  // namespace marlix::core

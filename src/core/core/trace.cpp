@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/line.h"
+#include "core/system.h"
 
 namespace marlix::core {
 namespace {
@@ -54,13 +54,14 @@ TraceRecord& TraceRecord::add(std::initializer_list<TraceArg> args) {
 }
 
 std::optional<std::string> trace_file_path() {
-  if (const char* explicit_path = std::getenv("MARLIX_COMMANDLOG")) {
-    if (*explicit_path != '\0') return std::string(explicit_path);
+  if (const std::string_view explicit_path = environment_value("MARLIX_COMMANDLOG");
+      !explicit_path.empty()) {
+    return std::string(explicit_path);
   }
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+  if (const std::string_view state = environment_value("XDG_STATE_HOME"); state.starts_with('/')) {
     return std::string(state) + "/marlix/commandlog.dat";
   }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+  if (const std::string_view home = environment_value("HOME"); !home.empty()) {
     return std::string(home) + "/.local/state/marlix/commandlog.dat";
   }
   return std::nullopt;

@@ -15,11 +15,6 @@ inline char storage_letter(int memory) {
   return memory == 1 ? 'B' : 'R';
 }
 
-// `value` in [low, high], bounds included.
-constexpr bool within(int value, int low, int high) {
-  return low <= value && value <= high;
-}
-
 // Upper-cases a to z only.
 inline char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -91,8 +91,18 @@ FontEngine::~FontEngine() {
   if (state_->config != nullptr) FcConfigDestroy(state_->config);
 }
 
+namespace {
+
+// The font engine's part of the module state: the font configuration, faces and rendered
+// glyphs, made on first use and kept, so that no call rescans the font configuration.
+struct EngineState {
+  std::unique_ptr<FontEngine> engine;
+};
+
+}  // namespace
+
 FontEngine& FontEngine::instance() {
-  std::shared_ptr<FontEngine>& engine = core::module().font_engine;
+  std::unique_ptr<FontEngine>& engine = core::module_part<EngineState>().engine;
   if (!engine) engine.reset(new FontEngine());
   return *engine;
 }

@@ -7,6 +7,23 @@
 
 namespace marlix::port {
 
+// The port selections of Library::open.
+enum Selection : int {
+  kFileSelection = 0,         // a file or a device path
+  kFirstSerialSelection = 1,  // 1 to 6: serial ports COM1 to COM6
+  kLastSerialSelection = 6,
+  kSpoolerSelection = 10,
+  kUsbSelection = 11,     // printer n of the last USB enumeration
+  kDeviceSelection = 12,  // another character device
+  kNetworkSelection = 13,
+};
+
+// True for the selections open serves.
+constexpr bool is_selection(int selection) {
+  return (kFileSelection <= selection && selection <= kLastSerialSelection) ||
+         (kSpoolerSelection <= selection && selection <= kNetworkSelection);
+}
+
 class Library {
  public:
   virtual ~Library() = default;

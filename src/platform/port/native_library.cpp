@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/result.h"
 #include "core/state.h"
 #include "port/descriptor_io.h"
 #include "port/device_port.h"
@@ -63,33 +64,29 @@ int NativeLibrary::open(int selection, const char* name) {
 }
 
 int NativeLibrary::open_backend(int selection, const std::string& name) {
+  if (!is_selection(selection)) {
+    context_.reporter.failure("port selection " + std::to_string(selection),
+                              "no such kind of port");
+    return result::kPortSelectionUnknown;
+  }
   switch (selection) {
-    case 0:
-      if (name.empty()) return kBadPortName;
+    case kFileSelection:
+      if (name.empty()) return result::kPortNameInvalid;
       return opened(open_file_port(name, context_));
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6: {
+    case kSpoolerSelection:
+      return open_spooler(name);
+    case kUsbSelection:
+      return open_usb(name);
+    case kDeviceSelection:
+      if (name.empty()) return result::kPortNameInvalid;
+      return opened(open_device_port(name, context_));
+    case kNetworkSelection:
+      return open_network(name);
+    default: {  // a serial port
       const std::string path = serial_device_path(selection, name.c_str());
-      if (path.empty()) return kBadPortName;
+      if (path.empty()) return result::kPortNameInvalid;
       return opened(open_serial_port(path, context_));
     }
-    case 10:
-      return open_spooler(name);
-    case 11:
-      return open_usb(name);
-    case 12:
-      if (name.empty()) return kBadPortName;
-      return opened(open_device_port(name, context_));
-    case 13:
-      return open_network(name);
-    default:
-      context_.reporter.failure("port selection " + std::to_string(selection),
-                                "no such kind of port");
-      return kUnsupportedSelection;
   }
 }
 
@@ -104,7 +101,7 @@ int NativeLibrary::open_usb(const std::string& name) {
   const std::vector<UsbPrinter>& printers = usb_printers();
   if (!number || *number < 1 || static_cast<std::size_t>(*number) > printers.size()) {
     context_.reporter.failure("USB printer " + name, "no such printer in the last enumeration");
-    return kBadPortName;
+    return result::kPortNameInvalid;
   }
   return opened(open_usb_port(printers[static_cast<std::size_t>(*number - 1)].path, context_));
 }
@@ -116,26 +113,26 @@ int NativeLibrary::open_network(const std::string& name) {
     const std::optional<long> number = decimal(std::string_view(name).substr(1));
     if (!number || *number < 1 || static_cast<std::size_t>(*number) > network_printers_.size()) {
       context_.reporter.failure("network printer " + name, "no such printer in the last list");
-      return kBadPortName;
+      return result::kPortNameInvalid;
     }
     text = network_printers_[static_cast<std::size_t>(*number - 1)].address;
   }
   const std::optional<NetworkAddress> address = parse_network_address(text);
   if (!address) {
     context_.reporter.failure("network printer \"" + name + "\"", "not an address");
-    return kBadPortName;
+    return result::kPortNameInvalid;
   }
   ConnectFailure failure = ConnectFailure::kNone;
   port_ = open_tcp_port(*address, context_, failure);
-  if (failure == ConnectFailure::kUnresolved) return kBadPortName;
-  return port_ ? 0 : kOpenFailed;
+  if (failure == ConnectFailure::kUnresolved) return result::kPortNameInvalid;
+  return port_ ? 0 : result::kPortOpenFailed;
 }
 
 int NativeLibrary::open_spooler(const std::string& name) {
   SpoolFailure failure = SpoolFailure::kNone;
   port_ = open_spool_port(name, context_, failure);
-  if (failure == SpoolFailure::kNoQueue) return kBadPortName;
-  return port_ ? 0 : kOpenFailed;
+  if (failure == SpoolFailure::kNoQueue) return result::kPortNameInvalid;
+  return port_ ? 0 : result::kPortOpenFailed;
 }
 
 void NativeLibrary::close() {
@@ -182,10 +179,10 @@ int NativeLibrary::configure_serial(int baud_code, int byte_size, int parity, in
       serial_settings_of(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
   if (!settings) {
     context_.reporter.failure("serial settings", "a value is out of range");
-    return kSerialSettingsRefused;
+    return result::kSerialSettingsRefused;
   }
   context_.serial = *settings;
-  if (port_ && !port_->apply_serial_settings()) return kSerialSettingsRefused;
+  if (port_ && !port_->apply_serial_settings()) return result::kSerialSettingsRefused;
   return 0;
 }
 
@@ -194,7 +191,7 @@ int NativeLibrary::open_serial(int port) {
   const std::string path = serial_port_path(port);
   if (path.empty()) {
     context_.reporter.failure("serial port " + std::to_string(port), "no such serial port");
-    return kBadPortName;
+    return result::kPortNameInvalid;
   }
   return opened(open_serial_port(path, context_));
 }
@@ -238,15 +235,25 @@ int NativeLibrary::network_names(int index, char* buffer, int size) {
   return copy_text(listed(network_printers_, index, &NetworkPrinter::name), buffer, size);
 }
 
+namespace {
+
+// The port library's part of the module state.
+struct PortState {
+  Library* bound = nullptr;               // bound by a test; null: the native one
+  std::unique_ptr<NativeLibrary> native;  // made on first use
+};
+
+}  // namespace
+
 Library& library() {
-  core::Module& m = core::module();
-  if (m.port_library != nullptr) return *m.port_library;
-  if (!m.native_port) m.native_port = std::make_shared<NativeLibrary>();
-  return *m.native_port;
+  PortState& state = core::module_part<PortState>();
+  if (state.bound != nullptr) return *state.bound;
+  if (!state.native) state.native = std::make_unique<NativeLibrary>();
+  return *state.native;
 }
 
 void bind(Library* replacement) {
-  core::module().port_library = replacement;
+  core::module_part<PortState>().bound = replacement;
 }
 
 int immediate_flag() {

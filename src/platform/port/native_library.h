@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "port/backend.h"
 #include "port/library.h"
 #include "port/network_printers.h"
 #include "port/usb_port.h"
 
 namespace marlix::port {
-
-// Failure codes of the native library.
-inline constexpr int kOpenFailed = 1;            // the system refused (see the error report)
-inline constexpr int kUnsupportedSelection = 2;  // no backend serves this selection
-inline constexpr int kBadPortName = 3;           // the name cannot be parsed or resolved
-inline constexpr int kSerialSettingsRefused = 4;
 
 // How long a network enumeration listens for DNS-SD announcements.
 inline constexpr int kBrowseMilliseconds = 1500;
@@ -53,7 +48,7 @@ class NativeLibrary final : public Library {
   int open_usb(const std::string& name);
   int open_network(const std::string& name);
   int open_spooler(const std::string& name);
-  int opened(std::unique_ptr<Backend> backend, int failure = kOpenFailed);
+  int opened(std::unique_ptr<Backend> backend, int failure = result::kPortOpenFailed);
   const std::vector<UsbPrinter>& usb_printers();
 
   PortContext context_;

@@ -1,9 +1,9 @@
 #include "port/network_printers.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "core/file.h"
+#include "core/system.h"
 
 namespace marlix::port {
 namespace {
@@ -23,18 +23,9 @@ void add_unique(std::vector<NetworkPrinter>& printers, NetworkPrinter printer) {
   if (!known) printers.push_back(std::move(printer));
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 // DNS-SD browsing is on unless $MARLIX_DNS_SD says "off" (or "0", "no").
 bool dns_sd_enabled() {
-  const char* setting = std::getenv("MARLIX_DNS_SD");
-  if (setting == nullptr) return true;
-  const std::string_view value = setting;
+  const std::string_view value = core::environment_value("MARLIX_DNS_SD");
   return value != "off" && value != "0" && value != "no";
 }
 
@@ -61,10 +52,10 @@ std::vector<NetworkPrinter> parse_printer_list(std::string_view text, std::strin
 }
 
 std::string printer_list_path() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config == '/') return std::string(config) + "/marlix/printers";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return std::string(home) + "/.config/marlix/printers";
+  const std::string_view config = core::environment_value("XDG_CONFIG_HOME");
+  if (config.starts_with('/')) return std::string(config) + "/marlix/printers";
+  const std::string_view home = core::environment_value("HOME");
+  if (!home.empty()) return std::string(home) + "/.config/marlix/printers";
   return {};
 }
 
@@ -72,9 +63,10 @@ std::vector<NetworkPrinter> find_network_printers(int browse_ms) {
   std::vector<NetworkPrinter> printers;
   const std::string path = printer_list_path();
   if (!path.empty()) {
-    for (NetworkPrinter& p : parse_printer_list(file_text(path))) add_unique(printers, p);
+    for (NetworkPrinter& p : parse_printer_list(core::small_file_text(path)))
+      add_unique(printers, p);
   }
-  if (const char* listed = std::getenv("MARLIX_PRINTERS")) {
+  if (const std::string_view listed = core::environment_value("MARLIX_PRINTERS"); !listed.empty()) {
     for (NetworkPrinter& p : parse_printer_list(listed, "\n;")) add_unique(printers, p);
   }
   std::vector<NetworkPrinter> announced;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "core/range.h"
+#include "core/system.h"
 #include "port/device_port.h"
 
 namespace marlix::port {
@@ -39,10 +41,6 @@ constexpr std::array<BaudRate, kBaudCodeCount> kBaudRates{{
     {576000, B576000},
     {921600, B921600},
 }};
-
-bool is_flag(int value) {
-  return value == 0 || value == 1;
-}
 
 tcflag_t character_size(int byte_size) {
   return byte_size == 7 ? CS7 : CS8;
@@ -109,10 +107,12 @@ int baud_rate_of_code(int code) {
 
 std::optional<SerialSettings> serial_settings_of(int baud_code, int byte_size, int parity,
                                                  int stop_bits, int dsr, int cts, int xon_xoff) {
-  const bool valid = 0 <= baud_code && baud_code < kBaudCodeCount &&
-                     (byte_size == 0 || byte_size == 7 || byte_size == 8) && 0 <= parity &&
-                     parity <= 2 && 0 <= stop_bits && stop_bits <= 2 && is_flag(dsr) &&
-                     is_flag(cts) && is_flag(xon_xoff);
+  using core::is_switch;
+  using core::within;
+  const bool valid = within(baud_code, 0, kBaudCodeCount - 1) &&
+                     (byte_size == 0 || byte_size == 7 || byte_size == 8) && within(parity, 0, 2) &&
+                     within(stop_bits, 0, 2) && is_switch(dsr) && is_switch(cts) &&
+                     is_switch(xon_xoff);
   if (!valid) return std::nullopt;
   return SerialSettings{baud_code, byte_size == 7 ? 7 : 8, parity, stop_bits == 2 ? 2 : 1, dsr == 1,
                         cts == 1,  xon_xoff == 1};
@@ -121,8 +121,9 @@ std::optional<SerialSettings> serial_settings_of(int baud_code, int byte_size, i
 std::string serial_port_path(int port_number) {
   if (port_number < 1) return {};
   const std::string variable = "MARLIX_COM" + std::to_string(port_number);
-  const char* chosen = std::getenv(variable.c_str());
-  if (chosen != nullptr && *chosen != '\0') return chosen;
+  if (const std::string_view chosen = core::environment_value(variable.c_str()); !chosen.empty()) {
+    return std::string(chosen);
+  }
   return "/dev/ttyS" + std::to_string(port_number - 1);
 }
 

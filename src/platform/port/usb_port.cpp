@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "core/file.h"
+#include "core/system.h"
 #include "port/device_port.h"
 
 namespace marlix::port {
@@ -14,23 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string environment_or(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
   return std::string(text.substr(first, last - first + 1));
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 // The value of `key` in "KEY:value;KEY:value;" (keys compared without case).
@@ -66,7 +55,7 @@ long printer_number(const std::string& entry) {
 
 // The device node name relative to the device root: DEVNAME of the uevent file.
 std::string device_node_name(const fs::path& entry) {
-  std::istringstream lines(file_text(entry / "uevent"));
+  std::istringstream lines(core::small_file_text(entry / "uevent"));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("DEVNAME=", 0) == 0) return trimmed(line.substr(8));
   }
@@ -84,8 +73,8 @@ std::string printer_name_of_device_id(std::string_view device_id, std::string_vi
 }
 
 std::vector<UsbPrinter> find_usb_printers() {
-  const fs::path sysfs = environment_or("MARLIX_SYSFS_ROOT", "/sys");
-  const fs::path devices = environment_or("MARLIX_DEV_ROOT", "/dev");
+  const fs::path sysfs = core::environment_value("MARLIX_SYSFS_ROOT", "/sys");
+  const fs::path devices = core::environment_value("MARLIX_DEV_ROOT", "/dev");
   std::vector<std::pair<long, UsbPrinter>> found;
   std::error_code error;
   for (fs::directory_iterator it(sysfs / "class" / "usbmisc", error), end; !error && it != end;
@@ -94,7 +83,7 @@ std::vector<UsbPrinter> find_usb_printers() {
     const std::string entry_name = entry.path().filename().string();
     const long number = printer_number(entry_name);
     if (number < 0) continue;
-    const std::string id = file_text(entry.path() / "device" / "ieee1284_id");
+    const std::string id = core::small_file_text(entry.path() / "device" / "ieee1284_id");
     found.push_back({number,
                      {printer_name_of_device_id(id, "USB printer " + entry_name),
                       (devices / device_node_name(entry.path())).string()}});

@@ -2,6 +2,9 @@
 // The library keeps the live ones so that a destroyed or foreign handle is recognised.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "marlix/marlix.h"
 #include "raster/surface.h"
 
@@ -11,6 +14,9 @@ struct marlix_bitmap {
 };
 
 namespace marlix::graphics {
+
+// The live handles, each owning its raster. Part of the module state.
+std::vector<std::unique_ptr<marlix_bitmap>>& live_bitmaps();
 
 // The raster behind a live handle; null for a null, destroyed or foreign handle.
 const Surface* bitmap_surface(HBITMAP handle);

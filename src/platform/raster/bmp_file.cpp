@@ -8,6 +8,7 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/result.h"
 #include "raster/convert.h"
 #include "raster/dib.h"
 
@@ -52,29 +53,24 @@ class File {
   std::FILE* file_;
 };
 
-std::uint32_t read32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
 // Reads the file's packed DIB into `dib`.
 ReadFailure read_packed_dib(File& file, core::Block& dib) {
   unsigned char file_header[kFileHeaderSize];
   if (!file.read(file_header, sizeof file_header))
-    return {kBmpFileHeaderShort, core::kMessageReadingFile};
+    return {result::kBmpFileHeaderShort, core::kMessageReadingFile};
   const bool reserved_zero = std::memcmp(file_header + 6, "\0\0\0\0", 4) == 0;
   if (file_header[0] != 'B' || file_header[1] != 'M' || !reserved_zero) {
-    return {kBmpNotRecognised, core::kMessageNotBmp};
+    return {result::kNotABitmap, core::kMessageNotBmp};
   }
   const std::uint32_t pixel_offset = read32(file_header + 10);
 
   core::Block header_block(kInfoHeaderSize + 4);
-  if (!header_block) return {kBmpNoHeaderMemory, core::kMessageMemory};
+  if (!header_block) return {result::kBmpHeaderMemory, core::kMessageMemory};
   if (!file.read(header_block.data(), kInfoHeaderSize)) {
-    return {kBmpInfoHeaderShort, core::kMessageReadingFile};
+    return {result::kBmpInfoHeaderShort, core::kMessageReadingFile};
   }
   const InfoHeader header = read_info_header(header_block.data());
-  if (header.header_size != kInfoHeaderSize) return {kBmpHeaderNot40, core::kMessageOs2Bmp};
+  if (header.header_size != kInfoHeaderSize) return {result::kBmpHeaderNot40, core::kMessageOs2Bmp};
 
   // Pixel rows that the file cannot hold are not reserved: the read of them must fail.
   const std::uint32_t palette = palette_bytes(header);
@@ -83,18 +79,18 @@ ReadFailure read_packed_dib(File& file, core::Block& dib) {
   const std::uint64_t reserved =
       kInfoHeaderSize + std::uint64_t{palette} + (rows_fit ? *pixel_bytes : 0);
   dib = core::Block(static_cast<std::size_t>(reserved));
-  if (!dib) return {kBmpNoBlockMemory, core::kMessageMemory};
+  if (!dib) return {result::kBmpMemory, core::kMessageMemory};
   std::memcpy(dib.data(), header_block.data(), kInfoHeaderSize);
   header_block = core::Block();
 
   if (!file.read(dib.data() + kInfoHeaderSize, palette)) {
-    return {kBmpPaletteShort, core::kMessageReadingFile};
+    return {result::kBmpPaletteShort, core::kMessageReadingFile};
   }
   if (pixel_offset != 0 && !file.seek(pixel_offset))
-    return {kBmpSeekFailed, core::kMessageReadingFile};
+    return {result::kBmpSeekFailed, core::kMessageReadingFile};
   if (!rows_fit ||
       !file.read(dib.data() + kInfoHeaderSize + palette, static_cast<std::size_t>(*pixel_bytes))) {
-    return {kBmpPixelsShort, core::kMessageReadingFile};
+    return {result::kBmpPixelsShort, core::kMessageReadingFile};
   }
   return {};
 }
@@ -115,7 +111,7 @@ int read_bmp_file(const char* filename, RenderContext* context, MonoBmp& out, st
   File file(filename);
   if (!file) {
     core::report(core::kMessageOpeningFile, kTitle);
-    return kBmpOpenFailed;
+    return result::kBmpOpenFailed;
   }
   core::Block dib;
   const ReadFailure failure = read_packed_dib(file, dib);
@@ -141,10 +137,10 @@ bool get_bmp_file_size(const char* filename, BmpSize& size) {
   unsigned planes = 0;
   unsigned bits = 0;
   if (header_size == 12) {  // OS/2: 16-bit width and height
-    width = info[4] | info[5] << 8;
-    height = static_cast<std::int16_t>(info[6] | info[7] << 8);
-    planes = info[8] | info[9] << 8;
-    bits = info[10] | info[11] << 8;
+    width = read16(info + 4);
+    height = static_cast<std::int16_t>(read16(info + 6));
+    planes = read16(info + 8);
+    bits = read16(info + 10);
   } else {
     const InfoHeader header = read_info_header(info);
     width = header.width;

@@ -9,22 +9,11 @@
 
 namespace marlix::graphics {
 
-// Reader errors (reported under the title "On_ReadBMPFile()").
-inline constexpr int kBmpOpenFailed = 3040;       // 404
-inline constexpr int kBmpFileHeaderShort = 3041;  // 405
-inline constexpr int kBmpNotRecognised = 3042;    // 406
-inline constexpr int kBmpNoHeaderMemory = 3043;   // 102
-inline constexpr int kBmpInfoHeaderShort = 3044;  // 405
-inline constexpr int kBmpHeaderNot40 = 3045;      // 407
-inline constexpr int kBmpNoBlockMemory = 3046;    // 102
-inline constexpr int kBmpPaletteShort = 3047;     // 405
-inline constexpr int kBmpSeekFailed = 3048;       // 405
-inline constexpr int kBmpPixelsShort = 3049;      // 405
-
 // Reads the BMP file into a packed DIB and converts it at width x height (0: own size),
 // turned by `rotate`. Only files with the 40-byte information header are read; pixel bytes
 // are counted in 64 bits, and rows the file cannot hold are never reserved (3049). Returns
-// 0, a reader error (the file closed before the message), or the conversion's result.
+// 0, a reader error 3040 to 3049 (reported under "On_ReadBMPFile()" after the file is
+// closed), or the conversion's result.
 int read_bmp_file(const char* filename, RenderContext* context, MonoBmp& out, std::uint32_t width,
                   std::uint32_t height, unsigned rotate);
 

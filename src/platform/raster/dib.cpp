@@ -5,14 +5,6 @@
 namespace marlix::graphics {
 namespace {
 
-std::uint32_t read32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-std::uint16_t read16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
 std::uint32_t rgb(unsigned red, unsigned green, unsigned blue) {
   return red << 16 | green << 8 | blue;
 }

@@ -11,6 +11,15 @@ namespace marlix::graphics {
 
 inline constexpr std::uint32_t kInfoHeaderSize = 40;
 
+// The little-endian fields of BMP headers.
+inline std::uint16_t read16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+inline std::uint32_t read32(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
 // The fields of the information header the library uses (little-endian in the block).
 struct InfoHeader {
   std::uint32_t header_size = 0;

@@ -108,7 +108,7 @@ int encode_graphic(const unsigned char* top_row, std::ptrdiff_t row_step, std::u
   core::Block row_work(std::size_t{row_bytes} * 2 + plain);
   if (!output || !row_work) {
     core::report(core::kMessageMemory, "On_EncodeGraphic()");
-    return core::kAppendOutOfMemory;
+    return result::kOutOfMemory;
   }
   unsigned char* current = row_work.data();
   unsigned char* previous = current + row_bytes;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "core/result.h"
 #include "core/state.h"
+#include "fonts/glyph_files.h"
 
 namespace marlix::graphics {
 namespace {
@@ -42,9 +44,9 @@ int extract_mono_bmp(const Surface& drawn, MonoBmp& out) {
   const std::uint32_t height = static_cast<std::uint32_t>(drawn.height());
   const std::uint32_t stride = MonoBmp::mono_stride(width);
   const std::uint64_t bytes = std::uint64_t{stride} * height;
-  int result = 0;
+  int outcome = 0;
   if (out.pixels.size() != bytes && !out.reserve(bytes)) {
-    result = kExtractOutOfMemory;
+    outcome = result::kImageOutOfMemory;
   } else {
     out.header = MonoBmpHeader{};
     out.header.width = drawn.width();
@@ -56,8 +58,8 @@ int extract_mono_bmp(const Surface& drawn, MonoBmp& out) {
                stride);
     }
   }
-  core::close_chinese_font_files();
-  return result;
+  text::close_chinese_font_files();
+  return outcome;
 }
 
 }  // namespace marlix::graphics

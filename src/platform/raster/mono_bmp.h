@@ -6,13 +6,10 @@
 #include <cstdint>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "raster/surface.h"
 
 namespace marlix::graphics {
-
-// Returned by the conversions when a surface or the pixel area cannot be had; each caller
-// turns it into its own memory error (never returned by an exported function).
-inline constexpr int kExtractOutOfMemory = -1;
 
 // Largest sum of red, green and blue (0 to 255 each) that still reads back as black.
 inline constexpr int kBlackThreshold = 382;
@@ -62,7 +59,7 @@ std::uint64_t mono_bmp_size(std::uint32_t width, std::uint32_t height, unsigned 
 
 // Reads `drawn` back as a one-bit image: a dot is black when red + green + blue is 382 or
 // less. Fills the header, sizes the pixel area (reusing one reserved at the right size),
-// clears the padding and the bits beyond the width. Returns 0, or kExtractOutOfMemory.
+// clears the padding and the bits beyond the width. Returns 0, or result::kImageOutOfMemory.
 // Every extraction ends by closing the Chinese font files.
 int extract_mono_bmp(const Surface& drawn, MonoBmp& out);
 

@@ -27,22 +27,26 @@ bool RenderContext::attach_device() {
   return device_.has_value();
 }
 
+ContextState& context_state() {
+  return core::module_part<ContextState>();
+}
+
 int create_printer_dc() {
-  core::Job& job = core::job();
-  if (job.rendering_context != nullptr) return kContextAlreadySet;
-  job.context_supplied = 0;
+  ContextState& state = context_state();
+  if (state.current != nullptr) return result::kRenderingContextSet;
+  state.supplied = 0;
   std::shared_ptr<RenderContext> context = make_library_context();
   if (!context) {
     core::report(core::kMessageDefaultDc, "On_CreatePrinterDC()");
-    return kNoRenderingContext;
+    return result::kNoRenderingContext;
   }
-  job.owned_context = std::move(context);
-  job.rendering_context = job.owned_context.get();
+  state.owned = std::move(context);
+  state.current = state.owned.get();
   return 0;
 }
 
 int ensure_rendering_context() {
-  return core::job().rendering_context != nullptr ? 0 : create_printer_dc();
+  return context_state().current != nullptr ? 0 : create_printer_dc();
 }
 
 }  // namespace marlix::graphics

@@ -4,15 +4,13 @@
 // Vx_Set_PrinterDC. A context the application supplied is never released by the library.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "marlix/marlix.h"
 #include "raster/surface.h"
 
 namespace marlix::graphics {
-
-inline constexpr int kNoRenderingContext = 3000;
-inline constexpr int kContextAlreadySet = 3002;
 
 class RenderContext {
  public:
@@ -28,6 +26,15 @@ class RenderContext {
  private:
   std::optional<Surface> device_;
 };
+
+// The rendering context the library draws with: an application's (supplied) or one the
+// library made (owned). Part of the module state.
+struct ContextState {
+  RenderContext* current = nullptr;
+  int supplied = 0;
+  std::shared_ptr<RenderContext> owned;
+};
+ContextState& context_state();
 
 // Makes a context of the library's own and sets it: 3002 at once when one is set already;
 // otherwise 0, or 3000 with message 400 titled "On_CreatePrinterDC()" when no context could

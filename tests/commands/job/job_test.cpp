@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "marlix/marlix.h"
+#include "raster/render_context.h"
 #include "support/job_fixture.h"
 
 namespace marlix {
@@ -132,15 +133,15 @@ TEST_F(JobOpening, CreatePortOpensByPortType) {
 
 TEST_F(JobOpening, CreatePortForgetsTheRenderingContextAndCreatePrnKeepsIt) {
   auto* application_context = reinterpret_cast<graphics::RenderContext*>(0x1000);
-  core::job().rendering_context = application_context;
-  core::job().context_supplied = 1;
+  graphics::context_state().current = application_context;
+  graphics::context_state().supplied = 1;
   Vx_CreatePrn(0, "out.prn");
-  EXPECT_EQ(core::job().rendering_context, application_context);
+  EXPECT_EQ(graphics::context_state().current, application_context);
 
   Vx_CreatePort(0, 0, "out.prn");
-  EXPECT_EQ(core::job().rendering_context, nullptr);
-  EXPECT_EQ(core::job().context_supplied, 0);
-  EXPECT_EQ(core::job().owned_context, nullptr);
+  EXPECT_EQ(graphics::context_state().current, nullptr);
+  EXPECT_EQ(graphics::context_state().supplied, 0);
+  EXPECT_EQ(graphics::context_state().owned, nullptr);
 }
 
 TEST_F(JobOpening, CreatePortTracesItsArguments) {
@@ -216,15 +217,15 @@ TEST_F(JobClosing, ReleasesTheBuffersAndKeepsTheRest) {
 
 TEST_F(JobClosing, ReleasesOnlyTheLibrarysOwnRenderingContext) {
   auto* application_context = reinterpret_cast<graphics::RenderContext*>(0x1000);
-  core::job().rendering_context = application_context;
-  core::job().context_supplied = 1;
+  graphics::context_state().current = application_context;
+  graphics::context_state().supplied = 1;
   Vx_ClosePrn();
-  EXPECT_EQ(core::job().rendering_context, application_context);
-  EXPECT_EQ(core::job().context_supplied, 1);
+  EXPECT_EQ(graphics::context_state().current, application_context);
+  EXPECT_EQ(graphics::context_state().supplied, 1);
 
-  core::job().context_supplied = 0;
+  graphics::context_state().supplied = 0;
   Vx_ClosePrn();
-  EXPECT_EQ(core::job().rendering_context, nullptr);
+  EXPECT_EQ(graphics::context_state().current, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/result.h"
 #include "loopback_server.h"
 #include "marlix/marlix.h"
 #include "native_fixture.h"
@@ -56,9 +57,9 @@ TEST_F(NetworkJobTest, RefusedOrUnparsableAddressFailsWithMessage115) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);  // nothing listens there now
   const std::string refused = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  EXPECT_EQ(Vx_CreatePort(5, 0, refused.c_str()), port::kOpenFailed);
-  EXPECT_EQ(Vx_CreatePort(5, 0, "[::1"), port::kBadPortName);
-  EXPECT_EQ(Vx_CreatePort(5, 0, nullptr), port::kBadPortName);
+  EXPECT_EQ(Vx_CreatePort(5, 0, refused.c_str()), result::kPortOpenFailed);
+  EXPECT_EQ(Vx_CreatePort(5, 0, "[::1"), result::kPortNameInvalid);
+  EXPECT_EQ(Vx_CreatePort(5, 0, nullptr), result::kPortNameInvalid);
   EXPECT_EQ(messages, (std::vector<Message>(3, kPortOpenFailed)));
   EXPECT_EQ(format(), kPrologue) << "the job record is prepared all the same";
 }

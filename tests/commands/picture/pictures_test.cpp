@@ -80,7 +80,7 @@ TEST_F(PicturesTest, FilePictureIsDownloadedUnderItsFileNameAndPlaced) {
     }
   }
   EXPECT_TRUE(messages.empty());
-  EXPECT_NE(core::job().rendering_context, nullptr);
+  EXPECT_NE(graphics::context_state().current, nullptr);
 }
 
 TEST_F(PicturesTest, MemModeOneStoresInFlash) {
@@ -138,7 +138,7 @@ TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
   EXPECT_EQ(messages.back(),
             (Message{"Vx_Get_Graphic_ColorBMPEx()", "The argument is error.", 48}));
   expect_nothing_appended();
-  EXPECT_EQ(core::job().rendering_context, nullptr);
+  EXPECT_EQ(graphics::context_state().current, nullptr);
 }
 
 TEST_F(PicturesTest, ReaderErrorsAreReturnedAsTheyStand) {
@@ -258,14 +258,14 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
 
 TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  RenderContext* made = core::job().rendering_context;
+  RenderContext* made = graphics::context_state().current;
   ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "B", picture.c_str()), 0);
-  EXPECT_EQ(core::job().rendering_context, made);
+  EXPECT_EQ(graphics::context_state().current, made);
 
   CDC* application = marlix_create_dc();
   Vx_Set_PrinterDC(application);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  EXPECT_EQ(core::job().rendering_context, application);
+  EXPECT_EQ(graphics::context_state().current, application);
   marlix_destroy_dc(application);
 
   core::reset_module();
@@ -306,7 +306,7 @@ TEST_F(BitmapPicturesTest, BitmapHandleIsDrawnWithoutARenderingContext) {
   pixels[12 + 11] = 0x7F7F80;  // sums to 382: black
   HBITMAP bitmap = marlix_create_bitmap(12, 2, pixels.data(), 48);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(5, 6, 0, 0, 0, 1, "HB", bitmap), 0);
-  EXPECT_EQ(core::job().rendering_context, nullptr);
+  EXPECT_EQ(graphics::context_state().current, nullptr);
   EXPECT_EQ(format(), "^FO5,6^XGB:HB,1,1^FS\r\n");
   const testing::DecodedGraphic graphic = sent_graphic();
   EXPECT_EQ(graphic.name, "B:HB");
@@ -375,7 +375,7 @@ TEST_F(MemoryPicturesTest, PackedDibIsDrawnPlacedAndNotTraced) {
   EXPECT_TRUE(graphic.black(9, 4) && graphic.black(9, 5));
   EXPECT_EQ(data, before);
   EXPECT_EQ(trace(), "");
-  EXPECT_NE(core::job().rendering_context, nullptr);
+  EXPECT_NE(graphics::context_state().current, nullptr);
 }
 
 TEST_F(MemoryPicturesTest, AnEmptyNameIsAccepted) {

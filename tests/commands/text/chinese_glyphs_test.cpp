@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chinese_glyph_files.h"
+#include "fonts/glyph_files.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
 
@@ -25,7 +26,7 @@ std::uint16_t index_of(unsigned code) {
 }
 
 const auto& streams() {
-  return core::job().chinese_font_files;
+  return text::chinese_font_files();
 }
 
 int open_descriptor_count() {

@@ -8,6 +8,7 @@
 
 #include "chinese_glyph_files.h"
 #include "core/memory.h"
+#include "fonts/glyph_files.h"
 #include "marlix/marlix.h"
 #include "raster/mono_bmp.h"
 #include "raster/render_context.h"
@@ -61,7 +62,7 @@ TEST_F(ChineseTextTest, SendsDeletionAndDownloadAndPlacesTheGraphicInTheTail) {
             "\tdata: " +
                 big5({0xA440, 0xC940}) + "\r\n\tmem_mode: 0\r\n");
   EXPECT_TRUE(messages.empty());
-  EXPECT_NE(core::job().rendering_context, nullptr) << "the library made its own context";
+  EXPECT_NE(graphics::context_state().current, nullptr) << "the library made its own context";
 
   open_fonts();
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 5, kEtFont24, "CN2", big5({0xA440}).c_str(), 1), 0);
@@ -214,7 +215,7 @@ TEST_F(ChineseTextTest, RefusedArgumentsWriteNothing) {
     EXPECT_EQ(messages,
               (std::vector<Message>{{"Vx_Prn_Text_Chinese()", "The argument is error.", 48}}));
     EXPECT_EQ(send() + tail() + graphic(), "");
-    EXPECT_NE(core::job().chinese_font_files[0], nullptr) << "a refused call keeps the files open";
+    EXPECT_NE(text::chinese_font_files()[0], nullptr) << "a refused call keeps the files open";
   }
   clear_trace();
   Vx_Prn_Text_Chinese(1, 2, 1, nullptr, nullptr, 1);
@@ -232,7 +233,7 @@ TEST_F(ChineseTextTest, EveryConversionClosesTheFontFiles) {
 
   open_fonts();
   ASSERT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 0);
-  for (std::FILE* stream : core::job().chinese_font_files) EXPECT_EQ(stream, nullptr);
+  for (std::FILE* stream : text::chinese_font_files()) EXPECT_EQ(stream, nullptr);
   const std::string sent = send();
   const std::string placed = tail();
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 3010) << "not reopened";
@@ -267,8 +268,8 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     SCOPED_TRACE(successes);
     core::job().send.clear();
     core::job().tail.clear();
-    core::job().rendering_context = nullptr;  // the context is made again each round
-    core::job().owned_context.reset();
+    graphics::context_state().current = nullptr;  // the context is made again each round
+    graphics::context_state().owned.reset();
     open_fonts();
     messages.clear();
     core::fail_allocations_after(successes);
@@ -284,7 +285,7 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     EXPECT_EQ(send(), "");
     EXPECT_EQ(tail(), "");
     if (result == 3070) {
-      for (std::FILE* stream : core::job().chinese_font_files) EXPECT_EQ(stream, nullptr);
+      for (std::FILE* stream : text::chinese_font_files()) EXPECT_EQ(stream, nullptr);
     }
     ASSERT_LT(successes, 50);
   }

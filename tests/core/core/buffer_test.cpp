@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "support/job_fixture.h"
 
 namespace marlix::core {
@@ -44,7 +45,7 @@ TEST_F(BufferTest, FailedGrowthKeepsContentReportsMessage102AndReturns3070) {
   ASSERT_EQ(buffer.append("^XA\r\n"), 0);
   fail_allocations_after(0);
   // Enough to need a larger block than the first append reserved.
-  EXPECT_EQ(buffer.append(std::string(4096, 'x')), kAppendOutOfMemory);
+  EXPECT_EQ(buffer.append(std::string(4096, 'x')), result::kOutOfMemory);
   fail_allocations_after(-1);
   EXPECT_EQ(buffer.view(), "^XA\r\n");
   ASSERT_EQ(messages.size(), 1u);
@@ -55,7 +56,7 @@ TEST_F(BufferTest, FailedGrowthIsSilentWithTheMessageSwitchOff) {
   module().message_switch = 0;
   Buffer buffer;
   fail_allocations_after(0);
-  EXPECT_EQ(buffer.append("abc"), kAppendOutOfMemory);
+  EXPECT_EQ(buffer.append("abc"), result::kOutOfMemory);
   fail_allocations_after(-1);
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(buffer.has_block());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/result.h"
 #include "native_fixture.h"
 #include "pseudo_terminal.h"
 
@@ -36,13 +37,13 @@ TEST_F(DevicePortTest, CharacterDeviceCarriesBytesBothWays) {
   EXPECT_EQ(std::string(reply, got),
             "\x02"
             "1\x03");
-  EXPECT_EQ(native.open(12, ""), port::kBadPortName);
-  EXPECT_EQ(native.open(12, nullptr), port::kBadPortName);
-  EXPECT_EQ(native.open(12, (scratch() / "missing").c_str()), port::kOpenFailed);
+  EXPECT_EQ(native.open(12, ""), result::kPortNameInvalid);
+  EXPECT_EQ(native.open(12, nullptr), result::kPortNameInvalid);
+  EXPECT_EQ(native.open(12, (scratch() / "missing").c_str()), result::kPortOpenFailed);
 }
 
 TEST_F(DevicePortTest, DevicePathWithoutReaderFailsToOpenInsteadOfWaiting) {
-  EXPECT_EQ(native.open(0, make_fifo().c_str()), port::kOpenFailed);
+  EXPECT_EQ(native.open(0, make_fifo().c_str()), result::kPortOpenFailed);
 }
 
 // A reader that goes away in the middle: the write reports what went through and the

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/result.h"
 #include "loopback_server.h"
 #include "native_fixture.h"
 #include "port/tcp_port.h"
@@ -11,8 +12,8 @@
 namespace marlix {
 namespace {
 
-using port::kBadPortName;
-using port::kOpenFailed;
+using result::kPortNameInvalid;
+using result::kPortOpenFailed;
 using testing::LoopbackServer;
 using testing::ServerBehaviour;
 
@@ -53,7 +54,7 @@ TEST_F(NetworkPortTest, WholeJobReachesTheServerInEveryAddressForm) {
 
 TEST_F(NetworkPortTest, RefusedConnectionFailsToOpen) {
   const std::string address = "127.0.0.1:" + std::to_string(closed_port());
-  EXPECT_EQ(native.open(13, address.c_str()), kOpenFailed);
+  EXPECT_EQ(native.open(13, address.c_str()), kPortOpenFailed);
   EXPECT_EQ(write("^XA^XZ"), 0u) << "nothing is open";
 }
 
@@ -65,9 +66,9 @@ TEST_F(NetworkPortTest, NamesThatAreNoAddressFailToOpen) {
         std::string("[::1]x"), std::string("[]:9100"), std::string("[127.0.0.1]:9100"),
         std::string("a b:9100"), std::string("@1"), std::string("@x"), long_name,
         long_name + ":9100"}) {
-    EXPECT_EQ(native.open(13, name.c_str()), kBadPortName) << name.substr(0, 40);
+    EXPECT_EQ(native.open(13, name.c_str()), kPortNameInvalid) << name.substr(0, 40);
   }
-  EXPECT_EQ(native.open(13, nullptr), kBadPortName);
+  EXPECT_EQ(native.open(13, nullptr), kPortNameInvalid);
 }
 
 TEST_F(NetworkPortTest, AddressParsing) {

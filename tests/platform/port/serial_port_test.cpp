@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/result.h"
 #include "marlix/marlix.h"
 #include "native_fixture.h"
 #include "pseudo_terminal.h"
@@ -158,8 +159,8 @@ TEST_F(SerialPortTest, DsrOnALineWithoutModemStatusStillSends) {
 }
 
 TEST_F(SerialPortTest, OutOfRangeSettingsAreRefused) {
-  EXPECT_EQ(native.configure_serial(16, 8, 0, 0, 0, 0, 0), port::kSerialSettingsRefused);
-  EXPECT_EQ(native.configure_serial(6, 5, 0, 0, 0, 0, 0), port::kSerialSettingsRefused);
+  EXPECT_EQ(native.configure_serial(16, 8, 0, 0, 0, 0, 0), result::kSerialSettingsRefused);
+  EXPECT_EQ(native.configure_serial(6, 5, 0, 0, 0, 0, 0), result::kSerialSettingsRefused);
   EXPECT_EQ(native.context().serial.baud_code, 6) << "the settings stay as they were";
 }
 
@@ -182,11 +183,11 @@ TEST_F(SerialPortTest, DevicePathOfEachSerialName) {
 TEST_F(SerialPortTest, WhatIsNoSerialLineFailsToOpen) {
   const std::string file = (scratch() / "not-a-line").string();
   std::ofstream(file) << "x";
-  EXPECT_EQ(native.open(1, file.c_str()), port::kOpenFailed);
-  EXPECT_EQ(native.open(2, "/nonexistent/ttyS9"), port::kOpenFailed);
-  EXPECT_EQ(native.open(1, "COM0"), port::kBadPortName);
-  EXPECT_EQ(native.open_serial(0), port::kBadPortName);
-  EXPECT_EQ(native.open(7, "x"), port::kUnsupportedSelection);
+  EXPECT_EQ(native.open(1, file.c_str()), result::kPortOpenFailed);
+  EXPECT_EQ(native.open(2, "/nonexistent/ttyS9"), result::kPortOpenFailed);
+  EXPECT_EQ(native.open(1, "COM0"), result::kPortNameInvalid);
+  EXPECT_EQ(native.open_serial(0), result::kPortNameInvalid);
+  EXPECT_EQ(native.open(7, "x"), result::kPortSelectionUnknown);
 }
 
 }  // namespace

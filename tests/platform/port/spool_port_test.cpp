@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/result.h"
 #include "loopback_server.h"
 #include "marlix/marlix.h"
 #include "native_fixture.h"
@@ -93,9 +94,9 @@ TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
 }
 
 TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
-  EXPECT_EQ(native.open(10, "no-such-queue"), port::kBadPortName);
+  EXPECT_EQ(native.open(10, "no-such-queue"), result::kPortNameInvalid);
   ::setenv("CUPS_SERVER", (scratch() / "nowhere.sock").c_str(), 1);
-  EXPECT_EQ(native.open(10, "marlix-raw"), port::kOpenFailed);
+  EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
 }
 
 }  // namespace

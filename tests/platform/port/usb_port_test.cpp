@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/result.h"
 #include "marlix/marlix.h"
 #include "native_fixture.h"
 #include "pseudo_terminal.h"
@@ -75,7 +76,7 @@ TEST_F(UsbPortTest, NoSysfsTreeMeansNoPrinters) {
   EXPECT_EQ(core::job().usb_device_count, 0);
   char list[4];
   EXPECT_EQ(Vx_EnumUSB(list), 4001);
-  EXPECT_EQ(native.open(11, "1"), port::kBadPortName);
+  EXPECT_EQ(native.open(11, "1"), result::kPortNameInvalid);
 }
 
 TEST_F(UsbPortTest, EnumerationFunctionsListNamesOneALine) {
@@ -118,10 +119,10 @@ TEST_F(UsbPortTest, OpensPrinterNOfTheLastEnumeration) {
             "\x02"
             "ok\x03");
 
-  EXPECT_EQ(native.open(11, "1"), port::kOpenFailed) << "lp0 has no device node";
+  EXPECT_EQ(native.open(11, "1"), result::kPortOpenFailed) << "lp0 has no device node";
   for (const char* bad : {"0", "5", "x", "", "1x", "-1"})
-    EXPECT_EQ(native.open(11, bad), port::kBadPortName) << bad;
-  EXPECT_EQ(native.open(11, nullptr), port::kBadPortName);
+    EXPECT_EQ(native.open(11, bad), result::kPortNameInvalid) << bad;
+  EXPECT_EQ(native.open(11, nullptr), result::kPortNameInvalid);
 }
 
 TEST_F(UsbPortTest, UsbPortOfTheLastEnumerationOpensByItsNumber) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/state.h"
 #include "raster/bitmap.h"
 #include "support/bmp_fixture.h"
@@ -113,7 +114,7 @@ TEST_F(ConvertTest, MissingSurfaceMemoryIsReportedToTheCaller) {
     core::fail_allocations_after(successes);
     EXPECT_EQ(convert_dib_to_mono_bmp(reinterpret_cast<const unsigned char*>(dib.data()), nullptr,
                                       image, 3, 3, 1),
-              kExtractOutOfMemory)
+              result::kImageOutOfMemory)
         << successes;
     core::fail_allocations_after(-1);
   }
@@ -150,7 +151,7 @@ TEST_F(BitmapConvertTest, NullDestroyedOrForeignHandlesAreNoBitmaps) {
   for (HBITMAP handle : {HBITMAP{nullptr}, destroyed, reinterpret_cast<HBITMAP>(&not_a_bitmap)}) {
     messages.clear();
     MonoBmp image;
-    EXPECT_EQ(convert_hbitmap_to_mono_bmp(handle, image, 0, 0, 0), kNotABitmap);
+    EXPECT_EQ(convert_hbitmap_to_mono_bmp(handle, image, 0, 0, 0), result::kNotABitmap);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
               (Message{"On_ConvertHBitmapToMonoBmp()", "Not a recognised BMP format file.", 48}));
@@ -160,13 +161,13 @@ TEST_F(BitmapConvertTest, NullDestroyedOrForeignHandlesAreNoBitmaps) {
 TEST_F(BitmapConvertTest, MissingSurfaceGives3065AndMissingPixelAreaTheMemoryResult) {
   MonoBmp image;
   core::fail_allocations_after(0);
-  EXPECT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 1), kNoDrawingSurface);
+  EXPECT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 1), result::kNoDrawingSurface);
   core::fail_allocations_after(-1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             (Message{"On_ConvertHBitmapToMonoBmp()", "The DC object is created failed.", 48}));
   core::fail_allocations_after(1);  // the surface, then not the pixel area
-  EXPECT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 0), kExtractOutOfMemory);
+  EXPECT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 0), result::kImageOutOfMemory);
   core::fail_allocations_after(-1);
 }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/state.h"
+#include "fonts/glyph_files.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -113,13 +115,13 @@ TEST_F(MonoBmpTest, ReusesAReservedAreaOfTheRightSize) {
 TEST_F(MonoBmpTest, EveryExtractionClosesTheChineseFontFilesAlsoWhenMemoryFails) {
   Surface surface = *Surface::create(8, 8);
   for (bool memory : {true, false}) {
-    core::job().chinese_font_files[0] = std::tmpfile();
-    core::job().chinese_font_files[6] = std::tmpfile();
+    text::chinese_font_files()[0] = std::tmpfile();
+    text::chinese_font_files()[6] = std::tmpfile();
     MonoBmp image;
     if (!memory) core::fail_allocations_after(0);
-    EXPECT_EQ(extract_mono_bmp(surface, image), memory ? 0 : kExtractOutOfMemory);
+    EXPECT_EQ(extract_mono_bmp(surface, image), memory ? 0 : result::kImageOutOfMemory);
     core::fail_allocations_after(-1);
-    for (std::FILE* file : core::job().chinese_font_files) EXPECT_EQ(file, nullptr);
+    for (std::FILE* file : text::chinese_font_files()) EXPECT_EQ(file, nullptr);
   }
 }
 

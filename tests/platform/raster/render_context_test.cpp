@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/state.h"
 #include "support/job_fixture.h"
 
@@ -13,32 +14,32 @@ using testing::Message;
 
 class RenderContextTest : public testing::JobTest {
  protected:
-  core::Job& job = core::job();
+  ContextState& state = context_state();
 };
 
 TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
   ASSERT_EQ(ensure_rendering_context(), 0);
-  RenderContext* first = job.rendering_context;
+  RenderContext* first = state.current;
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->has_device());
-  EXPECT_EQ(job.context_supplied, 0);
+  EXPECT_EQ(state.supplied, 0);
   EXPECT_EQ(ensure_rendering_context(), 0);
-  EXPECT_EQ(job.rendering_context, first);
-  EXPECT_EQ(create_printer_dc(), kContextAlreadySet);
-  EXPECT_EQ(job.rendering_context, first);
+  EXPECT_EQ(state.current, first);
+  EXPECT_EQ(create_printer_dc(), result::kRenderingContextSet);
+  EXPECT_EQ(state.current, first);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain) {
   core::fail_allocations_after(0);
-  EXPECT_EQ(ensure_rendering_context(), kNoRenderingContext);
+  EXPECT_EQ(ensure_rendering_context(), result::kNoRenderingContext);
   core::fail_allocations_after(-1);
-  EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(state.current, nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             (Message{"On_CreatePrinterDC()", "The default printer DC is created failed.", 48}));
   EXPECT_EQ(ensure_rendering_context(), 0);
-  EXPECT_NE(job.rendering_context, nullptr);
+  EXPECT_NE(state.current, nullptr);
 }
 
 TEST_F(RenderContextTest, ApplicationContextIsUsedAndSurvivesTheEndOfTheJob) {
@@ -46,15 +47,15 @@ TEST_F(RenderContextTest, ApplicationContextIsUsedAndSurvivesTheEndOfTheJob) {
   ASSERT_NE(context, nullptr);
   ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0);
   EXPECT_EQ(Vx_Set_PrinterDC(context), 1);
-  EXPECT_EQ(job.context_supplied, 1);
+  EXPECT_EQ(state.supplied, 1);
   EXPECT_EQ(ensure_rendering_context(), 0);
-  EXPECT_EQ(job.rendering_context, context);
+  EXPECT_EQ(state.current, context);
   Vx_ClosePrn();
-  EXPECT_EQ(job.rendering_context, context);
+  EXPECT_EQ(state.current, context);
   EXPECT_TRUE(context->has_device()) << "not released";
   EXPECT_EQ(Vx_Set_PrinterDC(nullptr), 0);
-  EXPECT_EQ(job.rendering_context, nullptr);
-  EXPECT_EQ(job.context_supplied, 1);  // left as it was
+  EXPECT_EQ(state.current, nullptr);
+  EXPECT_EQ(state.supplied, 1);  // left as it was
   marlix_destroy_dc(context);
   EXPECT_TRUE(messages.empty());
 }
@@ -71,21 +72,21 @@ TEST_F(RenderContextTest, ForgottenLibraryContextIsReplacedAndTheLibrarysIsRelea
   ASSERT_EQ(Vx_CreatePrn(0, "out.prn"), 0);
   ASSERT_EQ(ensure_rendering_context(), 0);
   EXPECT_EQ(Vx_Set_PrinterDC(nullptr), 0);
-  EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(state.current, nullptr);
   ASSERT_EQ(ensure_rendering_context(), 0);
-  EXPECT_NE(job.rendering_context, nullptr);
-  EXPECT_EQ(job.context_supplied, 0);
+  EXPECT_NE(state.current, nullptr);
+  EXPECT_EQ(state.supplied, 0);
   Vx_ClosePrn();
-  EXPECT_EQ(job.rendering_context, nullptr);
-  EXPECT_EQ(job.owned_context, nullptr);
+  EXPECT_EQ(state.current, nullptr);
+  EXPECT_EQ(state.owned, nullptr);
 }
 
 TEST_F(RenderContextTest, OpeningAPortForgetsEvenAnApplicationContext) {
   CDC* context = marlix_create_dc();
   Vx_Set_PrinterDC(context);
   Vx_CreatePort(0, 0, "out.prn");
-  EXPECT_EQ(job.rendering_context, nullptr);
-  EXPECT_EQ(job.context_supplied, 0);
+  EXPECT_EQ(state.current, nullptr);
+  EXPECT_EQ(state.supplied, 0);
   EXPECT_TRUE(context->has_device());
   marlix_destroy_dc(context);
 }
@@ -94,7 +95,7 @@ TEST_F(RenderContextTest, DestroyingTheSetContextUnsetsIt) {
   CDC* context = marlix_create_dc();
   Vx_Set_PrinterDC(context);
   marlix_destroy_dc(context);
-  EXPECT_EQ(job.rendering_context, nullptr);
+  EXPECT_EQ(state.current, nullptr);
   marlix_destroy_dc(nullptr);
 }
 

@@ -1,0 +1,15 @@
+// The result numbers of the library, one name each, from the table resources/results.def
+// (which also says what each means).
+#pragma once
+
+namespace marlix::core::result {
+
+#define MARLIX_RESULT(name, number, meaning) inline constexpr int name = number;
+#include "results.def"
+#undef MARLIX_RESULT
+
+}  // namespace marlix::core::result
+
+namespace marlix {
+namespace result = core::result;
+}  // namespace marlix
