@@ -1,33 +1,36 @@
-// Speed of the stored-graphic encoder on label-sized images and of the BMP conversion.
+// Speed of the stored-graphic encoder on label-sized images and of BMP files through
+// Vx_Get_Graphic_ColorBMPEx, each beside its floor (floor.h) on the same data.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "core/state.h"
-#include "raster/bmp_file.h"
-#include "raster/download.h"
-#include "raster/mono_bmp.h"
-#include "raster/surface.h"
+#include "floor.h"
+#include "marlix/marlix.h"
+#include "raster/graphic.h"
+#include "raster/one_bit_image.h"
 
 namespace {
 
-using marlix::graphics::MonoBmp;
-using marlix::graphics::Surface;
+using marlix::graphics::OneBitImage;
 
 enum class Content { kBlank, kText, kNoise };
 
 // Lines of "glyphs": short black strokes in bands, as rendered text gives.
-void draw_text_like(Surface& surface, std::mt19937& random) {
-  for (int top = 20; top + 30 < surface.height(); top += 45) {
-    for (int x = 20; x < surface.width() - 20;) {
+void draw_text_like(OneBitImage& image, std::mt19937& random) {
+  const auto width = static_cast<std::int64_t>(image.width());
+  for (std::int64_t top = 20; top + 30 < image.height(); top += 45) {
+    for (std::int64_t x = 20; x < width - 20;) {
       const int glyph = 12 + static_cast<int>(random() % 10);
-      for (int y = top; y < top + 30; ++y) {
+      for (std::int64_t y = top; y < top + 30; ++y) {
         for (int dx = 0; dx < glyph; ++dx) {
-          if (random() % 3 == 0) surface.set_pixel(x + dx, y, marlix::graphics::kBlack);
+          if (random() % 3 == 0) image.set_black(x + dx, y);
         }
       }
       x += glyph + 4 + (random() % 8 == 0 ? 20 : 0);  // letter and word spaces
@@ -35,35 +38,55 @@ void draw_text_like(Surface& surface, std::mt19937& random) {
   }
 }
 
-MonoBmp label_image(int width, int height, Content content) {
-  Surface surface = *Surface::create(width, height);
+OneBitImage label_image(std::uint32_t width, std::uint32_t height, Content content) {
+  OneBitImage image = *OneBitImage::create(width, height);
   std::mt19937 random(42);
-  if (content == Content::kText) draw_text_like(surface, random);
+  if (content == Content::kText) draw_text_like(image, random);
   if (content == Content::kNoise) {
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (random() & 1) surface.set_pixel(x, y, marlix::graphics::kBlack);
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width; ++x)
+        if (random() & 1) image.set_black(x, y);
   }
-  MonoBmp image;
-  marlix::graphics::extract_mono_bmp(surface, image);
   return image;
 }
 
-void encode(benchmark::State& state, int width, int height, Content content) {
-  const MonoBmp image = label_image(width, height, content);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(marlix::graphics::download_graphic(image));
+// The floor: the plain encoding of the same rows.
+std::string floor_encoding(const OneBitImage& image) {
+  return floor_path::encode(
+      image.height(), image.stride(), [&](std::size_t y, unsigned char* bits) {
+        std::memcpy(bits, image.row(static_cast<std::uint32_t>(y)), image.stride());
+      });
+}
+
+void encode(benchmark::State& state, std::uint32_t width, std::uint32_t height, Content content) {
+  const OneBitImage image = label_image(width, height, content);
+  if (marlix::graphics::encode_graphic(image)->view() != floor_encoding(image)) {
+    state.SkipWithError("the encoding differs from the floor's");
+    return;
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * image.image_size());
-  state.counters["text_bytes"] = static_cast<double>(marlix::core::job().graphic.length());
+  for (auto _ : state) benchmark::DoNotOptimize(marlix::graphics::encode_graphic(image));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size_bytes()));
+}
+
+void encode_floor(benchmark::State& state, std::uint32_t width, std::uint32_t height,
+                  Content content) {
+  const OneBitImage image = label_image(width, height, content);
+  for (auto _ : state) benchmark::DoNotOptimize(floor_encoding(image));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size_bytes()));
 }
 
 BENCHMARK_CAPTURE(encode, label_203dpi_blank, 812, 1218, Content::kBlank);
+BENCHMARK_CAPTURE(encode_floor, label_203dpi_blank, 812, 1218, Content::kBlank);
 BENCHMARK_CAPTURE(encode, label_203dpi_text, 812, 1218, Content::kText);
+BENCHMARK_CAPTURE(encode_floor, label_203dpi_text, 812, 1218, Content::kText);
 BENCHMARK_CAPTURE(encode, label_203dpi_noise, 812, 1218, Content::kNoise);
+BENCHMARK_CAPTURE(encode_floor, label_203dpi_noise, 812, 1218, Content::kNoise);
 BENCHMARK_CAPTURE(encode, label_600dpi_blank, 2400, 3600, Content::kBlank);
+BENCHMARK_CAPTURE(encode_floor, label_600dpi_blank, 2400, 3600, Content::kBlank);
 BENCHMARK_CAPTURE(encode, label_600dpi_text, 2400, 3600, Content::kText);
+BENCHMARK_CAPTURE(encode_floor, label_600dpi_text, 2400, 3600, Content::kText);
 BENCHMARK_CAPTURE(encode, label_600dpi_noise, 2400, 3600, Content::kNoise);
+BENCHMARK_CAPTURE(encode_floor, label_600dpi_noise, 2400, 3600, Content::kNoise);
 
 // A 1000 x 1000 24-bit BMP file of smooth colours with noise.
 std::filesystem::path picture_file() {
@@ -98,19 +121,35 @@ std::filesystem::path picture_file() {
   return path;
 }
 
-void convert_bmp(benchmark::State& state, unsigned rotate) {
+// The file's picture through the export, turned by `rotate`.
+void picture_file_export(benchmark::State& state, unsigned rotate) {
   const std::string path = picture_file().string();
+  ::setenv("MARLIX_COMMANDLOG", "/nonexistent/marlix-bench-commandlog.dat", 1);
+  Vx_Set_DebugDialog(0);
   for (auto _ : state) {
-    MonoBmp image;
-    benchmark::DoNotOptimize(
-        marlix::graphics::read_bmp_file(path.c_str(), nullptr, image, 0, 0, rotate));
+    marlix::core::job().send.clear();
+    marlix::core::job().format.clear();
+    benchmark::DoNotOptimize(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, rotate, 0, "P", path.c_str()));
   }
-  // One-bit output of 1000 x 1000 dots: 128 bytes a row (stride) x 1000 rows.
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 128 * 1000);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000 * 1000);
 }
+BENCHMARK_CAPTURE(picture_file_export, rotate_0, 0u);
+BENCHMARK_CAPTURE(picture_file_export, rotate_1, 1u);
 
-BENCHMARK_CAPTURE(convert_bmp, rotate_0, 0u);
-BENCHMARK_CAPTURE(convert_bmp, rotate_1, 1u);
+// The floor: the file read whole, its rows thresholded, packed and encoded (unturned).
+void picture_file_floor(benchmark::State& state) {
+  const std::string path = picture_file().string();
+  for (auto _ : state) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    const auto* rows = reinterpret_cast<const unsigned char*>(bytes.data()) + 54;
+    benchmark::DoNotOptimize(floor_path::encode(1000, 128, [&](std::size_t y, unsigned char* bits) {
+      floor_path::pack_bgr(rows + 3000 * (999 - y), 1000, 128, bits);
+    }));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000 * 1000);
+}
+BENCHMARK(picture_file_floor);
 
 }  // namespace

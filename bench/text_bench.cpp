@@ -18,7 +18,8 @@
 #include "core/line.h"
 #include "core/state.h"
 #include "marlix/marlix.h"
-#include "raster/download.h"
+#include "raster/graphic.h"
+#include "raster/one_bit_image.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr const char* kFiveLines =
 void reset_buffers() {
   marlix::core::job().send.clear();
   marlix::core::job().format.clear();
-  marlix::core::job().graphic.clear();
 }
 
 void quiet() {
@@ -110,8 +110,8 @@ class FreeTypeFloor {
     FT_Done_FreeType(library_);
   }
 
-  // The "~DG" download of the line; rows white (1) with black dots cleared, as the encoder
-  // takes them, and a byte of margin either side for the glyphs that reach past the ends.
+  // The "~DG" download of the line: the glyphs ORed into rows with a byte of margin either
+  // side for the glyphs that reach past the ends, then the rows inside the margins encoded.
   std::string download() {
     int width = 0;
     for (const char* c = kLine; *c != '\0'; ++c)
@@ -119,7 +119,7 @@ class FreeTypeFloor {
     const int stride = (((width + 7) / 8 * 8) + 31) / 32 * 4;
     const int pitch = stride + 2;
     constexpr int kHeight = 40;
-    rows_.assign(static_cast<std::size_t>(pitch * kHeight), 0xFF);
+    rows_.assign(static_cast<std::size_t>(pitch * kHeight), 0);
     int pen = 0;
     for (const char* c = kLine; *c != '\0'; ++c) {
       const Glyph& glyph = glyphs_[static_cast<unsigned char>(*c)];
@@ -129,19 +129,22 @@ class FreeTypeFloor {
         unsigned char* to = rows_.data() + (ascent_ - glyph.top + row) * pitch + x / 8;
         const unsigned char* from = glyph.bits.data() + row * glyph.row_bytes;
         for (int i = 0; i < glyph.row_bytes; ++i) {
-          to[i] &= static_cast<unsigned char>(~(from[i] >> shift));
-          to[i + 1] &= static_cast<unsigned char>(~(from[i] << (8 - shift)));
+          to[i] |= static_cast<unsigned char>(from[i] >> shift);
+          to[i + 1] |= static_cast<unsigned char>(from[i] << (8 - shift));
         }
       }
       pen += glyph.advance;
     }
-    marlix::graphics::encode_graphic(rows_.data() + 1, pitch, kHeight,
-                                     static_cast<std::uint32_t>(stride),
-                                     static_cast<std::uint32_t>((width + 7) / 8 * 8));
+    const auto bytes_wide = static_cast<std::uint32_t>((width + 7) / 8);
+    marlix::graphics::OneBitImage image =
+        *marlix::graphics::OneBitImage::create(8 * bytes_wide, kHeight);
+    for (std::uint32_t y = 0; y < kHeight; ++y)
+      std::memcpy(image.row(y), rows_.data() + y * static_cast<std::uint32_t>(pitch) + 1,
+                  bytes_wide);
     const marlix::core::Line header = marlix::core::Line{"~DGR:TXT,"} << stride * kHeight << ','
                                                                       << stride << ',';
     std::string text(header.view());
-    text.append(marlix::core::job().graphic.view());
+    text.append(marlix::graphics::encode_graphic(image)->view());
     return text;
   }
 

@@ -1,7 +1,7 @@
 # Installation: the library (component runtime), its header, link, pkg-config file and CMake
 # package (development), the marlix tool and the virtual printer with their man pages
-# (tools), and the README, the
-# license, the changelog and the examples in the documentation folder (development).
+# (tools), and the README, the license, the changelog and the examples in the documentation
+# folder (development).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS marlix EXPORT MarlixTargets

@@ -31,6 +31,9 @@ string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (too
        "This package holds marlix, which sends jobs to printers, asks their status\n"
        "and finds them, and marlix-virtual-printer, a ZPL II printer on a loopback\naddress.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
+# libcups and Avahi's client are opened only when a spooler port or browsing needs them, so
+# shlibs does not see them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libcups2, libavahi-client3")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmarlix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS

@@ -8,6 +8,7 @@ build=${1:-build-deb}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DMARLIX_BUILD_TESTS=OFF -DMARLIX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" --target docs
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 
@@ -34,11 +35,13 @@ has libmarlix4 "usr/lib/$multiarch/libmarlix.so.4" "usr/lib/$multiarch/libmarlix
   usr/share/doc/libmarlix4/copyright
 has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" \
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
-  usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c
+  usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c \
+  usr/share/doc/marlix/html/index.html
 has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
   usr/bin/marlix usr/share/man/man1/marlix.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
+field libmarlix4 Recommends '^libcups2, libavahi-client3$'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
 field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\)"

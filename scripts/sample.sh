@@ -6,7 +6,7 @@
 #   scripts/sample.sh --file [PATH]   the job goes to a file (default out/sample-label.zpl)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh sample
 cmake -S . -B build-sample -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_BUILD_TESTS=OFF \
   -DMARLIX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-sample --target sample_label virtual_printer

@@ -228,10 +228,11 @@ struct marlix_printer_info {
 /* Asks the open port's printer for its status ("~HS") and fills `status`. Waits until the
  * third frame has ended or `timeout_ms` milliseconds have passed. Returns 0 when every
  * field was read; otherwise the structure is left as it was and the result says why:
- * 4101 no structure given, 4102 the port gives no replies (a file or the spooler), 1000 the
- * query could not be sent, 4103 no reply within the time-out, 4104 the reply was cut short,
- * 4105 the reply is malformed (not framed, or a field is not a number the reply allows),
- * 4106 a frame has another number of fields than the reply defines. */
+ * 4101 no structure given (message 101), 4102 the port gives no replies (a file, the
+ * spooler, or no port is open), 1000 the query could not be sent, 4103 no reply within the
+ * time-out, 4104 the reply was cut short, 4105 the reply is malformed (not framed, or a
+ * field is not a number the reply allows), 4106 a frame has another number of fields than
+ * the reply defines. Replies that arrived before the query are dropped first. */
 MARLIX_API int marlix_query_status(struct marlix_printer_status* status, unsigned timeout_ms);
 /* Asks the open port's printer for its identification ("~HI") and fills `info`, with the
  * results of marlix_query_status (4105 also for a text longer than its field). */

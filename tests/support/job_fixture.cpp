@@ -22,25 +22,22 @@ std::filesystem::path make_scratch_folder() {
 
 }  // namespace
 
-TraceFileScope::TraceFileScope(const std::filesystem::path& path) {
-  ::setenv("MARLIX_COMMANDLOG", path.c_str(), 1);
-}
-TraceFileScope::~TraceFileScope() {
-  ::unsetenv("MARLIX_COMMANDLOG");
-}
+TraceFileScope::TraceFileScope(const std::filesystem::path& path)
+    : variable_("MARLIX_COMMANDLOG", path.c_str()) {}
 
-JobTest::JobTest() : scratch_(make_scratch_folder()), trace_path_(scratch_ / "commandlog.dat") {
+JobTest::JobTest()
+    : scratch_(make_scratch_folder()),
+      trace_path_(scratch_ / "commandlog.dat"),
+      trace_variable_("MARLIX_COMMANDLOG", trace_path_.c_str()),
+      locale_variable_("LC_ALL", "C") {
   core::reset_module();
   port::bind(&port);
   marlix_set_message_handler(capture, &messages);
   std::ofstream(trace_path_, std::ios::binary).flush();
-  ::setenv("MARLIX_COMMANDLOG", trace_path_.c_str(), 1);
-  ::setenv("LC_ALL", "C", 1);
 }
 
 JobTest::~JobTest() {
   core::reset_module();
-  ::unsetenv("MARLIX_COMMANDLOG");
   std::error_code ignored;
   std::filesystem::remove_all(scratch_, ignored);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "support/guards.h"
 #include "support/recording_port.h"
 
 namespace marlix::testing {
@@ -20,11 +21,14 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
-// Makes `path` the trace file for the lifetime of the object (it is not created).
+// Makes `path` the trace file for the lifetime of the object (it is not created), then puts
+// back the trace file named before.
 class TraceFileScope {
  public:
   explicit TraceFileScope(const std::filesystem::path& path);
-  ~TraceFileScope();
+
+ private:
+  ScopedEnvironment variable_;
 };
 
 class JobTest : public ::testing::Test {
@@ -40,7 +44,6 @@ class JobTest : public ::testing::Test {
   std::string format() const { return std::string(core::job().format.view()); }
   std::string tail() const { return std::string(core::job().tail.view()); }
   std::string send() const { return std::string(core::job().send.view()); }
-  std::string graphic() const { return std::string(core::job().graphic.view()); }
 
   // A folder of this test's own, removed afterwards.
   const std::filesystem::path& scratch() const { return scratch_; }
@@ -51,6 +54,9 @@ class JobTest : public ::testing::Test {
  private:
   std::filesystem::path scratch_;
   std::filesystem::path trace_path_;
+  // The trace file and the C locale for every test, put back afterwards.
+  ScopedEnvironment trace_variable_;
+  ScopedEnvironment locale_variable_;
 };
 
 }  // namespace marlix::testing

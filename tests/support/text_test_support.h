@@ -10,7 +10,7 @@
 
 #include "fonts/bit_rows.h"
 #include "fonts/font.h"
-#include "raster/mono_bmp.h"
+#include "raster/one_bit_image.h"
 
 namespace marlix::testing {
 
@@ -44,11 +44,11 @@ struct Dots {
   bool operator==(const Dots&) const = default;
 };
 
-inline Dots dots_of(const graphics::MonoBmp& image) {
-  Dots dots{image.width(), image.height(), {}};
-  for (int y = 0; y < image.height(); ++y) {
+inline Dots dots_of(const graphics::OneBitImage& image) {
+  Dots dots{static_cast<int>(image.width()), static_cast<int>(image.height()), {}};
+  for (std::uint32_t y = 0; y < image.height(); ++y) {
     std::vector<int> row;
-    for (int x = 0; x < image.width(); ++x) row.push_back(image.black(x, y) ? 1 : 0);
+    for (std::uint32_t x = 0; x < image.width(); ++x) row.push_back(image.black(x, y) ? 1 : 0);
     dots.rows.push_back(std::move(row));
   }
   return dots;

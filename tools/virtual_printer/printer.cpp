@@ -9,7 +9,9 @@ namespace virtual_printer {
 namespace {
 
 std::string framed(std::string_view text) {
-  return "\x02" + std::string(text) + "\x03\r\n";
+  std::string frame = "\x02";  // appended piece by piece: GCC 12 -O3 warns falsely on "x" + string
+  frame.append(text).append("\x03\r\n");
+  return frame;
 }
 
 std::string upper(std::string_view text) {

@@ -20,21 +20,22 @@ constexpr std::size_t kAddressField = 20;
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kWriteTimeoutMs = 5000;
 
-// What every opening resets first: job number, lengths, format name; the send and graphic
-// buffers are released.
+// What every opening resets first: job number, lengths, format name; the send buffer is
+// released.
 void reset_job() {
   Job& j = job();
   j.job_number = 0;
   j.format.clear();
   j.tail.clear();
   j.send.release();
-  j.graphic.release();
   j.format_name = marlix::label::kInitialFormatName;
 }
 
 // Memory modes 2 and 3 clear the DRAM first; then the stored format's definition starts.
 void start_definition() {
   const int mode = job().memory_mode;
+  // The exported call on purpose: the nested trace record it writes after this function's is part
+  // of the trace contract.
   if (mode == 2 || mode == 3) Vx_Clear_Memory();
   marlix::label::restart_definition();
 }
@@ -106,6 +107,8 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
 MARLIX_API int Vx_CreateUSBPort(int nPort) {
   Call call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}};
   if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
+  // The exported call on purpose: the nested trace record it writes after this function's is part
+  // of the trace contract.
   return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
 }
 
@@ -115,6 +118,8 @@ MARLIX_API int Vx_CreateNetPort(int nPort) {
   std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
   marlix::port::library().network_address(nPort - 1, address.data(),
                                           static_cast<int>(kAddressField));
+  // The exported call on purpose: the nested trace record it writes after this function's is part
+  // of the trace contract.
   return Vx_CreatePort(kNetworkPortType, 0, address.data());
 }
 
@@ -125,7 +130,6 @@ MARLIX_API void Vx_ClosePrn(void) {
   j.format.release();
   j.tail.release();
   j.send.release();
-  j.graphic.release();
   j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.

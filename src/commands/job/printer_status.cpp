@@ -2,6 +2,7 @@
 // its last frame has ended or the time is up, then checked field by field.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ std::string collect_reply(int frames, unsigned timeout_ms) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     char chunk[256];
-    reply.append(chunk, library().read_within(chunk, sizeof chunk, static_cast<int>(left)));
+    const int wait_ms = static_cast<int>(std::min<long long>(left, INT_MAX));
+    reply.append(chunk, library().read_within(chunk, sizeof chunk, wait_ms));
   }
   int ended = 0;
   for (std::size_t at = 0; at < reply.size(); ++at) {

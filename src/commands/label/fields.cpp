@@ -120,6 +120,8 @@ MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
             result::kLineArgument}})) {
     return error;
   }
+  // The exported call on purpose: the nested trace record it writes after this function's is part
+  // of the trace contract.
   Vx_Draw_Box(x, y, width, height, std::min(width, height));
   return 0;
 }

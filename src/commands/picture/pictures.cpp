@@ -1,16 +1,19 @@
 // Colour pictures on the label: from a BMP file, from a bitmap handle and from a packed DIB
-// in memory. Each is drawn to a MonoBmp, downloaded as a stored graphic and recalled at x, y.
+// in memory. Each is drawn into a one-bit image, stored as a graphic and recalled at x, y.
 #include "picture/pictures.h"
+
+#include <optional>
 
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"
+#include "fonts/glyph_files.h"
 #include "raster/bitmap.h"
 #include "raster/bmp_file.h"
-#include "raster/convert.h"
 #include "raster/dib.h"
-#include "raster/download.h"
+#include "raster/graphic.h"
 #include "raster/render_context.h"
+#include "raster/surface.h"
 
 namespace marlix::graphics {
 namespace {
@@ -26,28 +29,34 @@ struct PictureErrors {
 constexpr PictureErrors kFileErrors{result::kPictureArgument, result::kPictureMemory};
 constexpr PictureErrors kMemoryErrors{result::kMemoryPictureArgument, result::kMemoryPictureMemory};
 
+// Not a result of any export: the drawing had no scratch memory; each caller turns it
+// into its own error.
+
 std::uint32_t or_own(int requested, std::uint32_t own) {
   return requested != 0 ? static_cast<std::uint32_t>(requested) : own;
 }
 
-// The common course once the arguments passed and the own size is known: reserve the
-// MonoBmp, convert with `convert`, download, place.
-template <class Convert>
+// The common course once the arguments passed and the own size is known: make the white
+// image at the turned size, draw the picture into it with `draw` (0, an error, or
+// result::kImageOutOfMemory), encode it, store it and place it.
+template <class Draw>
 int place_picture(const Call& call, PictureErrors errors, int x, int y, unsigned mem_mode,
                   std::string_view name, std::uint32_t width, std::uint32_t height, unsigned rotate,
-                  Convert convert) {
-  MonoBmp image;
-  if (!surface_size_allowed(width, height) ||
-      !image.reserve(mono_bmp_size(width, height, rotate))) {
-    return call.fail(errors.memory, core::kMessageMemory);
+                  Draw draw) {
+  const bool quarter = rotate == 1 || rotate == 3;
+  std::optional<OneBitImage> image;
+  if (surface_size_allowed(width, height)) {
+    image = OneBitImage::create(quarter ? height : width, quarter ? width : height);
   }
-  const int outcome = convert(image, width, height);
-  if (outcome == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
-  if (outcome != 0) return outcome;
-  const char letter = core::storage_letter(static_cast<int>(mem_mode));
-  if (const int error = download_step(image, letter, name)) return error;
-  append_placement(core::job().format, x, y, letter, name);
-  return 0;
+  if (!image) return call.fail(errors.memory, core::kMessageMemory);
+  const int drawn = draw(*image, width, height);
+  text::close_chinese_font_files();  // as every conversion does
+  if (drawn == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
+  if (drawn != 0) return drawn;
+  const std::optional<EncodedGraphic> graphic = encode_graphic(*image);
+  if (!graphic) return result::kOutOfMemory;
+  return store_graphic(*graphic, core::storage_letter(static_cast<int>(mem_mode)), name,
+                       {core::job().format, x, y, false});
 }
 
 // The checks of the functions that take a size, a turn and a name, in their order; the
@@ -65,16 +74,20 @@ int check_sized_picture(const Call& call, int x, int y, int width, int height, u
                      {has_source, kError}});
 }
 
-// The BMP-file course of both file functions.
+// The BMP-file course of both file functions: the file is opened and its headers read
+// once, for its size and then for its rows.
 int place_bmp_file(const Call& call, int x, int y, int width, int height, unsigned rotate,
                    unsigned mem_mode, std::string_view name, const char* filename) {
+  BmpFile file(filename);
   BmpSize own{};
-  if (!get_bmp_file_size(filename, own)) return call.fail(kFileErrors.argument);
+  if (!file.size(own)) return call.fail(kFileErrors.argument);
   if (const int error = ensure_rendering_context()) return error;
   return place_picture(
       call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
-      rotate, [&](MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return read_bmp_file(filename, context_state().current, image, w, h, rotate);
+      rotate, [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+        core::Block dib;
+        if (const int error = file.read_dib(dib)) return error;
+        return draw_packed_dib(dib.data(), w, h, rotate, image) ? 0 : result::kImageOutOfMemory;
       });
 }
 
@@ -149,16 +162,18 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
     return error;
   }
   const graphics::Surface* own = graphics::bitmap_surface(hbm);
-  if (own == nullptr) {
-    return call.fail_titled("On_ConvertHBitmapToMonoBmp()", result::kNotABitmap,
-                            marlix::core::kMessageNotBmp);
-  }
+  constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
+  if (own == nullptr)
+    return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
   return graphics::place_picture(
       call, graphics::kFileErrors, x, y, mem_mode, id_name,
       graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
       graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
-      [&](graphics::MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::convert_hbitmap_to_mono_bmp(hbm, image, w, h, rotate);
+      [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+        if (graphics::draw_surface(*own, w, h, rotate, image)) return 0;
+        // The drawing surface of the original conversion: its failure has its own number.
+        marlix::core::report(marlix::core::kMessageDcObject, kTitle);
+        return result::kNoDrawingSurface;
       });
 }
 
@@ -190,8 +205,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
       call, graphics::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
       graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
       graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
-      [&](graphics::MonoBmp& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::convert_dib_to_mono_bmp(dib_data, graphics::context_state().current, image,
-                                                 w, h, 0);
+      [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+        return graphics::draw_packed_dib(dib_data, w, h, 0, image) ? 0 : result::kImageOutOfMemory;
       });
 }

@@ -1,11 +1,15 @@
 #include "text/chinese_glyphs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "core/memory.h"
 #include "core/messages.h"
 #include "fonts/glyph_files.h"
 
@@ -40,16 +44,55 @@ std::string join_folder(std::string_view folder, std::string_view name) {
   return path;
 }
 
-// A stream for reading, or null. Only a regular file opens: on Linux a folder would open
-// too and then read nothing.
-std::FILE* open_glyph_file(const std::string& path) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
+std::array<std::int64_t, 5> identity_of(const struct stat& status) {
+  return {static_cast<std::int64_t>(status.st_dev), static_cast<std::int64_t>(status.st_ino),
+          static_cast<std::int64_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
+std::size_t range_bytes(const EtGlyphFile& file) {
+  return static_cast<std::size_t>(file.last_index - file.first_index + 1) *
+         static_cast<std::size_t>(
+             kEtFontSizes[static_cast<std::size_t>(file.fonttype)].bytes_per_glyph());
+}
+
+// Reads the glyph range of the regular file at `path` into `held`, padded with white.
+bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
+                     text::ChineseGlyphFile& held) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
   struct stat status {};
-  if (stream != nullptr && (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))) {
-    std::fclose(stream);
-    return nullptr;
+  const std::size_t bytes = range_bytes(file);
+  core::Block glyphs(bytes);
+  bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && glyphs;
+  if (read) {
+    std::memset(glyphs.data(), 0, bytes);
+    for (std::size_t done = 0; done < bytes;) {
+      const ssize_t got =
+          ::pread(descriptor, glyphs.data() + done, bytes - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) read = false;
+      if (got <= 0) break;  // a short file leaves the rest white
+      done += static_cast<std::size_t>(got);
+    }
   }
-  return stream;
+  ::close(descriptor);
+  if (!read) return false;
+  held.glyphs = std::move(glyphs);
+  held.identity = identity_of(status);
+  return true;
+}
+
+// Opens one glyph file: only a regular file counts (on Linux a folder would open too and
+// then read nothing). Glyphs of the unchanged file are kept from the last opening.
+bool open_glyph_file(const std::string& path, const EtGlyphFile& file,
+                     text::ChineseGlyphFile& held) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const bool unchanged = held.glyphs && held.identity == identity_of(status);
+  held.open = unchanged || read_glyph_file(path, file, held);
+  return held.open;
 }
 
 }  // namespace
@@ -79,10 +122,9 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype) {
 
 int open_glyph_files(std::string_view folder, std::string_view title) {
   close_glyph_files();
-  auto& streams = text::chinese_font_files();
+  auto& held = text::chinese_font_files();
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
-    streams[i] = open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name));
-    if (streams[i] == nullptr) {
+    if (!open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name), kEtGlyphFiles[i], held[i])) {
       core::report(core::kMessageFileOpen, title);
       return kEtGlyphFiles[i].open_error;
     }
@@ -90,18 +132,24 @@ int open_glyph_files(std::string_view folder, std::string_view title) {
   return 0;
 }
 
+const unsigned char* glyph_cell(std::uint16_t index, int fonttype) {
+  const EtGlyphFile* file = glyph_file_of(index, fonttype);
+  if (file == nullptr) return nullptr;
+  const text::ChineseGlyphFile& held =
+      text::chinese_font_files()[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
+  if (!held.open) return nullptr;
+  const auto glyph_bytes =
+      static_cast<std::size_t>(kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph());
+  return held.glyphs.data() + (index - file->first_index) * glyph_bytes;
+}
+
 void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph) {
   glyph.fill(0);
-  const EtGlyphFile* file = glyph_file_of(index, fonttype);
-  if (file == nullptr) return;
-  std::FILE* stream =
-      text::chinese_font_files()[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
-  if (stream == nullptr) return;
-  const long glyph_bytes = kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph();
-  const long offset = (index - file->first_index) * glyph_bytes;
-  if (std::fseek(stream, offset, SEEK_SET) != 0) return;
-  // A short file leaves the rest of the glyph white.
-  (void)std::fread(glyph.data(), 1, static_cast<std::size_t>(glyph_bytes), stream);
+  if (const unsigned char* cell = glyph_cell(index, fonttype)) {
+    std::memcpy(glyph.data(), cell,
+                static_cast<std::size_t>(
+                    kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph()));
+  }
 }
 
 }  // namespace marlix::text

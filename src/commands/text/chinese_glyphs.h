@@ -34,7 +34,7 @@ struct EtGlyphFile {
   int open_error;  // what Vx_Open_ChineseFont returns when this file cannot be opened
 };
 
-// In the order they are opened; chinese_font_files() holds their streams in the
+// In the order they are opened; chinese_font_files() holds their glyphs in the
 // same order.
 inline constexpr std::array<EtGlyphFile, kChineseFontFileCount> kEtGlyphFiles{{
     {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, result::kChineseFileStdFont1_15},
@@ -56,16 +56,20 @@ std::uint16_t glyph_index_of_big5(unsigned char lead, unsigned char trail);
 // The file of a font size whose range holds `index`; null when no file has that glyph.
 const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
 
-// Opens the seven files of `folder` in their order, closing the streams still open first.
-// 0, or the open error of the first file that cannot be opened (the earlier ones stay
-// open); reports message 103 under `title` then.
+// Opens the seven files of `folder` in their order, marking them all closed first: each
+// one's glyphs are read into memory unless they are there from an opening of the same
+// unchanged file. 0, or the open error of the first file that cannot be opened or read (the
+// earlier ones stay open); reports message 103 under `title` then.
 int open_glyph_files(std::string_view folder, std::string_view title);
 
-// Reads the glyph `index` of a font size into `glyph`. Rows a short file does not hold,
-// and every row of an index without a glyph, are white (0).
+// The cell of glyph `index` in a font size, bytes_per_glyph() bytes (what a short file
+// lacks is white); null for an index without a glyph or a file that is not open.
+const unsigned char* glyph_cell(std::uint16_t index, int fonttype);
+
+// Reads the glyph `index` of a font size into `glyph`: its cell, or white without one.
 void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
 
-// Closes every open glyph file and marks it closed (every one-bit extraction ends so).
+// Marks every glyph file closed (every conversion ends so); the glyphs stay in memory.
 inline void close_glyph_files() {
   text::close_chinese_font_files();
 }

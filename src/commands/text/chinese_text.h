@@ -9,7 +9,7 @@
 #include "text/chinese_glyphs.h"
 
 namespace marlix::graphics {
-struct MonoBmp;
+class OneBitImage;
 }
 
 namespace marlix::text {
@@ -26,15 +26,10 @@ bool et_image_fits(std::size_t byte_length, int fonttype);
 
 // Draws `text` into `image`: 3010 (message 401 titled "On_DrawEtFont()") when a glyph file
 // is not open, otherwise the result of draw_glyphs.
-int draw_chinese_text(std::string_view text, int fonttype, graphics::MonoBmp& image);
-// Draws the glyphs of `text` black on white, pair by pair from the left, and extracts the
-// one-bit image; 0, or 3070 (message 102) when the memory cannot be had. The size must be
-// one graphics::surface_size_allowed accepts.
-int draw_glyphs(std::string_view text, int fonttype, graphics::MonoBmp& image);
-
-// Sends "^ID" (deletion of an older object of the name), the "~DG" header and the graphic
-// buffer, and puts the recall "^FO..^XG..,1,1^FS" without a line end into the tail buffer.
-// 0, or 3070 when an append fails; nothing of the text stays in the buffers then.
-int send_chinese_graphic(int x, int y, char letter, std::string_view name);
+int draw_chinese_text(std::string_view text, int fonttype, graphics::OneBitImage& image);
+// Makes the image of `text` and copies the glyph cells into it row by row, pair by pair
+// from the left, then closes the glyph files; 0, or 3070 (message 102) when the memory
+// cannot be had. The size must be one graphics::surface_size_allowed accepts.
+int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& image);
 
 }  // namespace marlix::text

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "fonts/bit_rows.h"
 #include "fonts/glyph_files.h"
+#include "raster/surface.h"
 
 namespace marlix::text {
 namespace {
@@ -96,42 +97,13 @@ struct OwnedRows {
   }
 };
 
-// The drawn rows as the one-bit image the encoder takes (bottom row first, 0 black).
-int to_mono_bmp(const BitRows& drawn, graphics::MonoBmp& out) {
-  const std::uint32_t stride =
-      graphics::MonoBmp::mono_stride(static_cast<std::uint32_t>(drawn.width));
-  const std::uint64_t bytes = std::uint64_t{stride} * static_cast<std::uint32_t>(drawn.height);
-  int outcome = 0;
-  if (out.pixels.size() != bytes && !out.reserve(bytes)) {
-    outcome = result::kImageOutOfMemory;
-  } else {
-    out.header = graphics::MonoBmpHeader{};
-    out.header.width = drawn.width;
-    out.header.height = drawn.height;
-    out.header.image_size = static_cast<std::uint32_t>(bytes);
-    const unsigned char edge = static_cast<unsigned char>(0xFF00u >> ((drawn.width - 1) % 8 + 1));
-    const std::size_t used = static_cast<std::size_t>(drawn.width + 7) / 8;
-    for (int y = 0; y < drawn.height; ++y) {
-      unsigned char* to =
-          out.pixels.data() + std::size_t{stride} * static_cast<std::size_t>(drawn.height - 1 - y);
-      const unsigned char* from = drawn.row(y);
-      std::memset(to, 0, stride);
-      for (std::size_t b = 0; b < used; ++b) to[b] = static_cast<unsigned char>(~from[b]);
-      to[used - 1] &= edge;
-    }
-  }
-  close_chinese_font_files();  // as every one-bit extraction does
-  return outcome;
-}
-
-std::vector<std::u32string> decoded_lines(std::string_view multibyte, std::u16string_view utf16,
-                                          bool wide) {
+std::vector<std::u32string> decoded_lines(TextToDraw text) {
   std::vector<std::u32string> lines;
-  if (wide) {
-    for (std::u16string_view line : split_lines(utf16)) lines.push_back(core::decode_utf16(line));
+  if (const auto* utf16 = std::get_if<std::u16string_view>(&text)) {
+    for (std::u16string_view line : split_lines(*utf16)) lines.push_back(core::decode_utf16(line));
   } else {
     const std::string charset = core::locale_charset();
-    for (std::string_view line : split_lines(multibyte)) {
+    for (std::string_view line : split_lines(std::get<std::string_view>(text))) {
       lines.push_back(core::decode_multibyte(line, charset));
     }
   }
@@ -160,8 +132,7 @@ FontDescription describe(const TextStyle& style) {
   return description;
 }
 
-int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool wide,
-                    const TextStyle& style, graphics::MonoBmp& out) {
+int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
   if (int error = call.check({{core::within(style.spin, 0, 4), result::kTrueTypeSpin},
@@ -171,7 +142,7 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const std::optional<Font> font = Font::create(describe(style));
   if (!font) return result::kRenderFailed;
 
-  const std::vector<std::u32string> lines = decoded_lines(multibyte, utf16, wide);
+  const std::vector<std::u32string> lines = decoded_lines(text);
   std::vector<int> line_heights;
   // In 64 bits: a long text or many lines at a large size measure past an int.
   std::int64_t cx = 0;
@@ -201,13 +172,10 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
   const bool empty = logical_width < 1 || logical_height < 1;
   const int width = empty ? 1 : logical_width;
   const int height = empty ? 1 : logical_height;
-  if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
-                                      static_cast<std::uint64_t>(height))) {
-    return result::kRenderFailed;
-  }
-  const std::size_t stride = graphics::MonoBmp::mono_stride(static_cast<std::uint32_t>(width));
-  std::optional<OwnedRows> bitmap = OwnedRows::create(width, height, stride);
-  if (!bitmap) return result::kRenderFailed;
+  std::optional<graphics::OneBitImage> image = graphics::OneBitImage::create(
+      static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+  if (!image) return result::kRenderFailed;
+  const BitRows bitmap{image->row(0), image->stride(), width, height};
 
   const Canvas canvas = canvas_for(spin, logical_width, logical_height, width, height);
   std::optional<OwnedRows> upright;
@@ -216,14 +184,16 @@ int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool 
         OwnedRows::create(canvas.width, canvas.height, static_cast<std::size_t>(canvas.width / 8));
     if (!upright) return result::kRenderFailed;
   }
-  const BitRows& lines_rows = upright ? upright->rows : bitmap->rows;
+  const BitRows& lines_rows = upright ? upright->rows : bitmap;
   int top = -canvas.top;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     font->draw_line(lines_rows, canvas.left, top, lines[i]);
     top += line_heights[i];
   }
-  if (upright) turn_rows(upright->rows, turn_of(spin.turn), bitmap->rows);
-  return to_mono_bmp(bitmap->rows, out) == 0 ? 0 : result::kRenderFailed;
+  if (upright) turn_rows(upright->rows, turn_of(spin.turn), bitmap);
+  text::close_chinese_font_files();  // as every conversion does
+  out = std::move(*image);
+  return 0;
 }
 
 }  // namespace marlix::text

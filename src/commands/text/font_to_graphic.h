@@ -4,11 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/result.h"
 #include "fonts/font.h"
-#include "raster/mono_bmp.h"
+#include "raster/one_bit_image.h"
 
 namespace marlix::text {
 
@@ -47,11 +48,12 @@ std::vector<std::basic_string_view<Char>> split_lines(std::basic_string_view<Cha
   return lines;
 }
 
-// Draws the multibyte text (in the locale's character set), or the UTF-16 text when
-// `wide` is set, and reads it back into `out`. Returns 0, result::kTrueTypeSpin or
-// result::kTrueTypeWeight (reported under "On_FontToGraphic()"), or result::kRenderFailed
-// when no face or no surface could be had.
-int font_to_graphic(std::string_view multibyte, std::u16string_view utf16, bool wide,
-                    const TextStyle& style, graphics::MonoBmp& out);
+// The text to draw: multibyte, in the locale's character set, or UTF-16.
+using TextToDraw = std::variant<std::string_view, std::u16string_view>;
+
+// Draws the text into `out`, an image just large enough to hold it. Returns 0,
+// result::kTrueTypeSpin or result::kTrueTypeWeight (reported under "On_FontToGraphic()"), or
+// result::kRenderFailed.
+int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out);
 
 }  // namespace marlix::text

@@ -174,8 +174,6 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
   const Call call = Call::untraced("Vx_Make_SoftFont");
   if (logfont != nullptr) logfont->lfEscapement = 0;
   if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
-  core::Buffer& graphic = core::job().graphic;
-  const std::uint32_t kept = graphic.length();
   if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
                                    logfont != nullptr && data != nullptr,
                                result::kSoftFontArgument}})) {
@@ -190,21 +188,13 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
 
   const char letter = static_cast<char>(font);
   Line download;
-  int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
+  const int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
   if (error == result::kSoftFontTooLarge) return error;
-  if (error == 0) error = graphic.append(download);
-  if (error != 0) {
-    graphic.truncate(kept);
-    return call.fail(error, core::kMessageSoftFontFailed);
-  }
-  if (graphic.length() - kept >= kLargestFontText) {
-    graphic.truncate(kept);
-    return result::kSoftFontTooLarge;
-  }
-  core::append_command(core::job().send, std::string_view(graphic.view()).substr(kept));
-  const int result = Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
-  graphic.clear();
-  return result;
+  if (error != 0) return call.fail(error, core::kMessageSoftFontFailed);
+  if (download.size() >= kLargestFontText) return result::kSoftFontTooLarge;
+  core::append_command(core::job().send, download);
+  // The exported call on purpose: its checks, message title and result are the text's own.
+  return Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
 }
 
 MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,

@@ -1,11 +1,12 @@
 // The TrueType text functions: multibyte or Unicode text rendered in a TrueType face,
 // downloaded as a stored graphic and placed on the label.
 #include <cstring>
+#include <optional>
 
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"
-#include "raster/download.h"
+#include "raster/graphic.h"
 #include "raster/render_context.h"
 #include "text/font_to_graphic.h"
 #include "text/unicode_input.h"
@@ -22,30 +23,30 @@ struct Placement {
   unsigned mem_mode;
 };
 
-// Renders the text the wide-text flag names, downloads it and places it.
-int text_truetype(const Placement& at, const text::TextStyle& style, const char* multibyte,
-                  const char16_t* utf16, std::size_t utf16_length) {
+// Renders the text, stores it as a graphic and places it.
+int text_truetype(const Placement& at, const text::TextStyle& style, text::TextToDraw text,
+                  bool has_text) {
   const Call call = Call::untraced("On_Text_TrueType");
-  const bool wide = core::job().wide_text == 1;
-  if (int error = call.check(
-          {{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
-                (wide ? utf16 != nullptr : multibyte != nullptr) && core::is_switch(at.mem_mode),
-            result::kTrueTypeArgument}})) {
+  if (int error = call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
+                                   has_text && at.mem_mode <= 1,
+                               result::kTrueTypeArgument}})) {
     return error;
   }
   if (int error = graphics::ensure_rendering_context()) return error;
-  graphics::MonoBmp image;
-  const std::string_view multibyte_text = wide ? std::string_view() : std::string_view(multibyte);
-  const std::u16string_view utf16_text =
-      wide ? std::u16string_view(utf16, utf16_length) : std::u16string_view();
-  const int rendered = text::font_to_graphic(multibyte_text, utf16_text, wide, style, image);
+  graphics::OneBitImage image;
+  const int rendered = text::font_to_graphic(text, style, image);
   if (rendered == result::kRenderFailed)
     return call.fail(result::kTrueTypeArgument, core::kMessageMemory);
   if (rendered != 0) return rendered;
-  const char letter = core::storage_letter(static_cast<int>(at.mem_mode));
-  if (int error = graphics::download_step(image, letter, at.id_name)) return error;
-  graphics::append_placement(core::job().format, at.x, at.y, letter, at.id_name);
-  return 0;
+  const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
+  if (!graphic) return result::kOutOfMemory;
+  return graphics::store_graphic(*graphic, core::storage_letter(static_cast<int>(at.mem_mode)),
+                                 at.id_name, {core::job().format, at.x, at.y, false});
+}
+
+// Multibyte text: a null pointer is no text.
+int text_truetype_multibyte(const Placement& at, const text::TextStyle& style, const char* data) {
+  return text_truetype(at, style, std::string_view(data != nullptr ? data : ""), data != nullptr);
 }
 
 const char* data_label(text::UnicodeForm form) {
@@ -64,7 +65,6 @@ const char* data_label(text::UnicodeForm form) {
 int text_truetype_unicode(const char* name, int x, int y, int FSize, const char* FType, int Fspin,
                           int FWeight, int FItalic, int FUnline, int FStrikeOut,
                           const char* id_name, const void* data, int encoding, unsigned mem_mode) {
-  core::job().wide_text = 1;
   core::TraceRecord record(name);
   record.add({{"\tx: ", x},
               {"\ty: ", y},
@@ -92,8 +92,7 @@ int text_truetype_unicode(const char* name, int x, int y, int FSize, const char*
   record.add("\tmem_mode: ", mem_mode);
   const Call call{name, record};
   const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-  return text_truetype({x, y, id_name, mem_mode}, style, nullptr, input.units.c_str(),
-                       input.units.size());
+  return text_truetype({x, y, id_name, mem_mode}, style, std::u16string_view(input.units), true);
 }
 
 }  // namespace
@@ -103,7 +102,6 @@ extern "C" {
 MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, int Fspin,
                                     int FWeight, int FItalic, int FUnline, int FStrikeOut,
                                     const char* id_name, const char* data, unsigned mem_mode) {
-  core::job().wide_text = 0;
   const Call call{"Vx_Prn_Text_TrueType",
                   {{"\tx: ", x},
                    {"\ty: ", y},
@@ -118,14 +116,13 @@ MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, 
                    {"\tdata: ", data},
                    {"\tmem_mode: ", mem_mode}}};
   const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-  return text_truetype({x, y, id_name, mem_mode}, style, data, nullptr, 0);
+  return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
 }
 
 MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
                                       int Fspin, int FWeight, int FItalic, int FUnline,
                                       int FStrikeOut, const char* id_name, const char* data,
                                       unsigned mem_mode) {
-  core::job().wide_text = 0;
   const Call call{"Vx_Prn_Text_TrueType_W",
                   {{"\tx: ", x},
                    {"\ty: ", y},
@@ -141,7 +138,7 @@ MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, con
                    {"\tdata: ", data},
                    {"\tmem_mode: ", mem_mode}}};
   const text::TextStyle style{FHeight, FWidth, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-  return text_truetype({x, y, id_name, mem_mode}, style, data, nullptr, 0);
+  return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
 }
 
 MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FType, int Fspin,

@@ -22,10 +22,9 @@ inline constexpr std::size_t kFormatNameCapacity = 31;  // characters, without t
 
 // The job record.
 struct Job {
-  Buffer format;   // prologue, label commands and, at output, the recall block
-  Buffer tail;     // commands after the recall: Chinese text placements, stored-form lines
-  Buffer send;     // exactly what goes to the port
-  Buffer graphic;  // the latest ~DG or ~DB download text
+  Buffer format;  // prologue, label commands and, at output, the recall block
+  Buffer tail;    // commands after the recall: Chinese text placements, stored-form lines
+  Buffer send;    // exactly what goes to the port
   std::string format_name;
   // Length of the prologue at the start of the format buffer: the label commands follow it.
   std::uint32_t definition_start = 0;
@@ -38,13 +37,6 @@ struct Job {
   int port_type = 0;
   int usb_device_count = 0;
   int network_printer_count = 0;
-
-  // The latest encoded graphic.
-  std::int32_t graphic_byte_count = 0;
-  std::int32_t graphic_row_bytes = 0;
-
-  // TrueType text: 1 while the UTF-16 text is the one to render.
-  int wide_text = 0;
 };
 
 // The core's part.

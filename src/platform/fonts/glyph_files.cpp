@@ -5,30 +5,18 @@
 namespace marlix::text {
 namespace {
 
-struct OpenGlyphFiles {
-  OpenGlyphFiles() = default;
-  OpenGlyphFiles(const OpenGlyphFiles&) = delete;
-  OpenGlyphFiles& operator=(const OpenGlyphFiles&) = delete;
-  ~OpenGlyphFiles() { close(); }
-
-  void close() {
-    for (std::FILE*& file : files) {
-      if (file != nullptr) std::fclose(file);
-      file = nullptr;
-    }
-  }
-
-  ChineseFontFiles files{};
+struct GlyphFiles {
+  ChineseFontFiles files;
 };
 
 }  // namespace
 
 ChineseFontFiles& chinese_font_files() {
-  return core::module_part<OpenGlyphFiles>().files;
+  return core::module_part<GlyphFiles>().files;
 }
 
 void close_chinese_font_files() {
-  core::module_part<OpenGlyphFiles>().close();
+  for (ChineseGlyphFile& file : chinese_font_files()) file.open = false;
 }
 
 }  // namespace marlix::text

@@ -1,5 +1,6 @@
 // DNS-SD browsing through the Avahi daemon: every service of type _pdl-datastream._tcp is
-// resolved to an address and a port.
+// resolved to an address and a port. Avahi's client library is loaded on the first browse;
+// without it (or without a daemon) browsing finds nothing.
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
 #include <avahi-common/error.h>
@@ -8,12 +9,52 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "port/client_library.h"
 #include "port/network_printers.h"
 
 namespace marlix::port {
 namespace {
+
+// The functions of Avahi's client library (and of its common library, which it brings
+// along) that browsing calls.
+struct Avahi {
+  Avahi() : library(MARLIX_AVAHI_CLIENT_SONAME) {
+    complete = library.resolve("avahi_simple_poll_new", poll_new) &&
+               library.resolve("avahi_simple_poll_get", poll_get) &&
+               library.resolve("avahi_simple_poll_iterate", poll_iterate) &&
+               library.resolve("avahi_simple_poll_free", poll_free) &&
+               library.resolve("avahi_address_snprint", address_snprint) &&
+               library.resolve("avahi_client_new", client_new) &&
+               library.resolve("avahi_client_free", client_free) &&
+               library.resolve("avahi_service_browser_new", browser_new) &&
+               library.resolve("avahi_service_browser_free", browser_free) &&
+               library.resolve("avahi_service_resolver_new", resolver_new) &&
+               library.resolve("avahi_service_resolver_free", resolver_free);
+  }
+
+  ClientLibrary library;
+  bool complete = false;
+  decltype(&::avahi_simple_poll_new) poll_new = nullptr;
+  decltype(&::avahi_simple_poll_get) poll_get = nullptr;
+  decltype(&::avahi_simple_poll_iterate) poll_iterate = nullptr;
+  decltype(&::avahi_simple_poll_free) poll_free = nullptr;
+  decltype(&::avahi_address_snprint) address_snprint = nullptr;
+  decltype(&::avahi_client_new) client_new = nullptr;
+  decltype(&::avahi_client_free) client_free = nullptr;
+  decltype(&::avahi_service_browser_new) browser_new = nullptr;
+  decltype(&::avahi_service_browser_free) browser_free = nullptr;
+  decltype(&::avahi_service_resolver_new) resolver_new = nullptr;
+  decltype(&::avahi_service_resolver_free) resolver_free = nullptr;
+};
+
+// Loaded on the first call; null when the library or one of its functions is missing.
+const Avahi* avahi() {
+  static const std::unique_ptr<const Avahi> loaded = std::make_unique<const Avahi>();
+  return loaded->complete ? loaded.get() : nullptr;
+}
 
 constexpr const char* kServiceType = "_pdl-datastream._tcp";
 // Avahi's wildcards: every interface, every protocol (IPv4 and IPv6).
@@ -21,6 +62,7 @@ constexpr AvahiIfIndex kAnyInterface = -1;
 constexpr AvahiProtocol kAnyProtocol = -1;
 
 struct Browse {
+  const Avahi* avahi = nullptr;
   AvahiClient* client = nullptr;
   std::vector<NetworkPrinter>* printers = nullptr;
   int pending_resolvers = 0;
@@ -28,9 +70,10 @@ struct Browse {
   bool failed = false;
 };
 
-std::string address_text(const AvahiAddress& address, AvahiIfIndex interface, uint16_t port) {
+std::string address_text(const Avahi& avahi, const AvahiAddress& address, AvahiIfIndex interface,
+                         uint16_t port) {
   std::array<char, AVAHI_ADDRESS_STR_MAX> text{};
-  avahi_address_snprint(text.data(), text.size(), &address);
+  avahi.address_snprint(text.data(), text.size(), &address);
   std::string host = text.data();
   if (address.proto == AVAHI_PROTO_INET6) {
     std::array<char, IF_NAMESIZE> name{};
@@ -48,9 +91,9 @@ void resolved(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProto
               void* data) {
   Browse& browse = *static_cast<Browse*>(data);
   if (event == AVAHI_RESOLVER_FOUND && address != nullptr && name != nullptr)
-    browse.printers->push_back({name, address_text(*address, interface, port)});
+    browse.printers->push_back({name, address_text(*browse.avahi, *address, interface, port)});
   --browse.pending_resolvers;
-  avahi_service_resolver_free(resolver);
+  browse.avahi->resolver_free(resolver);
 }
 
 void browsed(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
@@ -59,7 +102,7 @@ void browsed(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protoco
   Browse& browse = *static_cast<Browse*>(data);
   switch (event) {
     case AVAHI_BROWSER_NEW:
-      if (avahi_service_resolver_new(browse.client, interface, protocol, name, type, domain,
+      if (browse.avahi->resolver_new(browse.client, interface, protocol, name, type, domain,
                                      kAnyProtocol, AvahiLookupFlags{}, resolved, data) != nullptr)
         ++browse.pending_resolvers;
       break;
@@ -81,17 +124,20 @@ void client_changed(AvahiClient*, AvahiClientState state, void* data) {
 }  // namespace
 
 void browse_dns_sd(std::vector<NetworkPrinter>& printers, int browse_ms) {
-  AvahiSimplePoll* poll = avahi_simple_poll_new();
+  const Avahi* loaded = avahi();
+  if (loaded == nullptr) return;
+  AvahiSimplePoll* poll = loaded->poll_new();
   if (poll == nullptr) return;
   Browse browse;
+  browse.avahi = loaded;
   browse.printers = &printers;
   int error = 0;
-  browse.client = avahi_client_new(avahi_simple_poll_get(poll), AvahiClientFlags{}, client_changed,
-                                   &browse, &error);
+  browse.client = loaded->client_new(loaded->poll_get(poll), AvahiClientFlags{}, client_changed,
+                                     &browse, &error);
   AvahiServiceBrowser* browser = nullptr;
   if (browse.client != nullptr) {
-    browser = avahi_service_browser_new(browse.client, kAnyInterface, kAnyProtocol, kServiceType,
-                                        nullptr, AvahiLookupFlags{}, browsed, &browse);
+    browser = loaded->browser_new(browse.client, kAnyInterface, kAnyProtocol, kServiceType, nullptr,
+                                  AvahiLookupFlags{}, browsed, &browse);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(browse_ms);
   while (browser != nullptr && !browse.failed &&
@@ -99,11 +145,11 @@ void browse_dns_sd(std::vector<NetworkPrinter>& printers, int browse_ms) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    if (left <= 0 || avahi_simple_poll_iterate(poll, static_cast<int>(left)) != 0) break;
+    if (left <= 0 || loaded->poll_iterate(poll, static_cast<int>(left)) != 0) break;
   }
-  if (browser != nullptr) avahi_service_browser_free(browser);
-  if (browse.client != nullptr) avahi_client_free(browse.client);
-  avahi_simple_poll_free(poll);
+  if (browser != nullptr) loaded->browser_free(browser);
+  if (browse.client != nullptr) loaded->client_free(browse.client);
+  loaded->poll_free(poll);
 }
 
 }  // namespace marlix::port

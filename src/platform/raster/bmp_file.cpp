@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/result.h"
-#include "raster/convert.h"
+#include "raster/byte_order.h"
 #include "raster/dib.h"
+#include "raster/surface.h"
 
 namespace marlix::graphics {
 namespace {
@@ -22,60 +25,43 @@ struct ReadFailure {
   int message = 0;
 };
 
-class File {
- public:
-  explicit File(const char* name) : file_(std::fopen(name, "rb")) {}
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File() { close(); }
-  explicit operator bool() const { return file_ != nullptr; }
-  void close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-  }
-  bool read(void* into, std::size_t bytes) { return read_some(into, bytes) == bytes; }
-  std::size_t read_some(void* into, std::size_t bytes) {
-    return bytes == 0 ? 0 : std::fread(into, 1, bytes, file_);
-  }
-  bool seek(std::uint32_t offset) {
-    return std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
-  }
-  // The most bytes the file can give: its size, or for a pipe or device what a picture of
-  // the largest surface could need.
-  std::uint64_t readable_bytes() const {
-    struct stat status {};
-    if (::fstat(::fileno(file_), &status) != 0) return 0;
-    if (!S_ISREG(status.st_mode)) return 4 * kMaxSurfaceDots;
-    return static_cast<std::uint64_t>(status.st_size);
-  }
+bool read_exactly(std::FILE* file, void* into, std::size_t bytes) {
+  return bytes == 0 || std::fread(into, 1, bytes, file) == bytes;
+}
 
- private:
-  std::FILE* file_;
-};
+// The most bytes the file can give: its size, or for a pipe or device what a picture of
+// the largest surface could need.
+std::uint64_t readable_bytes(std::FILE* file) {
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) != 0) return 0;
+  if (!S_ISREG(status.st_mode)) return 4 * kMaxSurfaceDots;
+  return static_cast<std::uint64_t>(status.st_size);
+}
 
-// Reads the file's packed DIB into `dib`.
-ReadFailure read_packed_dib(File& file, core::Block& dib) {
-  unsigned char file_header[kFileHeaderSize];
-  if (!file.read(file_header, sizeof file_header))
-    return {result::kBmpFileHeaderShort, core::kMessageReadingFile};
-  const bool reserved_zero = std::memcmp(file_header + 6, "\0\0\0\0", 4) == 0;
-  if (file_header[0] != 'B' || file_header[1] != 'M' || !reserved_zero) {
+// Reads the packed DIB into `dib` from the headers read at opening and the rest of the
+// file, which stands right behind them.
+ReadFailure read_packed_dib(std::FILE* file, const unsigned char* headers, std::size_t got,
+                            core::Block& dib) {
+  if (got < kFileHeaderSize) return {result::kBmpFileHeaderShort, core::kMessageReadingFile};
+  const bool reserved_zero = std::memcmp(headers + 6, "\0\0\0\0", 4) == 0;
+  if (headers[0] != 'B' || headers[1] != 'M' || !reserved_zero) {
     return {result::kNotABitmap, core::kMessageNotBmp};
   }
-  const std::uint32_t pixel_offset = read32(file_header + 10);
+  const std::uint32_t pixel_offset = read_le32(headers + 10);
 
   core::Block header_block(kInfoHeaderSize + 4);
   if (!header_block) return {result::kBmpHeaderMemory, core::kMessageMemory};
-  if (!file.read(header_block.data(), kInfoHeaderSize)) {
+  if (got < kFileHeaderSize + kInfoHeaderSize) {
     return {result::kBmpInfoHeaderShort, core::kMessageReadingFile};
   }
+  std::memcpy(header_block.data(), headers + kFileHeaderSize, kInfoHeaderSize);
   const InfoHeader header = read_info_header(header_block.data());
   if (header.header_size != kInfoHeaderSize) return {result::kBmpHeaderNot40, core::kMessageOs2Bmp};
 
   // Pixel rows that the file cannot hold are not reserved: the read of them must fail.
   const std::uint32_t palette = palette_bytes(header);
   const std::optional<std::uint64_t> pixel_bytes = dib_pixel_bytes(header);
-  const bool rows_fit = pixel_bytes && *pixel_bytes <= file.readable_bytes();
+  const bool rows_fit = pixel_bytes && *pixel_bytes <= readable_bytes(file);
   const std::uint64_t reserved =
       kInfoHeaderSize + std::uint64_t{palette} + (rows_fit ? *pixel_bytes : 0);
   dib = core::Block(static_cast<std::size_t>(reserved));
@@ -83,13 +69,14 @@ ReadFailure read_packed_dib(File& file, core::Block& dib) {
   std::memcpy(dib.data(), header_block.data(), kInfoHeaderSize);
   header_block = core::Block();
 
-  if (!file.read(dib.data() + kInfoHeaderSize, palette)) {
+  if (!read_exactly(file, dib.data() + kInfoHeaderSize, palette)) {
     return {result::kBmpPaletteShort, core::kMessageReadingFile};
   }
-  if (pixel_offset != 0 && !file.seek(pixel_offset))
+  if (pixel_offset != 0 && std::fseek(file, static_cast<long>(pixel_offset), SEEK_SET) != 0) {
     return {result::kBmpSeekFailed, core::kMessageReadingFile};
-  if (!rows_fit ||
-      !file.read(dib.data() + kInfoHeaderSize + palette, static_cast<std::size_t>(*pixel_bytes))) {
+  }
+  if (!rows_fit || !read_exactly(file, dib.data() + kInfoHeaderSize + palette,
+                                 static_cast<std::size_t>(*pixel_bytes))) {
     return {result::kBmpPixelsShort, core::kMessageReadingFile};
   }
   return {};
@@ -105,31 +92,38 @@ bool known_depth(unsigned bits) {
 
 }  // namespace
 
-int read_bmp_file(const char* filename, RenderContext* context, MonoBmp& out, std::uint32_t width,
-                  std::uint32_t height, unsigned rotate) {
+BmpFile::BmpFile(const char* filename) : file_(std::fopen(filename, "rb")) {
+  if (file_ != nullptr) header_bytes_ = std::fread(headers_, 1, sizeof headers_, file_);
+}
+
+BmpFile::~BmpFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+int BmpFile::read_dib(core::Block& dib) {
   constexpr std::string_view kTitle = "On_ReadBMPFile()";
-  File file(filename);
-  if (!file) {
+  if (file_ == nullptr) {
     core::report(core::kMessageOpeningFile, kTitle);
     return result::kBmpOpenFailed;
   }
-  core::Block dib;
-  const ReadFailure failure = read_packed_dib(file, dib);
-  file.close();
+  const ReadFailure failure = read_packed_dib(file_, headers_, header_bytes_, dib);
+  std::fclose(file_);
+  file_ = nullptr;
   if (failure.error != 0) {
     core::report(failure.message, kTitle);
     return failure.error;
   }
-  return convert_dib_to_mono_bmp(dib.data(), context, out, width, height, rotate);
+  return 0;
 }
 
-bool get_bmp_file_size(const char* filename, BmpSize& size) {
-  File file(filename);
-  unsigned char headers[kFileHeaderSize + kInfoHeaderSize] = {};
-  const std::size_t got = file ? file.read_some(headers, sizeof headers) : 0;
-  if (got < kFileHeaderSize + 4 || headers[0] != 'B' || headers[1] != 'M') return false;
+bool BmpFile::size(BmpSize& size) const {
+  const std::size_t got = header_bytes_;
+  const unsigned char* headers = headers_;
+  if (file_ == nullptr || got < kFileHeaderSize + 4 || headers[0] != 'B' || headers[1] != 'M') {
+    return false;
+  }
   const unsigned char* info = headers + kFileHeaderSize;
-  const std::uint32_t header_size = read32(info);
+  const std::uint32_t header_size = read_le32(info);
   if (!known_header_size(header_size)) return false;
   if (got < kFileHeaderSize + std::min(header_size, kInfoHeaderSize)) return false;
   std::int32_t width = 0;
@@ -137,10 +131,10 @@ bool get_bmp_file_size(const char* filename, BmpSize& size) {
   unsigned planes = 0;
   unsigned bits = 0;
   if (header_size == 12) {  // OS/2: 16-bit width and height
-    width = read16(info + 4);
-    height = static_cast<std::int16_t>(read16(info + 6));
-    planes = read16(info + 8);
-    bits = read16(info + 10);
+    width = read_le16(info + 4);
+    height = static_cast<std::int16_t>(read_le16(info + 6));
+    planes = read_le16(info + 8);
+    bits = read_le16(info + 10);
   } else {
     const InfoHeader header = read_info_header(info);
     width = header.width;

@@ -1,30 +1,43 @@
-// BMP picture files: the reader that hands a file's packed DIB to the conversion, and the
-// size query the picture functions ask first.
+// BMP picture files: the size the picture functions ask first and the packed DIB they
+// draw, from one opening of the file.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-#include "raster/mono_bmp.h"
-#include "raster/render_context.h"
+#include "core/memory.h"
 
 namespace marlix::graphics {
-
-// Reads the BMP file into a packed DIB and converts it at width x height (0: own size),
-// turned by `rotate`. Only files with the 40-byte information header are read; pixel bytes
-// are counted in 64 bits, and rows the file cannot hold are never reserved (3049). Returns
-// 0, a reader error 3040 to 3049 (reported under "On_ReadBMPFile()" after the file is
-// closed), or the conversion's result.
-int read_bmp_file(const char* filename, RenderContext* context, MonoBmp& out, std::uint32_t width,
-                  std::uint32_t height, unsigned rotate);
 
 struct BmpSize {
   std::uint32_t width;
   std::uint32_t height;
 };
 
-// The picture's own size from its headers: false when the file is no BMP the library can
-// draw (no "BM", an unknown header size, a width or height of 0 or below, planes other
-// than 1, an unknown depth).
-bool get_bmp_file_size(const char* filename, BmpSize& size);
+// A BMP picture file, opened and its headers read once; the file is read no further until
+// its packed DIB is asked for.
+class BmpFile {
+ public:
+  explicit BmpFile(const char* filename);
+  BmpFile(const BmpFile&) = delete;
+  BmpFile& operator=(const BmpFile&) = delete;
+  ~BmpFile();
+
+  // The picture's own size from its headers: false when the file did not open or is no BMP
+  // the library can draw (no "BM", an unknown header size, a width or height of 0 or below,
+  // planes other than 1, an unknown depth).
+  bool size(BmpSize& size) const;
+
+  // Reads the packed DIB into `dib`. Only files with the 40-byte information header are
+  // read; pixel bytes are counted in 64 bits, and rows the file cannot hold are never
+  // reserved (3049). Returns 0 or a reader error 3040 to 3049, reported under "On_ReadBMPFile()"
+  // after the file is closed; the file is closed afterwards either way.
+  int read_dib(core::Block& dib);
+
+ private:
+  std::FILE* file_;
+  unsigned char headers_[54] = {};
+  std::size_t header_bytes_ = 0;
+};
 
 }  // namespace marlix::graphics

@@ -1,6 +1,9 @@
 #include "raster/dib.h"
 
-#include "raster/stretch.h"
+#include "raster/byte_order.h"
+#include "raster/pack.h"
+#include "raster/picture_rows.h"
+#include "raster/surface.h"
 
 namespace marlix::graphics {
 namespace {
@@ -9,55 +12,106 @@ std::uint32_t rgb(unsigned red, unsigned green, unsigned blue) {
   return red << 16 | green << 8 | blue;
 }
 
-// One stored row of a drawable DIB turned into 0x00RRGGBB dots.
-class RowDecoder {
+// The rows of a drawable DIB as a picture source.
+class DibRows final : public PictureRows {
  public:
-  RowDecoder(const unsigned char* dib, const InfoHeader& header)
+  DibRows(const unsigned char* dib, const InfoHeader& header)
       : header_(header),
         palette_(dib + header.header_size),
         entries_(palette_entries(header)),
         pixels_(palette_ + palette_bytes(header)),
-        stride_(dib_stride(header)) {}
+        stride_(dib_stride(header)) {
+    for (unsigned index = 0; index < 256; ++index) dark_[index] = dark_index(index);
+  }
 
-  // Row y counted from the top; rows are stored bottom row first.
-  const std::uint32_t* decode(int y, std::uint32_t* out) const {
-    const unsigned char* row =
-        pixels_ +
-        (static_cast<std::uint64_t>(header_.height) - 1 - static_cast<std::uint64_t>(y)) * stride_;
-    const int width = header_.width;
+  std::uint32_t width() const override { return static_cast<std::uint32_t>(header_.width); }
+  std::uint32_t height() const override { return static_cast<std::uint32_t>(header_.height); }
+
+  const std::uint32_t* colours(std::uint32_t y, std::uint32_t* out) override {
+    const unsigned char* row = stored_row(y);
+    const std::uint32_t width = this->width();
     switch (header_.bits_per_pixel) {
       case 1:
-        for (int x = 0; x < width; ++x) out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1);
+        for (std::uint32_t x = 0; x < width; ++x)
+          out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1);
         break;
       case 4:
-        for (int x = 0; x < width; ++x) out[x] = colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
+        for (std::uint32_t x = 0; x < width; ++x)
+          out[x] = colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
         break;
       case 8:
-        for (int x = 0; x < width; ++x) out[x] = colour(row[x]);
+        for (std::uint32_t x = 0; x < width; ++x) out[x] = colour(row[x]);
         break;
       case 16:
-        for (int x = 0; x < width; ++x) {
-          const unsigned value = read16(row + 2 * x);
+        for (std::uint32_t x = 0; x < width; ++x) {
+          const unsigned value = read_le16(row + 2 * x);
           out[x] = rgb(widen5(value >> 10), widen5(value >> 5), widen5(value));
         }
         break;
       case 24:
-        for (int x = 0; x < width; ++x, row += 3) out[x] = rgb(row[2], row[1], row[0]);
+        for (std::uint32_t x = 0; x < width; ++x, row += 3) out[x] = rgb(row[2], row[1], row[0]);
         break;
       default:  // 32
-        for (int x = 0; x < width; ++x, row += 4) out[x] = rgb(row[2], row[1], row[0]);
+        for (std::uint32_t x = 0; x < width; ++x, row += 4) out[x] = rgb(row[2], row[1], row[0]);
         break;
     }
     return out;
   }
 
+  void black_dots(std::uint32_t y, unsigned char* bits, std::uint32_t* scratch) override {
+    const unsigned char* row = stored_row(y);
+    switch (header_.bits_per_pixel) {
+      case 24:
+        return pack_kernels().bgr(row, width(), bits);
+      case 32:
+        return pack_kernels().bgrx(row, width(), bits);
+      case 1:
+      case 4:
+      case 8:
+        return pack_indexes(row, bits);
+      default:
+        return PictureRows::black_dots(y, bits, scratch);
+    }
+  }
+
  private:
+  // Row y counted from the top; rows are stored bottom row first.
+  const unsigned char* stored_row(std::uint32_t y) const {
+    return pixels_ + (static_cast<std::uint64_t>(header_.height) - 1 - y) * stride_;
+  }
+
   // Palette entries are blue, green, red, reserved; an index beyond the palette is black.
   std::uint32_t colour(unsigned index) const {
     if (index >= entries_) return kBlack;
     const unsigned char* entry = palette_ + 4 * index;
     return rgb(entry[2], entry[1], entry[0]);
   }
+  unsigned char dark_index(unsigned index) const {
+    const std::uint32_t c = colour(index);
+    return ((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF)) <= kBlackThreshold ? 1 : 0;
+  }
+  // Palette indexes of 1, 4 or 8 bits, 8 dots a step through the black flag of each index.
+  void pack_indexes(const unsigned char* row, unsigned char* bits) const {
+    const std::uint32_t width = this->width();
+    std::uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+      unsigned packed = 0;
+      for (std::uint32_t bit = 0; bit < 8; ++bit)
+        packed = packed << 1 | dark_[index_at(row, x + bit)];
+      bits[x >> 3] = static_cast<unsigned char>(packed);
+    }
+    if (x == width) return;
+    unsigned packed = 0;
+    for (std::uint32_t bit = 0; x + bit < width; ++bit)
+      packed |= unsigned{dark_[index_at(row, x + bit)]} << (7 - bit);
+    bits[x >> 3] = static_cast<unsigned char>(packed);
+  }
+  unsigned index_at(const unsigned char* row, std::uint32_t x) const {
+    const unsigned depth = header_.bits_per_pixel;
+    const std::uint32_t at = x * depth;
+    return (row[at >> 3] >> (8 - depth - (at & 7))) & ((1u << depth) - 1);
+  }
+
   static unsigned widen5(unsigned value) {
     value &= 0x1F;
     return value << 3 | value >> 2;
@@ -68,6 +122,7 @@ class RowDecoder {
   std::uint32_t entries_;
   const unsigned char* pixels_;
   std::uint64_t stride_;
+  unsigned char dark_[256];
 };
 
 bool drawable(const InfoHeader& header) {
@@ -83,13 +138,13 @@ bool drawable(const InfoHeader& header) {
 
 InfoHeader read_info_header(const unsigned char* bytes) {
   InfoHeader header;
-  header.header_size = read32(bytes);
-  header.width = static_cast<std::int32_t>(read32(bytes + 4));
-  header.height = static_cast<std::int32_t>(read32(bytes + 8));
-  header.planes = read16(bytes + 12);
-  header.bits_per_pixel = read16(bytes + 14);
-  header.compression = read32(bytes + 16);
-  header.colours_used = read32(bytes + 32);
+  header.header_size = read_le32(bytes);
+  header.width = static_cast<std::int32_t>(read_le32(bytes + 4));
+  header.height = static_cast<std::int32_t>(read_le32(bytes + 8));
+  header.planes = read_le16(bytes + 12);
+  header.bits_per_pixel = read_le16(bytes + 14);
+  header.compression = read_le32(bytes + 16);
+  header.colours_used = read_le32(bytes + 32);
   return header;
 }
 
@@ -123,13 +178,12 @@ std::optional<std::uint64_t> dib_pixel_bytes(const InfoHeader& header) {
   return bytes;
 }
 
-bool draw_packed_dib(const unsigned char* dib, Surface& target) {
+bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_t height,
+                     unsigned rotate, OneBitImage& out) {
   const InfoHeader header = read_info_header(dib);
   if (!drawable(header)) return true;
-  const RowDecoder decoder(dib, header);
-  return stretch_rows(
-      header.width, header.height,
-      [&decoder](int y, std::uint32_t* scratch) { return decoder.decode(y, scratch); }, target);
+  DibRows rows(dib, header);
+  return draw_picture(rows, width, height, rotate, out);
 }
 
 }  // namespace marlix::graphics

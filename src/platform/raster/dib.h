@@ -5,20 +5,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "raster/surface.h"
+#include "raster/one_bit_image.h"
 
 namespace marlix::graphics {
 
 inline constexpr std::uint32_t kInfoHeaderSize = 40;
-
-// The little-endian fields of BMP headers.
-inline std::uint16_t read16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-inline std::uint32_t read32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
 
 // The fields of the information header the library uses (little-endian in the block).
 struct InfoHeader {
@@ -53,10 +44,11 @@ std::uint64_t dib_stride(const InfoHeader& header);
 // Stride x height (height taken as unsigned); nullopt when the product cannot be held.
 std::optional<std::uint64_t> dib_pixel_bytes(const InfoHeader& header);
 
-// Draws the whole packed DIB stretched onto all of `target` through its palette (16 and 32
-// bits per dot with the default masks, 5-5-5 and 8-8-8, whatever the compression field
-// says). A picture whose depth or planes cannot be drawn leaves the target as it was.
-// False when a work block cannot be had.
-bool draw_packed_dib(const unsigned char* dib, Surface& target);
+// Draws the whole packed DIB through its palette (16 and 32 bits per dot with the default
+// masks, 5-5-5 and 8-8-8, whatever the compression field says) as draw_picture does, into
+// `out`. A picture whose depth or planes cannot be drawn leaves `out` white. False when
+// the scratch rows cannot be had.
+bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_t height,
+                     unsigned rotate, OneBitImage& out);
 
 }  // namespace marlix::graphics

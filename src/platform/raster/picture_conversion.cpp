@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "raster/pack.h"
+#include "raster/surface.h"
 
 namespace marlix::graphics {
 namespace {

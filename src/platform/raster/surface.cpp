@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/stretch.h"
+#include "raster/picture_rows.h"
 
 namespace marlix::graphics {
 
@@ -29,32 +29,28 @@ void Surface::fill(std::uint32_t rgb) {
   std::fill_n(dots(), static_cast<std::size_t>(width_) * height_, rgb & kWhite);
 }
 
-bool stretch_surface(const Surface& source, Surface& target) {
-  return stretch_rows(
-      source.width(), source.height(), [&source](int y, std::uint32_t*) { return source.row(y); },
-      target);
-}
+namespace {
 
-void rotate_bitmap(const Surface& source, int width, int height, Surface& target, unsigned rotate) {
-  for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height; ++y) {
-      const std::uint32_t colour = source.pixel(x, y);
-      switch (rotate) {
-        case 1:
-          target.set_pixel(height - 1 - y, x, colour);
-          break;
-        case 2:
-          target.set_pixel(width - 1 - x, height - 1 - y, colour);
-          break;
-        case 3:
-          target.set_pixel(y, width - 1 - x, colour);
-          break;
-        default:
-          target.set_pixel(x, y, colour);
-          break;
-      }
-    }
+// A surface's rows as a picture source.
+class SurfaceRows final : public PictureRows {
+ public:
+  explicit SurfaceRows(const Surface& surface) : surface_(surface) {}
+  std::uint32_t width() const override { return static_cast<std::uint32_t>(surface_.width()); }
+  std::uint32_t height() const override { return static_cast<std::uint32_t>(surface_.height()); }
+  const std::uint32_t* colours(std::uint32_t y, std::uint32_t*) override {
+    return surface_.row(static_cast<int>(y));
   }
+
+ private:
+  const Surface& surface_;
+};
+
+}  // namespace
+
+bool draw_surface(const Surface& source, std::uint32_t width, std::uint32_t height, unsigned rotate,
+                  OneBitImage& out) {
+  SurfaceRows rows(source);
+  return draw_picture(rows, width, height, rotate, out);
 }
 
 }  // namespace marlix::graphics

@@ -1,11 +1,12 @@
-// In-memory rasters of 32 bits per dot (0x00RRGGBB, origin top left): the drawing surfaces
-// of the library, with stretched copying and quarter-turn rotation.
+// In-memory rasters of 32 bits per dot (0x00RRGGBB, origin top left): the rasters of
+// bitmap handles and the drawing surfaces of the font engine.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "core/memory.h"
+#include "raster/one_bit_image.h"
 
 namespace marlix::graphics {
 
@@ -55,14 +56,9 @@ class Surface {
   int height_ = 0;
 };
 
-// Draws all of `source` stretched onto all of `target`. Shrinking combines the source dots
-// that fall on one target dot by a bitwise AND of their colours (dark dots survive);
-// enlarging repeats source dots. False when a work block cannot be had.
-bool stretch_surface(const Surface& source, Surface& target);
-
-// Copies the width x height dots of `source` dot by dot onto `target`, turned by `rotate`:
-// 0 none, 1 a quarter turn clockwise, 2 a half turn, 3 three quarters. Source dot (x, y)
-// lands on (x, y), (H-1-y, x), (W-1-x, H-1-y) or (y, W-1-x). A width below 1 does nothing.
-void rotate_bitmap(const Surface& source, int width, int height, Surface& target, unsigned rotate);
+// Draws all of `source` stretched onto width x height dots and turned by `rotate` into
+// `out`, as draw_picture does. False when the scratch rows cannot be had.
+bool draw_surface(const Surface& source, std::uint32_t width, std::uint32_t height, unsigned rotate,
+                  OneBitImage& out);
 
 }  // namespace marlix::graphics

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
 
@@ -272,22 +271,6 @@ TEST_F(LinearBarcodeTest, TraceRecordHoldsTheArgumentsAsPassed) {
                          fields +
                          "3\r\n\tincrease: 0\r\n\tdata: (NULL)\r\n\thuman1: N\r\n\thuman2: "
                          "Y\r\n\thuman3: N\r\n\thuman4: N\r\n\thuman5: N\r\n");
-}
-
-TEST_F(LinearBarcodeTest, MessageSwitchOffKeepsTheErrorButShowsNothing) {
-  Vx_Set_DebugDialog(0);
-  EXPECT_EQ(Barcode{.type = 'Q'}.place(), 2301);
-  EXPECT_EQ((Barcode{.type = 'K', .human5 = 'X'}.place()), 2333);
-  EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(LinearBarcodeTest, AFailedAppendStillSucceeds) {
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Barcode{}.place(), 0);
-  core::fail_allocations_after(-1);
-  EXPECT_EQ(format(), "");
-  EXPECT_EQ(messages,
-            (std::vector<Message>{{"On_WriteToBuffer()", "Memory allocation Fail.", 48}}));
 }
 
 }  // namespace

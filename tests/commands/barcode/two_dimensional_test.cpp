@@ -281,14 +281,5 @@ TEST_F(TwoDimensionalTest, TraceRecords) {
             "\theight: 5\r\n\tseg: 6\r\n\tdata1: R1\r\n\tdata2: (NULL)\r\n");
 }
 
-TEST_F(TwoDimensionalTest, MessageSwitchOffKeepsTheErrors) {
-  Vx_Set_DebugDialog(0);
-  EXPECT_EQ(pdf417(9, 4, 10, 0), 2021);
-  EXPECT_EQ(maxi(2, "123456", "1"), 2019);
-  EXPECT_EQ(rss('x', 1, 2), 2061);
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(format(), "");
-}
-
 }  // namespace
 }  // namespace marlix

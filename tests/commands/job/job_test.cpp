@@ -27,7 +27,6 @@ class JobOpening : public testing::JobTest {
     (void)j.format.append("old format");
     (void)j.tail.append("old tail");
     (void)j.send.append("old send");
-    (void)j.graphic.append("old graphic");
     j.job_number = 77;
     j.format_name = "OLD";
   }
@@ -51,7 +50,6 @@ TEST_F(JobOpening, MemoryModeChoosesClearingAndLetter) {
     EXPECT_EQ(format(), prologue(c.letter)) << "mode " << c.mode;
     EXPECT_EQ(send(), c.send) << "mode " << c.mode;
     EXPECT_EQ(tail(), "");
-    EXPECT_EQ(graphic(), "");
     EXPECT_EQ(core::job().job_number, 0);
     EXPECT_EQ(core::job().format_name, "TEMP");
   }
@@ -194,14 +192,12 @@ TEST_F(JobClosing, ReleasesTheBuffersAndKeepsTheRest) {
   Vx_CreatePort(2, 4, "f");
   Vx_Set_Format_New("KEEP");
   Vx_Print_Out(1, 1);
-  (void)core::job().graphic.append("~DG");
   (void)core::job().send.append("~JR\r\n");
   port.operations.clear();
 
   Vx_ClosePrn();
   EXPECT_EQ(port.operations, (std::vector<std::string>{"close"}));
-  for (const core::Buffer* buffer :
-       {&core::job().format, &core::job().tail, &core::job().send, &core::job().graphic}) {
+  for (const core::Buffer* buffer : {&core::job().format, &core::job().tail, &core::job().send}) {
     EXPECT_FALSE(buffer->has_block());
     EXPECT_EQ(buffer->length(), 0u);
   }

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "marlix/marlix.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix {
@@ -69,9 +70,10 @@ TEST_F(InitialSetting, Failures) {
   };
   for (const auto& c : cases) {
     messages.clear();
-    core::fail_allocations_after(c.allocations);
-    EXPECT_EQ(Vx_Initial_Setting(c.type, c.source), c.error) << c.type;
-    core::fail_allocations_after(-1);
+    {
+      const testing::FailingAllocations failing(c.allocations);
+      EXPECT_EQ(Vx_Initial_Setting(c.type, c.source), c.error) << c.type;
+    }
     EXPECT_EQ(messages, (std::vector<Message>{{"Vx_Initial_Setting()", c.message, 48}}));
   }
   EXPECT_EQ(send(), "");

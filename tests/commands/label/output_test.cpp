@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "marlix/marlix.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix {
@@ -357,9 +358,10 @@ TEST_F(LabelOutput, OutputThatRunsOutOfMemorySendsNothingAndCanBeRepeated) {
     int failures = 0;
     for (long successes = 0;; ++successes) {
       messages.clear();
-      core::fail_allocations_after(successes);
-      const int result = c.print();
-      core::fail_allocations_after(-1);
+      const int result = [&] {
+        const testing::FailingAllocations failing(successes);
+        return c.print();
+      }();
       if (result == 0) break;
       ++failures;
       EXPECT_EQ(result, 3070) << c.name << " after " << successes << " allocations";

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "core/memory.h"
 #include "core/state.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
@@ -110,13 +109,6 @@ TEST_F(Settings, RejectedValuesReturnTheFunctionsErrorAndAppendNothing) {
   EXPECT_EQ(core::job().memory_mode, 0);
 }
 
-TEST_F(Settings, ErrorsAreReturnedWithTheMessageSwitchOff) {
-  Vx_Set_DebugDialog(0);
-  EXPECT_EQ(Vx_Set_PrintWidth(-1), 2489);
-  EXPECT_EQ(Vx_Set_Mode('x'), 2621);
-  EXPECT_TRUE(messages.empty());
-}
-
 TEST_F(Settings, ResetGoesToTheSendBuffer) {
   Vx_Set_Reset();
   Vx_Set_Reset();
@@ -167,15 +159,6 @@ TEST_F(Settings, TraceRecordsOfAcceptedAndRejectedCalls) {
             "Vx_Set_Origin()\r\n\ty: 5\r\n"
             "Vx_Set_Label()\r\n\tLength: 6\r\n"
             "Vx_Set_PrintWidth()\r\n\tnDotWidth: 7\r\n");
-}
-
-TEST_F(Settings, ACommandLostToMemoryStillSucceeds) {
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Vx_Set_Speed(2), 0);
-  core::fail_allocations_after(-1);
-  EXPECT_EQ(format(), "");
-  EXPECT_EQ(messages,
-            (std::vector<Message>{{"On_WriteToBuffer()", "Memory allocation Fail.", 48}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "marlix/marlix.h"
 #include "raster/render_context.h"
 #include "support/bmp_fixture.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 
@@ -244,9 +245,10 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
     messages.clear();
     core::job().send.clear();
     core::job().format.clear();
-    core::fail_allocations_after(successes);
-    const int result = Vx_Get_Graphic_ColorBMPEx(0, 0, 20, 10, 1, 0, "P", picture.c_str());
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Get_Graphic_ColorBMPEx(0, 0, 20, 10, 1, 0, "P", picture.c_str());
+    }();
     if (result == 0) break;
     EXPECT_TRUE(result == 2182 || result == 3043 || result == 3046 || result == 3070)
         << successes << ": " << result;
@@ -274,9 +276,10 @@ TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
         static_cast<std::vector<Message>*>(data)->push_back({title, text, style});
       },
       &messages);
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 3000);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 3000);
+  }
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "On_CreatePrinterDC()");
   expect_nothing_appended();
@@ -287,9 +290,10 @@ TEST_F(PicturesTest, FullGraphicBufferGives3070AndNothingIsSent) {
   // Allocations: pixel area, drawn surface, then the encoder's blocks; the graphic buffer's
   // growth is the one that fails here.
   for (long successes = 4; successes < 8; ++successes) {
-    core::fail_allocations_after(successes);
-    const int result = Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str());
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str());
+    }();
     if (result == 3070) {
       expect_nothing_appended();
       return;
@@ -341,11 +345,14 @@ TEST_F(BitmapPicturesTest, NullHandleIsAnArgumentErrorAndUnknownHandlesNoBitmaps
 TEST_F(BitmapPicturesTest, MissingSurfaceGives3065AndMissingPixelArea2182) {
   std::vector<std::uint32_t> pixels(4, 0);
   HBITMAP bitmap = marlix_create_bitmap(2, 2, pixels.data(), 8);
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 2182);
-  core::fail_allocations_after(1);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 3065);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 2182);
+  }
+  {
+    const testing::FailingAllocations failing(1);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "H", bitmap), 3065);
+  }
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0],
             (Message{"Vx_Get_Graphic_ColorBMP_HBitmap()", "Memory allocation Fail.", 48}));

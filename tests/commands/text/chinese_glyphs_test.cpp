@@ -25,7 +25,7 @@ std::uint16_t index_of(unsigned code) {
                                    static_cast<unsigned char>(code & 0xFF));
 }
 
-const auto& streams() {
+const auto& glyph_files() {
   return text::chinese_font_files();
 }
 
@@ -105,12 +105,12 @@ class ChineseFontTest : public testing::JobTest {
 TEST_F(ChineseFontTest, OpensTheSevenFilesAndTracesThePath) {
   testing::write_glyph_files(scratch());
   EXPECT_EQ(Vx_Open_ChineseFont(folder().c_str()), 0);
-  for (std::FILE* stream : streams()) EXPECT_NE(stream, nullptr);
+  for (const auto& file : glyph_files()) EXPECT_TRUE(file.open);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(trace(), "Vx_Open_ChineseFont()\r\n\tpath: " + folder() + "\r\n");
 
   text::close_glyph_files();
-  for (std::FILE* stream : streams()) EXPECT_EQ(stream, nullptr);
+  for (const auto& file : glyph_files()) EXPECT_FALSE(file.open);
   EXPECT_EQ(Vx_Open_ChineseFont((folder() + "/").c_str()), 0) << "a folder ending in a slash";
 }
 
@@ -119,7 +119,7 @@ TEST_F(ChineseFontTest, FolderPathHasNoLengthLimit) {
   std::filesystem::create_directories(deep);
   testing::write_glyph_files(deep);
   EXPECT_EQ(Vx_Open_ChineseFont(deep.c_str()), 0);
-  for (std::FILE* stream : streams()) EXPECT_NE(stream, nullptr);
+  for (const auto& file : glyph_files()) EXPECT_TRUE(file.open);
 }
 
 TEST_F(ChineseFontTest, NullPathIsAnArgumentError) {
@@ -138,8 +138,8 @@ TEST_F(ChineseFontTest, FirstMissingFileEndsTheOpeningWithItsNumber) {
     messages.clear();
     EXPECT_EQ(Vx_Open_ChineseFont(folder.c_str()), 2262 + static_cast<int>(missing));
     EXPECT_EQ(messages, (std::vector<Message>{{"Vx_Open_ChineseFont()", "File open failed.", 48}}));
-    for (std::size_t i = 0; i < streams().size(); ++i) {
-      EXPECT_EQ(streams()[i] != nullptr, i < missing) << "file " << i;
+    for (std::size_t i = 0; i < glyph_files().size(); ++i) {
+      EXPECT_EQ(glyph_files()[i].open, i < missing) << "file " << i;
     }
   }
 }
@@ -155,18 +155,30 @@ TEST_F(ChineseFontTest, FolderIsNoGlyphFileAndTheSwitchSilencesErrors) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ChineseFontTest, OpeningAgainClosesTheStreamsStillOpen) {
+TEST_F(ChineseFontTest, GlyphsAreHeldInMemoryAndReadAgainWhenAFileChanges) {
   testing::write_glyph_files(scratch());
   const int before = open_descriptor_count();
   ASSERT_EQ(Vx_Open_ChineseFont(folder().c_str()), 0);
+  EXPECT_EQ(open_descriptor_count(), before) << "no file stays open";
+  const text::EtGlyph first = read_glyph(0xA140, kEtFont15);
+  EXPECT_EQ(first, testing::test_glyph(kEtFont15, 0x8400));
+
+  // The same file is not read again; a changed one is.
   ASSERT_EQ(Vx_Open_ChineseFont(folder().c_str()), 0);
-  EXPECT_EQ(open_descriptor_count(), before + 7);
+  EXPECT_EQ(read_glyph(0xA140, kEtFont15), first);
+  testing::write_glyph_file(scratch(), text::kEtGlyphFiles[2], 10);  // SPCFONT.15: five rows
+  ASSERT_EQ(Vx_Open_ChineseFont(folder().c_str()), 0);
+  text::EtGlyph cut = first;
+  std::fill(cut.begin() + 10, cut.end(), 0);
+  EXPECT_EQ(read_glyph(0xA140, kEtFont15), cut);
+
   // A failing opening also starts from closed files.
   std::filesystem::remove(scratch() / "SPCFONT.15");
   ASSERT_EQ(Vx_Open_ChineseFont(folder().c_str()), 2264);
-  EXPECT_EQ(open_descriptor_count(), before + 2);
-  text::close_glyph_files();
-  EXPECT_EQ(open_descriptor_count(), before);
+  for (std::size_t i = 0; i < glyph_files().size(); ++i) {
+    EXPECT_EQ(glyph_files()[i].open, i < 2) << "file " << i;
+  }
+  EXPECT_EQ(read_glyph(0xA140, kEtFont15), text::EtGlyph{});
 }
 
 TEST_F(ChineseFontTest, ReadsEachCodeFromItsFileAndOffset) {

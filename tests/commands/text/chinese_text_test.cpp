@@ -10,8 +10,9 @@
 #include "core/memory.h"
 #include "fonts/glyph_files.h"
 #include "marlix/marlix.h"
-#include "raster/mono_bmp.h"
+#include "raster/one_bit_image.h"
 #include "raster/render_context.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 
@@ -53,8 +54,7 @@ TEST_F(ChineseTextTest, SendsDeletionAndDownloadAndPlacesTheGraphicInTheTail) {
   clear_trace();
   EXPECT_EQ(Vx_Prn_Text_Chinese(10, 20, kEtFont15, "CN1", big5({0xA440, 0xC940}).c_str(), 0), 0);
   EXPECT_TRUE(send().starts_with("^IDR:CN1^FS\r\n~DGR:CN1,60,4,")) << send();
-  EXPECT_EQ(send().substr(send().size() - graphic().size()), graphic()) << "data follows directly";
-  EXPECT_EQ(send().size(), std::string("^IDR:CN1^FS\r\n~DGR:CN1,60,4,").size() + graphic().size());
+  EXPECT_TRUE(sent_graphic("R:CN1").has_value()) << "data follows directly";
   EXPECT_EQ(tail(), "^FO10,20^XGR:CN1,1,1^FS");
   EXPECT_EQ(format(), "");
   EXPECT_EQ(trace(),
@@ -87,10 +87,10 @@ TEST_F(ChineseTextTest, ImageSizeFollowsTheByteLength) {
     SCOPED_TRACE(::testing::Message()
                  << "font " << c.fonttype << ", " << c.text.size() << " bytes");
     open_fonts();
-    graphics::MonoBmp image;
+    graphics::OneBitImage image;
     ASSERT_EQ(text::draw_chinese_text(c.text, c.fonttype, image), 0);
-    EXPECT_EQ(image.width(), c.width);
-    EXPECT_EQ(image.height(), c.height);
+    EXPECT_EQ(image.width(), static_cast<std::uint32_t>(c.width));
+    EXPECT_EQ(image.height(), static_cast<std::uint32_t>(c.height));
   }
 }
 
@@ -214,8 +214,8 @@ TEST_F(ChineseTextTest, RefusedArgumentsWriteNothing) {
         << " " << c.mem_mode;
     EXPECT_EQ(messages,
               (std::vector<Message>{{"Vx_Prn_Text_Chinese()", "The argument is error.", 48}}));
-    EXPECT_EQ(send() + tail() + graphic(), "");
-    EXPECT_NE(text::chinese_font_files()[0], nullptr) << "a refused call keeps the files open";
+    EXPECT_EQ(send() + tail(), "");
+    EXPECT_TRUE(text::chinese_font_files()[0].open) << "a refused call keeps the files open";
   }
   clear_trace();
   Vx_Prn_Text_Chinese(1, 2, 1, nullptr, nullptr, 1);
@@ -233,18 +233,19 @@ TEST_F(ChineseTextTest, EveryConversionClosesTheFontFiles) {
 
   open_fonts();
   ASSERT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 0);
-  for (std::FILE* stream : text::chinese_font_files()) EXPECT_EQ(stream, nullptr);
+  for (const auto& file : text::chinese_font_files()) EXPECT_FALSE(file.open);
   const std::string sent = send();
   const std::string placed = tail();
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 3010) << "not reopened";
   EXPECT_EQ(send(), sent);
   EXPECT_EQ(tail(), placed);
 
-  // An extraction of anything else closes them too.
+  // A conversion of anything else closes them too.
   open_fonts();
-  std::optional<graphics::Surface> picture = graphics::Surface::create(8, 8);
-  graphics::MonoBmp image;
-  ASSERT_EQ(graphics::extract_mono_bmp(*picture, image), 0);
+  const std::vector<std::uint32_t> white(64, 0xFFFFFF);
+  HBITMAP picture = marlix_create_bitmap(8, 8, white.data(), 32);
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(0, 0, 0, 0, 0, 0, "P", picture), 0);
+  marlix_destroy_bitmap(picture);
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont24, "CN", text.c_str(), 0), 3010);
 
   // One file missing from an opening is enough.
@@ -272,9 +273,10 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     graphics::context_state().owned.reset();
     open_fonts();
     messages.clear();
-    core::fail_allocations_after(successes);
-    const int result = Vx_Prn_Text_Chinese(3, 4, kEtFont15, "CN", text.c_str(), 0);
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Prn_Text_Chinese(3, 4, kEtFont15, "CN", text.c_str(), 0);
+    }();
     if (result == 0) {
       EXPECT_TRUE(sent_graphic("R:CN").has_value());
       EXPECT_EQ(tail(), "^FO3,4^XGR:CN,1,1^FS");
@@ -285,7 +287,7 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     EXPECT_EQ(send(), "");
     EXPECT_EQ(tail(), "");
     if (result == 3070) {
-      for (std::FILE* stream : text::chinese_font_files()) EXPECT_EQ(stream, nullptr);
+      for (const auto& file : text::chinese_font_files()) EXPECT_FALSE(file.open);
     }
     ASSERT_LT(successes, 50);
   }

@@ -24,8 +24,8 @@ class FontToGraphicTest : public JobTest {
     return font_of(face("Liberation Sans", 40)).extent(line);
   }
   Dots render(std::string_view text, const TextStyle& s) {
-    graphics::MonoBmp image;
-    EXPECT_EQ(text::font_to_graphic(text, {}, false, s, image), 0);
+    graphics::OneBitImage image;
+    EXPECT_EQ(text::font_to_graphic(text, s, image), 0);
     return dots_of(image);
   }
   // True when every dot of the rectangle is white.
@@ -123,8 +123,8 @@ TEST_F(FontToGraphicTest, SpinAndWeightAreCheckedSpinFirst) {
                {1, -1, 3021}, {5, 400, 3020}, {-1, 400, 3020}, {5, 901, 3020}};
   for (const Case& c : cases) {
     messages.clear();
-    graphics::MonoBmp image;
-    EXPECT_EQ(text::font_to_graphic("A", {}, false, style(c.spin, c.weight), image), c.result)
+    graphics::OneBitImage image;
+    EXPECT_EQ(text::font_to_graphic("A", style(c.spin, c.weight), image), c.result)
         << c.spin << "/" << c.weight;
     if (c.result != 0) {
       ASSERT_EQ(messages.size(), 1u);
@@ -155,8 +155,8 @@ TEST_F(FontToGraphicTest, ANullFaceIsTimesNewRomanAndStylesUseTheLowByte) {
 }
 
 TEST_F(FontToGraphicTest, UnicodeTextIsDrawnLikeTheSameMultibyteText) {
-  graphics::MonoBmp image;
-  ASSERT_EQ(text::font_to_graphic({}, u"Caf\u00E9\r\nOK", true, style(1), image), 0);
+  graphics::OneBitImage image;
+  ASSERT_EQ(text::font_to_graphic(u"Caf\u00E9\r\nOK", style(1), image), 0);
   EXPECT_EQ(dots_of(image), render("Caf\xE9\r\nOK", style(1)));  // Windows-1252 in C
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "marlix/marlix.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/text_test_support.h"
 
@@ -122,7 +123,6 @@ TEST_F(SoftFontTest, MakesTheFontDownloadAndPrintsTheText) {
   EXPECT_TRUE(inked);
 
   EXPECT_EQ(format(), "^FO10,20^A@N,30,30,E:BFONT.FNT^FDHELLO^FS\r\n");
-  EXPECT_EQ(graphic(), "");
   EXPECT_EQ(trace(), "");  // no trace records
   EXPECT_TRUE(messages.empty());
 }
@@ -178,9 +178,8 @@ TEST_F(SoftFontTest, BytesFrom128UpAddRecordsInCodeOrder) {
 }
 
 TEST_F(SoftFontTest, EachFontCarriesItsOwnCellAndOnlyItsOwnTextIsSent) {
-  // An earlier graphic download still in the graphic buffer is not sent again.
+  // An earlier graphic download is not sent again.
   ASSERT_EQ(Vx_Prn_Text_TrueType(0, 0, 30, nullptr, 1, 0, 0, 0, 0, "G", "x", 0), 0);
-  ASSERT_FALSE(graphic().empty());
   core::job().send.clear();
   LOGFONTA large = logfont("Liberation Serif", 30);
   ASSERT_EQ(Vx_Make_SoftFont(0, 0, 1, 'C', 20, 20, 300, &large, ""), 0);
@@ -226,12 +225,10 @@ TEST_F(SoftFontTest, TheTextIsCheckedAfterTheFontWasQueued) {
             (std::vector<Message>{{"Vx_Prn_Text_SoftFont()", "The argument is error.", 48}}));
   EXPECT_EQ(parse_soft_font(send()).count, 96);
   EXPECT_EQ(format(), "");
-  EXPECT_EQ(graphic(), "");
 }
 
 TEST_F(SoftFontTest, AFontTextOf307200BytesOrMoreIsDropped) {
   ASSERT_EQ(Vx_Prn_Text_TrueType(0, 0, 30, nullptr, 1, 0, 0, 0, 0, "G", "x", 0), 0);
-  const std::string earlier = graphic();
   core::job().send.clear();
   core::job().format.clear();
   LOGFONTA huge = logfont("Liberation Sans", 200);
@@ -239,26 +236,26 @@ TEST_F(SoftFontTest, AFontTextOf307200BytesOrMoreIsDropped) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(send(), "");
   EXPECT_EQ(format(), "");
-  EXPECT_EQ(graphic(), earlier);
 }
 
 TEST_F(SoftFontTest, AFontPastTheLimitIsRefusedWithoutRenderingTheRest) {
   // At 600 dots a few glyphs pass the limit: the refusal must not depend on memory for
   // the other glyphs of a text that is dropped anyway (one surface each, 96 in all).
   LOGFONTA huge = logfont("Liberation Sans", 200);
-  core::fail_allocations_after(40);
-  EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 300, &huge, ""), 2387);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(40);
+    EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 300, &huge, ""), 2387);
+  }
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(send(), "");
-  EXPECT_EQ(graphic(), "");
 }
 
 TEST_F(SoftFontTest, NoContextGivesItsErrorThenTheFontMessage) {
-  core::fail_allocations_after(0);
-  LOGFONTA lf = logfont("Liberation Sans", 10);
-  EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 203, &lf, ""), 3000);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    LOGFONTA lf = logfont("Liberation Sans", 10);
+    EXPECT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 203, &lf, ""), 3000);
+  }
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].title, "On_CreatePrinterDC()");
   EXPECT_EQ(messages[1], (Message{"Vx_Make_SoftFont()", "DownLoad Font Making False!", 48}));

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "marlix/marlix.h"
 #include "support/freetype_line.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 #include "support/text_test_support.h"
 #include "support/zpl_graphic_decoder.h"
@@ -136,11 +137,9 @@ TEST_F(TrueTypeTextTest, MultibyteFunctionsRenderMultibyteTextAfterAUnicodeCall)
                                      "A\0B\0\0",
                                      0, 0),
             0);
-  EXPECT_EQ(core::job().wide_text, 1);
   core::job().send.clear();
   ASSERT_EQ(Vx_Prn_Text_TrueType_W(0, 0, 40, 0, "Liberation Sans", 1, 0, 0, 0, 0, "M", "Zug", 0),
             0);
-  EXPECT_EQ(core::job().wide_text, 0);
   const Dots expected = freetype_line("Liberation Sans", 40, U"Zug").dots;
   EXPECT_EQ(sent_graphic(expected.width), expected);
 }
@@ -253,10 +252,11 @@ TEST_F(TrueTypeTextTest, TextWiderOrTallerThanAnyBitmapIsRefused) {
 }
 
 TEST_F(TrueTypeTextTest, NoContextAndNoMemoryAppendNothing) {
-  core::fail_allocations_after(0);
-  EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "a", 0), 3000);
-  EXPECT_EQ(messages.back().title, "On_CreatePrinterDC()");
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "a", 0), 3000);
+    EXPECT_EQ(messages.back().title, "On_CreatePrinterDC()");
+  }
 
   CDC* context = marlix_create_dc();
   Vx_Set_PrinterDC(context);
@@ -265,9 +265,10 @@ TEST_F(TrueTypeTextTest, NoContextAndNoMemoryAppendNothing) {
     core::job().send.clear();
     core::job().format.clear();
     messages.clear();
-    core::fail_allocations_after(successes);
-    const int result = Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "ab", 0);
-    core::fail_allocations_after(-1);
+    const int result = [&] {
+      const testing::FailingAllocations failing(successes);
+      return Vx_Prn_Text_TrueType(0, 0, 40, nullptr, 1, 0, 0, 0, 0, "T", "ab", 0);
+    }();
     if (result == 0) {
       // Past the download only the placement's own append can fail, and it says so.
       EXPECT_TRUE(!format().empty() || messages.back().title == "On_WriteToBuffer()");

@@ -4,6 +4,7 @@
 
 #include "core/memory.h"
 #include "core/result.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::core {
@@ -43,10 +44,11 @@ TEST_F(BufferTest, GrowsAcrossManyAppendsWithoutLosingContent) {
 TEST_F(BufferTest, FailedGrowthKeepsContentReportsMessage102AndReturns3070) {
   Buffer buffer;
   ASSERT_EQ(buffer.append("^XA\r\n"), 0);
-  fail_allocations_after(0);
-  // Enough to need a larger block than the first append reserved.
-  EXPECT_EQ(buffer.append(std::string(4096, 'x')), result::kOutOfMemory);
-  fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    // Enough to need a larger block than the first append reserved.
+    EXPECT_EQ(buffer.append(std::string(4096, 'x')), result::kOutOfMemory);
+  }
   EXPECT_EQ(buffer.view(), "^XA\r\n");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (Message{"On_WriteToBuffer()", "Memory allocation Fail.", 48}));
@@ -55,9 +57,10 @@ TEST_F(BufferTest, FailedGrowthKeepsContentReportsMessage102AndReturns3070) {
 TEST_F(BufferTest, FailedGrowthIsSilentWithTheMessageSwitchOff) {
   module().message_switch = 0;
   Buffer buffer;
-  fail_allocations_after(0);
-  EXPECT_EQ(buffer.append("abc"), result::kOutOfMemory);
-  fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(buffer.append("abc"), result::kOutOfMemory);
+  }
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(buffer.has_block());
 }

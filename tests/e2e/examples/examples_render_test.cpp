@@ -22,6 +22,14 @@ std::string file_text(const std::filesystem::path& path) {
   return content.str();
 }
 
+// The path in single quotes, for the shell (appended piece by piece: GCC 12 at -O3 warns
+// falsely about "'" + string).
+std::string quoted(const std::filesystem::path& path) {
+  std::string text = "'";
+  text.append(path.string()).push_back('\'');
+  return text;
+}
+
 class Examples : public testing::JobTest {
  protected:
   // Runs an example with its arguments; its exit status, its standard output in `output`.
@@ -37,7 +45,7 @@ class Examples : public testing::JobTest {
 };
 
 TEST_F(Examples, ShippingLabelOfFourBySixInches) {
-  ASSERT_EQ(run(SHIPPING_LABEL, "'" + job.string() + "'"), 0) << output;
+  ASSERT_EQ(run(SHIPPING_LABEL, quoted(job)), 0) << output;
   const auto labels = render_job(job, scratch(), {101.5, 152.25, 8});  // 812 x 1218 dots
   ASSERT_EQ(labels.size(), 1u);
   const Picture& label = labels[0];
@@ -62,7 +70,7 @@ TEST_F(Examples, ShippingLabelOfFourBySixInches) {
 }
 
 TEST_F(Examples, SerialBatchThenAClosingLabel) {
-  ASSERT_EQ(run(SERIAL_BATCH, "'" + job.string() + "' 3"), 0) << output;
+  ASSERT_EQ(run(SERIAL_BATCH, quoted(job) + " 3"), 0) << output;
   const std::string bytes = file_text(job);
   // The serialized label: three labels from one format, the text and the barcode stepped.
   EXPECT_NE(bytes.find("^FDPK000101^SFAADDDDDD,1^FS"), std::string::npos);

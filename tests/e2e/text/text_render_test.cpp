@@ -37,14 +37,14 @@ TEST_F(TextRendering, TrueTypeTextPrintsWhereItWasPlacedInEveryDirection) {
   int ink = 0;
   for (const Placed& t : texts) {
     SCOPED_TRACE(t.name);
-    graphics::MonoBmp image;
-    ASSERT_EQ(text::font_to_graphic(t.text, {}, false,
-                                    {36, 0, "Liberation Serif", t.spin, 0, 0, 0, 0}, image),
+    graphics::OneBitImage image;
+    ASSERT_EQ(text::font_to_graphic(t.text, {36, 0, "Liberation Serif", t.spin, 0, 0, 0, 0}, image),
               0);
     int mismatches = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        mismatches += label.black(t.x + x, t.y + y) != image.black(x, y);
+    for (std::uint32_t y = 0; y < image.height(); ++y) {
+      for (std::uint32_t x = 0; x < image.width(); ++x) {
+        mismatches +=
+            label.black(t.x + static_cast<int>(x), t.y + static_cast<int>(y)) != image.black(x, y);
         ink += image.black(x, y);
       }
     }

@@ -1,5 +1,7 @@
 // Selection 10 against a CUPS server of the test's own: a raw queue whose device is a
 // loopback server, so every job that the spooler prints arrives there.
+#include "port/spool_port.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -97,6 +99,26 @@ TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
   EXPECT_EQ(native.open(10, "no-such-queue"), result::kPortNameInvalid);
   ::setenv("CUPS_SERVER", (scratch() / "nowhere.sock").c_str(), 1);
   EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
+}
+
+// libcups is opened when the first spooler port opens; without it that open fails with a
+// report that names the library, and the library itself still loads and runs.
+TEST_F(SpoolPortTest, MissingClientLibraryFailsTheOpenWithAReport) {
+  port::load_spooler_library_from("libmarlix-missing-client.so.0");
+  Vx_Set_ErrorDlg(1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  Vx_Set_ErrorDlg(0);
+  EXPECT_EQ(report.rfind("marlix: print spooler: its client library cannot be loaded: "
+                         "libmarlix-missing-client.so.0: ",
+                         0),
+            0u)
+      << report;
+
+  port::load_spooler_library_from(nullptr);
+  ASSERT_EQ(native.open(10, "marlix-raw"), 0);
+  EXPECT_EQ(write("^XA^XZ"), 6u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "raster/dib.h"
 #include "support/bmp_fixture.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -22,6 +23,25 @@ using testing::put16;
 using testing::put32;
 using testing::write_file;
 
+// The picture functions' course: one opening of the file for its DIB, then the drawing at
+// width x height (0: the picture's own), turned by `rotate`. 0 or the reader's error.
+int read_bmp(const char* filename, OneBitImage& image, std::uint32_t width = 0,
+             std::uint32_t height = 0, unsigned rotate = 0) {
+  BmpFile file(filename);
+  core::Block dib;
+  if (const int error = file.read_dib(dib)) return error;
+  const InfoHeader header = read_info_header(dib.data());
+  width = width != 0 ? width : static_cast<std::uint32_t>(header.width);
+  height = height != 0 ? height : static_cast<std::uint32_t>(header.height);
+  const bool quarter = rotate % 2 == 1;
+  image = *OneBitImage::create(quarter ? height : width, quarter ? width : height);
+  return draw_packed_dib(dib.data(), width, height, rotate, image) ? 0 : -1;
+}
+
+bool get_bmp_file_size(const char* filename, BmpSize& size) {
+  return BmpFile(filename).size(size);
+}
+
 class BmpFileTest : public testing::JobTest {
  protected:
   std::filesystem::path file(const std::string& name, const std::string& bytes) const {
@@ -30,24 +50,26 @@ class BmpFileTest : public testing::JobTest {
     return path;
   }
 
-  // Reads `path` at its own size; expects success.
-  MonoBmp read(const std::filesystem::path& path, std::uint32_t width = 0, std::uint32_t height = 0,
-               unsigned rotate = 0) {
-    MonoBmp image;
-    EXPECT_EQ(read_bmp_file(path.c_str(), nullptr, image, width, height, rotate), 0) << path;
+  // Reads `path` and draws it at width x height (0: its own), turned by `rotate`; expects
+  // success.
+  OneBitImage read(const std::filesystem::path& path, std::uint32_t width = 0,
+                   std::uint32_t height = 0, unsigned rotate = 0) {
+    OneBitImage image;
+    EXPECT_EQ(read_bmp(path.c_str(), image, width, height, rotate), 0) << path;
     EXPECT_TRUE(messages.empty());
     return image;
   }
 
   // The picture must equal ImageMagick's reading of the file, thresholded dot for dot.
-  void expect_same_dots(const MonoBmp& image, const std::filesystem::path& path) {
+  void expect_same_dots(const OneBitImage& image, const std::filesystem::path& path) {
     const testing::ReferencePicture reference = testing::reference_of(path);
-    ASSERT_EQ(image.width(), reference.width) << path;
-    ASSERT_EQ(image.height(), reference.height) << path;
+    ASSERT_EQ(image.width(), static_cast<std::uint32_t>(reference.width)) << path;
+    ASSERT_EQ(image.height(), static_cast<std::uint32_t>(reference.height)) << path;
     int black = 0;
     for (int y = 0; y < reference.height; ++y) {
       for (int x = 0; x < reference.width; ++x) {
-        ASSERT_EQ(image.black(x, y), reference.black(x, y))
+        ASSERT_EQ(image.black(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)),
+                  reference.black(x, y))
             << path.filename() << " at " << x << "," << y << " colour " << std::hex
             << reference.at(x, y);
         black += reference.black(x, y) ? 1 : 0;
@@ -100,7 +122,7 @@ TEST_F(BmpFileTest, ShortPaletteAndZeroOffsetPutTheRowsRightBehindThePalette) {
   // 8 bits per dot, colours-used 2: an 8-byte palette (red, white), rows straight after.
   const std::string palette("\0\0\xFF\0\xFF\xFF\xFF\0", 8);
   const std::string rows("\x01\x00\x01\x00", 4);  // one row: white, red, white
-  const MonoBmp image = read(file("short.bmp", bmp_bytes(3, 1, 8, 2, palette, rows, "", true)));
+  const OneBitImage image = read(file("short.bmp", bmp_bytes(3, 1, 8, 2, palette, rows, "", true)));
   EXPECT_FALSE(image.black(0, 0));
   EXPECT_TRUE(image.black(1, 0));
   EXPECT_FALSE(image.black(2, 0));
@@ -110,7 +132,7 @@ TEST_F(BmpFileTest, PixelOffsetSkipsWhatLiesBetweenPaletteAndRows) {
   const std::string palette("\0\0\0\0\xFF\xFF\xFF\0", 8);
   const std::string gap(20, '\0');  // would read as black rows if it were taken as pixels
   const std::string rows("\xFF\xFF\xFF\xFF\x7F\xFF\xFF\xFF", 8);  // bottom white, top dot 0 black
-  const MonoBmp image = read(file("gap.bmp", bmp_bytes(32, 2, 1, 0, palette, rows, gap)));
+  const OneBitImage image = read(file("gap.bmp", bmp_bytes(32, 2, 1, 0, palette, rows, gap)));
   EXPECT_TRUE(image.black(0, 0));
   EXPECT_FALSE(image.black(1, 0));
   EXPECT_FALSE(image.black(0, 1));
@@ -122,7 +144,7 @@ TEST_F(BmpFileTest, BitFieldFilesAreDrawnWithTheDefaultMasks) {
   std::string masks("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 12);
   std::string bytes = bmp_bytes(2, 1, 32, 0, "", pixels, masks);
   put32(bytes, 30, 3);
-  const MonoBmp image = read(file("fields.bmp", bytes));
+  const OneBitImage image = read(file("fields.bmp", bytes));
   EXPECT_TRUE(image.black(0, 0));
   EXPECT_FALSE(image.black(1, 0));
 }
@@ -182,10 +204,9 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
   };
   for (const auto& c : cases) {
     messages.clear();
-    MonoBmp image;
-    EXPECT_EQ(read_bmp_file(file("bad.bmp", c.bytes).c_str(), nullptr, image, 0, 0, 0), c.error)
-        << c.why;
-    EXPECT_EQ(image.width(), 0) << c.why;
+    OneBitImage image;
+    EXPECT_EQ(read_bmp(file("bad.bmp", c.bytes).c_str(), image), c.error) << c.why;
+    EXPECT_EQ(image.width(), 0u) << c.why;
     ASSERT_EQ(messages.size(), 1u) << c.why;
     EXPECT_EQ(messages[0].title, "On_ReadBMPFile()") << c.why;
     EXPECT_EQ(messages[0].text, core::message_text(c.message, core::Language::kEnglish)) << c.why;
@@ -193,24 +214,25 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
 }
 
 TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
-  MonoBmp image;
-  EXPECT_EQ(read_bmp_file((scratch() / "none.bmp").c_str(), nullptr, image, 0, 0, 0), 3040);
+  OneBitImage image;
+  EXPECT_EQ(read_bmp((scratch() / "none.bmp").c_str(), image), 3040);
   const auto path = file("ok.bmp", small_24_bit());
   const struct {
     long successes;
     int error;
   } cases[] = {{0, 3043}, {1, 3046}};
   for (const auto& c : cases) {
-    core::fail_allocations_after(c.successes);
-    EXPECT_EQ(read_bmp_file(path.c_str(), nullptr, image, 0, 0, 0), c.error);
-    core::fail_allocations_after(-1);
+    {
+      const testing::FailingAllocations failing(c.successes);
+      EXPECT_EQ(read_bmp(path.c_str(), image), c.error);
+    }
   }
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "Error opening file.", 48}));
   EXPECT_EQ(messages[1].text, "Memory allocation Fail.");
   EXPECT_EQ(messages[2].text, "Memory allocation Fail.");
   core::module().message_switch = 0;
-  EXPECT_EQ(read_bmp_file((scratch() / "none.bmp").c_str(), nullptr, image, 0, 0, 0), 3040);
+  EXPECT_EQ(read_bmp((scratch() / "none.bmp").c_str(), image), 3040);
   EXPECT_EQ(messages.size(), 3u);
 }
 
@@ -235,10 +257,10 @@ TEST_F(BmpFileTest, FileIsClosedBeforeAnyMessage) {
         open_during_message.push_back(descriptors_open_on(watched));
       },
       nullptr);
-  MonoBmp image;
-  EXPECT_EQ(read_bmp_file(watched.c_str(), nullptr, image, 0, 0, 0), 3049);
+  OneBitImage image;
+  EXPECT_EQ(read_bmp(watched.c_str(), image), 3049);
   write_file(watched, "BM");
-  EXPECT_EQ(read_bmp_file(watched.c_str(), nullptr, image, 0, 0, 0), 3041);
+  EXPECT_EQ(read_bmp(watched.c_str(), image), 3041);
   EXPECT_EQ(open_during_message, (std::vector<int>{0, 0}));
 }
 
@@ -246,8 +268,8 @@ TEST_F(BmpFileTest, FileThatCannotSeekGives3048) {
   const auto fifo = scratch() / "pipe.bmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] { write_file(fifo, small_24_bit()); });
-  MonoBmp image;
-  EXPECT_EQ(read_bmp_file(fifo.c_str(), nullptr, image, 0, 0, 0), 3048);
+  OneBitImage image;
+  EXPECT_EQ(read_bmp(fifo.c_str(), image), 3048);
   writer.join();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "Error reading file.", 48}));

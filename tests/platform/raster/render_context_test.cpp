@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/result.h"
 #include "core/state.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -31,9 +32,10 @@ TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
 }
 
 TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain) {
-  core::fail_allocations_after(0);
-  EXPECT_EQ(ensure_rendering_context(), result::kNoRenderingContext);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(ensure_rendering_context(), result::kNoRenderingContext);
+  }
   EXPECT_EQ(state.current, nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],

@@ -1,4 +1,4 @@
-#include "raster/convert.h"
+#include "raster/dib.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "raster/bitmap.h"
 #include "support/bmp_fixture.h"
+#include "support/guards.h"
 #include "support/job_fixture.h"
 
 namespace marlix::graphics {
@@ -17,13 +18,13 @@ namespace {
 
 using testing::Message;
 
-class ConvertTest : public testing::JobTest {};
+class DibTest : public testing::JobTest {};
 
 // The picture as rows of '#' (black) and '.' (white).
-std::string picture_of(const MonoBmp& image) {
+std::string picture_of(const OneBitImage& image) {
   std::string text;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) text += image.black(x, y) ? '#' : '.';
+  for (std::uint32_t y = 0; y < image.height(); ++y) {
+    for (std::uint32_t x = 0; x < image.width(); ++x) text += image.black(x, y) ? '#' : '.';
     text += '\n';
   }
   return text;
@@ -47,81 +48,83 @@ std::string packed_dib(std::initializer_list<std::string_view> rows) {
       .substr(14);
 }
 
-MonoBmp convert(const std::string& dib, std::uint32_t width, std::uint32_t height,
-                unsigned rotate) {
-  MonoBmp image;
-  EXPECT_EQ(convert_dib_to_mono_bmp(reinterpret_cast<const unsigned char*>(dib.data()), nullptr,
-                                    image, width, height, rotate),
-            0);
+// A white image of the turned size.
+OneBitImage turned_image(std::uint32_t width, std::uint32_t height, unsigned rotate) {
+  const bool quarter = rotate % 2 == 1;
+  return *OneBitImage::create(quarter ? height : width, quarter ? width : height);
+}
+
+OneBitImage convert(const std::string& dib, std::uint32_t width, std::uint32_t height,
+                    unsigned rotate) {
+  OneBitImage image = turned_image(width, height, rotate);
+  EXPECT_TRUE(draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), width, height,
+                              rotate, image));
   return image;
 }
 
-TEST_F(ConvertTest, ZeroKeepsThePicturesOwnWidthOrHeight) {
+TEST_F(DibTest, RowsAreReadTopRowFirstAndStretched) {
   const std::string dib = packed_dib({"#..#", "...."});
-  EXPECT_EQ(picture_of(convert(dib, 0, 0, 0)), "#..#\n....\n");
-  EXPECT_EQ(picture_of(convert(dib, 0, 4, 0)), "#..#\n#..#\n....\n....\n");
-  EXPECT_EQ(picture_of(convert(dib, 2, 0, 0)), "##\n..\n");
+  EXPECT_EQ(picture_of(convert(dib, 4, 2, 0)), "#..#\n....\n");
+  EXPECT_EQ(picture_of(convert(dib, 4, 4, 0)), "#..#\n#..#\n....\n....\n");
+  EXPECT_EQ(picture_of(convert(dib, 2, 2, 0)), "##\n..\n");
 }
 
-TEST_F(ConvertTest, HalvingAlternatingColumnsGivesBlack) {
+TEST_F(DibTest, HalvingAlternatingColumnsGivesBlack) {
   const std::string dib = packed_dib({"#.#.#.#.", ".#.#.#.#"});
   EXPECT_EQ(picture_of(convert(dib, 4, 2, 0)), "####\n####\n");
 }
 
-TEST_F(ConvertTest, QuarterTurnsSwapTheSidesAndMoveTheCorners) {
+TEST_F(DibTest, QuarterTurnsSwapTheSidesAndMoveTheCorners) {
   const std::string dib = packed_dib({"#.........", "..........", ".........."});
-  const MonoBmp turned = convert(dib, 0, 0, 1);
-  EXPECT_EQ(turned.width(), 3);
-  EXPECT_EQ(turned.height(), 10);
-  EXPECT_EQ(turned.pixels.size(), mono_bmp_size(10, 3, 1));
-  EXPECT_EQ(turned.image_size(), 40u);
+  const OneBitImage turned = convert(dib, 10, 3, 1);
+  EXPECT_EQ(turned.width(), 3u);
+  EXPECT_EQ(turned.height(), 10u);
+  EXPECT_EQ(turned.size_bytes(), 40u);
   const struct {
     unsigned rotate;
     int x;  // where the top left dot lands, in a 10 x 3 picture
     int y;
   } cases[] = {{1, 2, 0}, {2, 9, 2}, {3, 0, 9}};
   for (const auto& c : cases) {
-    const MonoBmp image = convert(dib, 0, 0, c.rotate);
+    const OneBitImage image = convert(dib, 10, 3, c.rotate);
     int black = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) black += image.black(x, y) ? 1 : 0;
+    for (std::uint32_t y = 0; y < image.height(); ++y)
+      for (std::uint32_t x = 0; x < image.width(); ++x) black += image.black(x, y) ? 1 : 0;
     EXPECT_EQ(black, 1) << c.rotate;
-    EXPECT_TRUE(image.black(c.x, c.y)) << c.rotate;
+    EXPECT_TRUE(image.black(static_cast<std::uint32_t>(c.x), static_cast<std::uint32_t>(c.y)))
+        << c.rotate;
   }
 }
 
-TEST_F(ConvertTest, RequestedSizeIsTheSizeBeforeTurning) {
+TEST_F(DibTest, RequestedSizeIsTheSizeBeforeTurning) {
   const std::string dib = packed_dib({"##..", "##.."});
-  const MonoBmp image = convert(dib, 8, 2, 1);  // drawn 8 x 2, then turned to 2 x 8
+  const OneBitImage image = convert(dib, 8, 2, 1);  // drawn 8 x 2, then turned to 2 x 8
   EXPECT_EQ(picture_of(image), "##\n##\n##\n##\n..\n..\n..\n..\n");
 }
 
-TEST_F(ConvertTest, UndrawablePicturesStayWhiteAndIndexesBeyondThePaletteAreBlack) {
+TEST_F(DibTest, UndrawablePicturesStayWhiteAndIndexesBeyondThePaletteAreBlack) {
   std::string odd_depth = packed_dib({"#.", ".#"});
   testing::put16(odd_depth, 14, 7);
-  EXPECT_EQ(picture_of(convert(odd_depth, 0, 0, 0)), "..\n..\n");
+  EXPECT_EQ(picture_of(convert(odd_depth, 2, 2, 0)), "..\n..\n");
 
   const std::string pixels("\x00\x05\x00\x00", 4);  // index 0 (white), index 5 (none)
   const std::string white("\xFF\xFF\xFF\0", 4);
   const std::string dib = testing::bmp_bytes(2, 1, 8, 1, white, pixels).substr(14);
-  EXPECT_EQ(picture_of(convert(dib, 0, 0, 0)), ".#\n");
+  EXPECT_EQ(picture_of(convert(dib, 2, 1, 0)), ".#\n");
 }
 
-TEST_F(ConvertTest, MissingSurfaceMemoryIsReportedToTheCaller) {
+TEST_F(DibTest, MissingScratchMemoryFailsTheDrawing) {
   const std::string dib = packed_dib({"#.", ".#"});
-  for (long successes : {0L, 1L, 2L}) {
-    MonoBmp image;
-    core::fail_allocations_after(successes);
-    EXPECT_EQ(convert_dib_to_mono_bmp(reinterpret_cast<const unsigned char*>(dib.data()), nullptr,
-                                      image, 3, 3, 1),
-              result::kImageOutOfMemory)
-        << successes;
-    core::fail_allocations_after(-1);
+  OneBitImage image = turned_image(3, 3, 1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_FALSE(
+        draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), 3, 3, 1, image));
   }
   EXPECT_TRUE(messages.empty());
 }
 
-class BitmapConvertTest : public ConvertTest {
+class BitmapConvertTest : public DibTest {
  protected:
   void SetUp() override {
     const std::vector<std::uint32_t> pixels = {0xFF000000, 0x00FFFFFF, 0,  // top byte ignored
@@ -137,38 +140,23 @@ class BitmapConvertTest : public ConvertTest {
 };
 
 TEST_F(BitmapConvertTest, BitmapIsCopiedStretchedAndTurned) {
-  MonoBmp image;
-  ASSERT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 0), 0);
-  EXPECT_EQ(picture_of(image), "#.#\n...\n");
-  ASSERT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 6, 0, 2), 0);
-  EXPECT_EQ(picture_of(image), "......\n##..##\n");
+  const Surface* surface = bitmap_surface(bitmap);
+  ASSERT_NE(surface, nullptr);
+  OneBitImage own = turned_image(3, 2, 0);
+  ASSERT_TRUE(draw_surface(*surface, 3, 2, 0, own));
+  EXPECT_EQ(picture_of(own), "#.#\n...\n");
+  OneBitImage turned = turned_image(6, 2, 2);
+  ASSERT_TRUE(draw_surface(*surface, 6, 2, 2, turned));
+  EXPECT_EQ(picture_of(turned), "......\n##..##\n");
 }
 
-TEST_F(BitmapConvertTest, NullDestroyedOrForeignHandlesAreNoBitmaps) {
+TEST_F(BitmapConvertTest, NullDestroyedOrForeignHandlesHaveNoRaster) {
   HBITMAP destroyed = marlix_create_bitmap(1, 1, std::vector<std::uint32_t>{0}.data(), 4);
   marlix_destroy_bitmap(destroyed);
   int not_a_bitmap = 0;
   for (HBITMAP handle : {HBITMAP{nullptr}, destroyed, reinterpret_cast<HBITMAP>(&not_a_bitmap)}) {
-    messages.clear();
-    MonoBmp image;
-    EXPECT_EQ(convert_hbitmap_to_mono_bmp(handle, image, 0, 0, 0), result::kNotABitmap);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0],
-              (Message{"On_ConvertHBitmapToMonoBmp()", "Not a recognised BMP format file.", 48}));
+    EXPECT_EQ(bitmap_surface(handle), nullptr);
   }
-}
-
-TEST_F(BitmapConvertTest, MissingSurfaceGives3065AndMissingPixelAreaTheMemoryResult) {
-  MonoBmp image;
-  core::fail_allocations_after(0);
-  EXPECT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 1), result::kNoDrawingSurface);
-  core::fail_allocations_after(-1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
-            (Message{"On_ConvertHBitmapToMonoBmp()", "The DC object is created failed.", 48}));
-  core::fail_allocations_after(1);  // the surface, then not the pixel area
-  EXPECT_EQ(convert_hbitmap_to_mono_bmp(bitmap, image, 0, 0, 0), result::kImageOutOfMemory);
-  core::fail_allocations_after(-1);
 }
 
 TEST_F(BitmapConvertTest, CreationRefusesBadArguments) {
@@ -189,9 +177,10 @@ TEST_F(BitmapConvertTest, CreationRefusesBadArguments) {
     EXPECT_EQ(marlix_create_bitmap(c.width, c.height, c.pixels, c.stride), nullptr)
         << c.width << " x " << c.height << " stride " << c.stride;
   }
-  core::fail_allocations_after(0);
-  EXPECT_EQ(marlix_create_bitmap(2, 2, pixels.data(), 8), nullptr);
-  core::fail_allocations_after(-1);
+  {
+    const testing::FailingAllocations failing(0);
+    EXPECT_EQ(marlix_create_bitmap(2, 2, pixels.data(), 8), nullptr);
+  }
   marlix_destroy_bitmap(nullptr);
 }
 

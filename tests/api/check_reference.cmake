@@ -1,0 +1,21 @@
+# Makes the API reference and fails for every exported function or type that it leaves
+# undocumented (macros and structure fields are only listed).
+find_program(doxygen doxygen)
+if(NOT doxygen)
+  message(FATAL_ERROR "doxygen is not installed (scripts/setup.sh test installs it)")
+endif()
+execute_process(COMMAND ${doxygen} ${REFERENCE_DIR}/Doxyfile WORKING_DIRECTORY ${REFERENCE_DIR}
+                COMMAND_ERROR_IS_FATAL ANY)
+file(STRINGS ${REFERENCE_DIR}/warnings.log warnings REGEX "warning: ")
+set(undocumented "")
+foreach(warning IN LISTS warnings)
+  if(warning MATCHES "\\((function|typedef|enumeration)\\) of file .* is not documented|Compound .* is not documented")
+    string(APPEND undocumented "\n  ${warning}")
+  else()
+    message(STATUS "${warning}")
+  endif()
+endforeach()
+if(undocumented)
+  message(FATAL_ERROR "exported functions or types without documentation:${undocumented}")
+endif()
+message(STATUS "the API reference documents every exported function and type: ${REFERENCE_DIR}/html")

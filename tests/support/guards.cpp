@@ -1,0 +1,34 @@
+#include "support/guards.h"
+
+#include <stdlib.h>
+
+#include "core/memory.h"
+
+namespace marlix::testing {
+
+FailingAllocations::FailingAllocations(long successes) {
+  core::fail_allocations_after(successes);
+}
+
+FailingAllocations::~FailingAllocations() {
+  core::fail_allocations_after(-1);
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+  if (const char* old = ::getenv(name)) before_ = old;
+  set(value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  set(before_ ? before_->c_str() : nullptr);
+}
+
+void ScopedEnvironment::set(const char* value) const {
+  if (value != nullptr) {
+    ::setenv(name_.c_str(), value, 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
+
+}  // namespace marlix::testing
