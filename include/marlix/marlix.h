@@ -22,6 +22,7 @@
 #ifndef MARLIX_MARLIX_H
 #define MARLIX_MARLIX_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 /* The library's version. The build takes its project version from these three lines. */
@@ -523,13 +524,14 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
  * numbers they return 3000 (message 400) when no rendering context can be made and 3070
  * when the graphic does not fit in memory. */
 
-/* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header) at
- * its own size, stored under its file name (without folder and extension, at most 19
- * characters). 2181 (message 101) for a bad argument or a file whose size cannot be read;
- * 2182 (message 102) when the picture does not fit in memory; 3040 (message 404) when the
- * file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it cannot be read
- * whole, 3042 (message 406) when it is no BMP file this reads, 3043, 3046 (message 102) when
- * it does not fit in memory. */
+/* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header;
+ * plain, run-length coded or with bit-field masks) at its own size, stored under its file name
+ * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument or a
+ * file whose size cannot be read; 2182 (message 102) when the picture does not fit in memory; 3040
+ * (message 404) when the file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it
+ * cannot be read whole, 3042 (message 406) when it is no BMP file this reads, 3045 (message 407)
+ * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it does
+ * not fit in memory. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
 /* The same at nWidth x nHeight dots (0 or more; 0: the picture's own), turned by `rotate`
  * (MARLIX_ROTATE_..., 0 to 3 quarter turns clockwise), stored as id_name. Numbers as for
@@ -544,6 +546,40 @@ MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight, 
 MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
                                                unsigned rotate, unsigned mem_mode,
                                                const char* id_name, marlix_bitmap* hbm);
+
+/* Pictures as users have them: PNG (grey, palette, RGB, alpha, 16 bits, interlaced), JPEG
+ * (baseline, progressive, grey, CMYK) and BMP of every common kind (12, 40, 52, 56, 108 and
+ * 124-byte headers, top-down or bottom-up, 1 to 32 bits, run-length coded, bit-field masks,
+ * alpha). The format is found from the content, not the name. Transparent dots are laid on
+ * white. The other arguments are those of Vx_Get_Graphic_ColorBMPEx: width x height dots
+ * (0: the picture's own), `rotate` quarter turns clockwise (MARLIX_ROTATE_...), stored as
+ * id_name on R: (mem_mode 0) or B: (1), placed with its top left corner at x, y. Results:
+ * 5101 (message 101) for a bad argument; 5102 (message 102) when the picture does not fit in
+ * memory; 5103 (message 404) when the file cannot be opened or is no regular file; 5104
+ * (message 409) for a format the library does not read; 5105 (message 410) for a file cut
+ * short, a bad checksum or contents that contradict its headers; 5106 (message 411) for a
+ * picture of more than 2^26 dots; 3070 when the graphic does not fit in the job. Nothing is
+ * added to the job on any error. */
+MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned rotate,
+                                   unsigned mem_mode, const char* id_name, const char* path);
+/* The same from an encoded picture of `length` bytes in memory (for example a file's
+ * contents); the data stays the application's. */
+MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsigned rotate,
+                                     unsigned mem_mode, const char* id_name, const void* data,
+                                     size_t length);
+
+/* Conversion modes of pictures (marlix_set_picture_conversion). */
+#define MARLIX_PICTURE_THRESHOLD 0 /* black where red + green + blue <= 382 (the default) */
+#define MARLIX_PICTURE_DIFFUSION 1 /* Floyd-Steinberg error diffusion */
+#define MARLIX_PICTURE_ORDERED 2   /* an ordered 8 x 8 dither */
+
+/* How every picture function (the Vx_ ones and the two above; never rendered text) turns
+ * colours into dots, from now on. The dithers scale the picture in grey first (each dot the
+ * average of the source dots on it), then dither. `level` 0 keeps the mode's own rule; 1 to
+ * 255 is the grey level from which a dot prints white: for the threshold a dot is black when
+ * (red + green + blue) / 3 is below it, for the dithers it moves the middle grey (128). 5107
+ * (message 101) for a mode or level out of range. */
+MARLIX_API int marlix_set_picture_conversion(int mode, int level);
 
 /* ---- TrueType text ------------------------------------------------------------------- */
 
@@ -666,8 +702,10 @@ MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int w
 
 /* A packed DIB in memory (information header, palette, uncompressed pixel rows) at x, y,
  * nWidth x nHeight dots (0: the picture's own), stored as id_name on R: (mem_mode 0) or B:
- * (1), like the picture functions above. 2201 (message 101) for a bad argument or
- * run-length, JPEG or PNG rows; 2202 (message 102) when the picture does not fit in memory.
+ * (1), like the picture functions above. Run-length coded rows (compression 1 and 2) are read
+ * up to the image size the header gives and bit-field masks (compression 3) are honoured.
+ * 2201 (message 101) for a bad argument, coded rows with no image size or that do not make
+ * the picture, or JPEG or PNG rows; 2202 (message 102) when the picture does not fit in memory.
  * The data stays the application's. No trace. Exported under its C++ name. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
                                            const char* id_name, unsigned char* dib_data);

@@ -138,6 +138,12 @@ const std::vector<Export>& exports() {
        [] { return Vx_Prn_Text_SoftFont(-1, 0, 1, 'A', 20, 20, "s"); }, 2383},
       {"Vx_Prn_Text_A", false, [] { return Vx_Prn_Text_A(-1, 0, 1, 'A', 20, 20, 0, "T"); }, 2381,
        [] { Vx_Prn_Text_A(0, 0, 1, 'A', 20, 20, 0, "T"); }},
+      {"marlix_picture_file", true,
+       [] { return marlix_picture_file(-1, 0, 0, 0, 0, 0, "P", "p.png"); }, 5101},
+      {"marlix_picture_memory", true,
+       [] { return marlix_picture_memory(-1, 0, 0, 0, 0, 0, "P", "p", 1); }, 5101},
+      {"marlix_set_picture_conversion", true, [] { return marlix_set_picture_conversion(9, 0); },
+       5107},
       {"Vx_Get_Graphic_ColorBMP_Mem", false,
        [] { return Vx_Get_Graphic_ColorBMP_Mem(-1, 0, 0, 0, 0, "P", nullptr); }, 2201},
   };

@@ -9,6 +9,7 @@
 // 2 the command line is wrong, 3 (status) the printer answered and cannot print now,
 // 4 the file cannot be read, 5 (discover) no printer found. Messages go to standard error
 // as "marlix: TEXT".
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -134,14 +135,22 @@ bool open_target(const Arguments& a, int& exit) {
   return true;
 }
 
-int send(const Arguments& a) {
-  if (a.operands.size() != 1) return usage_error("send needs one FILE");
+// The bytes of the one FILE operand; false when there is none that can be read whole.
+bool read_job(const Arguments& a, std::string& job, int& exit) {
+  if (a.operands.size() != 1) return exit = usage_error(a.command + " needs one FILE"), false;
   std::ifstream in(a.operands[0], std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
-  if (!in) return fail(kUnreadableFile, "cannot read " + a.operands[0]);
-  const std::string job = content.str();
+  job = content.str();
+  if (!in || job.size() > UINT_MAX)
+    return exit = fail(kUnreadableFile, "cannot read " + a.operands[0]), false;
+  return true;
+}
+
+int send(const Arguments& a) {
+  std::string job;
   int exit = kDone;
+  if (!read_job(a, job, exit)) return exit;
   if (!open_target(a, exit)) return exit;
   if (!a.quiet) Vx_Set_ProcessDlg(1);  // the library shows the progress of large writes
   const int result = Vx_WriteData(1, job.data(), static_cast<unsigned>(job.size()));

@@ -12,6 +12,7 @@
 #include "raster/bmp_file.h"
 #include "raster/dib.h"
 #include "raster/graphic.h"
+#include "raster/picture_decode.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
 
@@ -22,56 +23,35 @@ using core::Call;
 
 constexpr std::size_t kGraphicNameLength = 19;
 
-struct PictureErrors {
-  int argument;
-  int memory;
-};
 constexpr PictureErrors kFileErrors{result::kPictureArgument, result::kPictureMemory};
 constexpr PictureErrors kMemoryErrors{result::kMemoryPictureArgument, result::kMemoryPictureMemory};
 
-// Not a result of any export: the drawing had no scratch memory; each caller turns it
-// into its own error.
-
-std::uint32_t or_own(int requested, std::uint32_t own) {
-  return requested != 0 ? static_cast<std::uint32_t>(requested) : own;
-}
-
-// The common course once the arguments passed and the own size is known: make the white
-// image at the turned size, draw the picture into it with `draw` (0, an error, or
-// result::kImageOutOfMemory), encode it, store it and place it.
-template <class Draw>
-int place_picture(const Call& call, PictureErrors errors, int x, int y, unsigned mem_mode,
-                  std::string_view name, std::uint32_t width, std::uint32_t height, unsigned rotate,
-                  Draw draw) {
-  const bool quarter = rotate == 1 || rotate == 3;
-  std::optional<OneBitImage> image;
-  if (surface_size_allowed(width, height)) {
-    image = OneBitImage::create(quarter ? height : width, quarter ? width : height);
+// Draws a packed DIB of `length` bytes. Plain rows are drawn as they stand; run-length coded
+// rows and bit-field masks are decoded first. Returns 0, result::kImageOutOfMemory or
+// result::kDibDamaged.
+int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
+             std::uint32_t height, unsigned rotate, OneBitImage& image) {
+  const InfoHeader header = read_info_header(dib);
+  if (header.compression == 0) {
+    return draw_packed_dib(dib, width, height, rotate, picture_conversion(), image)
+               ? 0
+               : result::kImageOutOfMemory;
   }
-  if (!image) return call.fail(errors.memory, core::kMessageMemory);
-  const int drawn = draw(*image, width, height);
-  text::close_chinese_font_files();  // as every conversion does
-  if (drawn == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
-  if (drawn != 0) return drawn;
-  const std::optional<EncodedGraphic> graphic = encode_graphic(*image);
-  if (!graphic) return result::kOutOfMemory;
-  return store_graphic(*graphic, core::storage_letter(static_cast<int>(mem_mode)), name,
-                       {core::job().format, x, y, false});
-}
-
-// The checks of the functions that take a size, a turn and a name, in their order; the
-// picture's source (file name or handle) is checked last.
-int check_sized_picture(const Call& call, int x, int y, int width, int height, unsigned rotate,
-                        unsigned mem_mode, const char* id_name, bool has_source) {
-  constexpr int kError = kFileErrors.argument;
-  return call.check({{x >= 0, kError},
-                     {y >= 0, kError},
-                     {width >= 0, kError},
-                     {height >= 0, kError},
-                     {core::is_switch(mem_mode), kError},
-                     {core::within(rotate, 0, 3), kError},
-                     {core::is_command_safe_name(id_name), kError},
-                     {has_source, kError}});
+  DecodedPicture picture;
+  switch (decode_packed_dib({dib, length}, picture)) {
+    case DecodeError::kNone:
+      break;
+    case DecodeError::kNoMemory:
+    case DecodeError::kTooLarge:
+      return result::kImageOutOfMemory;
+    case DecodeError::kUnknownFormat:
+    case DecodeError::kDamaged:
+      return result::kDibDamaged;
+  }
+  DecodedRows rows(picture);
+  return convert_picture(rows, width, height, rotate, picture_conversion(), image)
+             ? 0
+             : result::kImageOutOfMemory;
 }
 
 // The BMP-file course of both file functions: the file is opened and its headers read
@@ -82,16 +62,42 @@ int place_bmp_file(const Call& call, int x, int y, int width, int height, unsign
   BmpSize own{};
   if (!file.size(own)) return call.fail(kFileErrors.argument);
   if (const int error = ensure_rendering_context()) return error;
-  return place_picture(
-      call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
-      rotate, [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        core::Block dib;
-        if (const int error = file.read_dib(dib)) return error;
-        return draw_packed_dib(dib.data(), w, h, rotate, image) ? 0 : result::kImageOutOfMemory;
-      });
+  return place_picture(call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width),
+                       or_own(height, own.height), rotate,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         core::Block dib;
+                         if (const int error = file.read_dib(dib)) return error;
+                         const int drawn = draw_dib(dib.data(), dib.size(), w, h, rotate, image);
+                         if (drawn != result::kDibDamaged) return drawn;
+                         core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
+                         return result::kBmpPixelsShort;
+                       });
 }
 
 }  // namespace
+
+int check_sized_picture(const Call& call, int error, int x, int y, int width, int height,
+                        unsigned rotate, unsigned mem_mode, const char* id_name, bool has_source) {
+  return call.check({{x >= 0, error},
+                     {y >= 0, error},
+                     {width >= 0, error},
+                     {height >= 0, error},
+                     {mem_mode <= 1, error},
+                     {rotate <= 3, error},
+                     {core::is_command_safe_name(id_name), error},
+                     {has_source, error}});
+}
+
+int place_graphic(const Call& call, PictureErrors errors, OneBitImage& image, int drawn, int x,
+                  int y, unsigned mem_mode, std::string_view name) {
+  text::close_chinese_font_files();  // as every conversion does
+  if (drawn == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
+  if (drawn != 0) return drawn;
+  const std::optional<EncodedGraphic> graphic = encode_graphic(image);
+  if (!graphic) return result::kOutOfMemory;
+  return store_graphic(*graphic, core::storage_letter(static_cast<int>(mem_mode)), name,
+                       {core::job().format, x, y, false});
+}
 
 std::string graphic_name_of_path(std::string_view path) {
   std::string_view name;
@@ -139,8 +145,9 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, in
              {"\tmem_mode: ", mem_mode},
              {"\tid_name: ", id_name},
              {"\tfilename: ", filename}}};
-  if (const int error = graphics::check_sized_picture(call, x, y, nWidth, nHeight, rotate, mem_mode,
-                                                      id_name, filename != nullptr)) {
+  if (const int error =
+          graphics::check_sized_picture(call, graphics::kFileErrors.argument, x, y, nWidth, nHeight,
+                                        rotate, mem_mode, id_name, filename != nullptr)) {
     return error;
   }
   return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name, filename);
@@ -157,8 +164,9 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
              {"\trotate: ", rotate},
              {"\tmem_mode: ", mem_mode},
              {"\tid_name: ", id_name}}};
-  if (const int error = graphics::check_sized_picture(call, x, y, nWidth, nHeight, rotate, mem_mode,
-                                                      id_name, hbm != nullptr)) {
+  if (const int error =
+          graphics::check_sized_picture(call, graphics::kFileErrors.argument, x, y, nWidth, nHeight,
+                                        rotate, mem_mode, id_name, hbm != nullptr)) {
     return error;
   }
   const graphics::Surface* own = graphics::bitmap_surface(hbm);
@@ -170,7 +178,9 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
       graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
       graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
       [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        if (graphics::draw_surface(*own, w, h, rotate, image)) return 0;
+        if (graphics::draw_surface(*own, w, h, rotate, graphics::picture_conversion(), image)) {
+          return 0;
+        }
         // The drawing surface of the original conversion: its failure has its own number.
         marlix::core::report(marlix::core::kMessageDcObject, kTitle);
         return result::kNoDrawingSurface;
@@ -195,9 +205,12 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
     return error;
   }
   const graphics::InfoHeader header = graphics::read_info_header(dib_data);
-  // Compressed rows are shorter than stride x height: drawing them would read past the data.
+  // The block's length is known from its header only: plain rows take stride x height bytes,
+  // run-length coded rows the image size the header gives, and nothing else can be read
+  // without reading past the data.
+  const std::optional<std::size_t> length = graphics::packed_dib_length(dib_data);
   if (header.header_size < graphics::kInfoHeaderSize || header.width <= 0 || header.height <= 0 ||
-      !graphics::has_plain_rows(header)) {
+      !length) {
     return call.fail(kError);
   }
   if (const int error = graphics::ensure_rendering_context()) return error;
@@ -206,6 +219,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
       graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
       graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
       [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        return graphics::draw_packed_dib(dib_data, w, h, 0, image) ? 0 : result::kImageOutOfMemory;
+        const int drawn = graphics::draw_dib(dib_data, *length, w, h, 0, image);
+        return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
       });
 }

@@ -24,6 +24,9 @@ inline constexpr int kMessageReadingFile = 405;
 inline constexpr int kMessageNotBmp = 406;
 inline constexpr int kMessageOs2Bmp = 407;
 inline constexpr int kMessageDcObject = 408;
+inline constexpr int kMessagePictureFormat = 409;
+inline constexpr int kMessagePictureDamaged = 410;
+inline constexpr int kMessagePictureTooLarge = 411;
 
 inline constexpr int kStyleExclamation = 48;
 inline constexpr int kStyleInformation = 64;

@@ -49,6 +49,9 @@ struct Module {
   long allocations_before_failure = -1;  // test hook of core/memory.h
   // Character-set converters and the locale's character set, made on first use.
   std::shared_ptr<Charsets> charsets;
+  // How pictures become dots (marlix_set_picture_conversion): the mode and its level.
+  int picture_conversion_mode = 0;
+  int picture_conversion_level = 0;
 };
 
 // Adds `reset` to the functions reset_module() calls (module_part does it for each part).

@@ -1,6 +1,8 @@
 #include "fonts/face_cache.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb-ft.h>
+#include <hb.h>
 #include <strings.h>
 
 #include <tuple>
@@ -18,18 +20,39 @@ struct Match {
 
 }  // namespace
 
+FaceEntry::~FaceEntry() {
+  if (shaper_ != nullptr) hb_font_destroy(shaper_);  // it holds a reference to the face
+  FT_Done_Face(face_);
+}
+
+hb_font_t* FaceEntry::shaper(unsigned ppem, FT_Int32 load_flags) {
+  if (!use_size(ppem)) return nullptr;
+  if (shaper_ == nullptr) {
+    shaper_ = hb_ft_font_create_referenced(face_);
+    hb_ft_font_set_load_flags(shaper_, load_flags);
+  } else if (shaper_ppem_ != ppem) {
+    hb_ft_font_changed(shaper_);
+  }
+  shaper_ppem_ = ppem;
+  return shaper_;
+}
+
 struct FontEngine::State {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   std::map<std::tuple<std::string, bool, bool>, std::optional<Match>> matches;
+  std::map<std::tuple<std::string, bool, bool, char32_t>, FaceEntry*> fallbacks;
   std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
 
-  std::optional<Match> find_match(const std::string& family, bool bold, bool italic) const;
+  // The best match of the family, weight and slant; with a character other than 0, the
+  // best among the faces that have that character (nullopt when none has it).
+  std::optional<Match> find_match(const std::string& family, bool bold, bool italic,
+                                  char32_t character = 0) const;
   FaceEntry* open_face(const Match& match);
 };
 
 std::optional<Match> FontEngine::State::find_match(const std::string& family, bool bold,
-                                                   bool italic) const {
+                                                   bool italic, char32_t character) const {
   if (config == nullptr) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
@@ -39,6 +62,12 @@ std::optional<Match> FontEngine::State::find_match(const std::string& family, bo
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  if (character != 0) {
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+  }
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -48,7 +77,11 @@ std::optional<Match> FontEngine::State::find_match(const std::string& family, bo
 
   std::optional<Match> match;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+  FcCharSet* covered = nullptr;
+  const bool has_character =
+      character == 0 || (FcPatternGetCharSet(found, FC_CHARSET, 0, &covered) == FcResultMatch &&
+                         FcCharSetHasChar(covered, character));
+  if (has_character && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
     match.emplace();
     match->file = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
@@ -117,6 +150,19 @@ std::optional<FaceChoice> FontEngine::face(const std::string& family, bool bold,
   FaceEntry* entry = state_->open_face(*known->second);
   if (entry == nullptr) return std::nullopt;
   return FaceChoice{entry, known->second->substituted};
+}
+
+FaceEntry* FontEngine::fallback_face(const std::string& family, bool bold, bool italic,
+                                     char32_t character) {
+  auto key = std::make_tuple(family, bold, italic, character);
+  auto known = state_->fallbacks.find(key);
+  if (known != state_->fallbacks.end()) return known->second;
+  FaceEntry* entry = nullptr;
+  if (const std::optional<Match> match = state_->find_match(family, bold, italic, character)) {
+    entry = state_->open_face(*match);
+    if (entry != nullptr && FT_Get_Char_Index(entry->face(), character) == 0) entry = nullptr;
+  }
+  return state_->fallbacks.emplace(key, entry).first->second;
 }
 
 }  // namespace marlix::text

@@ -17,6 +17,8 @@
 
 #include "fonts/bit_rows.h"
 
+struct hb_font_t;
+
 namespace marlix::text {
 
 // A rendered glyph: its advance, the outline's box and its dots, placed at left/top from
@@ -78,7 +80,7 @@ class FaceEntry {
   FaceEntry(FT_Face face, std::string family) : face_(face), family_(std::move(family)) {}
   FaceEntry(const FaceEntry&) = delete;
   FaceEntry& operator=(const FaceEntry&) = delete;
-  ~FaceEntry() { FT_Done_Face(face_); }
+  ~FaceEntry();
 
   FT_Face face() const { return face_; }
   const std::string& family() const { return family_; }
@@ -95,6 +97,10 @@ class FaceEntry {
   // sets stay for the life of the face; their glyphs are dropped when their dots would
   // pass kGlyphCacheBytes.
   GlyphSet& glyphs(const GlyphStyle& style) { return sets_[style]; }
+
+  // The face as HarfBuzz shapes text in it at `ppem`, with advances hinted as the glyphs
+  // are; null when the size cannot be set.
+  hb_font_t* shaper(unsigned ppem, FT_Int32 load_flags);
   const Glyph* keep(GlyphSet& set, char32_t code, Glyph glyph) {
     if (cached_bytes_ + glyph.bits.size() > kGlyphCacheBytes) {
       for (auto& [style, each] : sets_) each.clear();
@@ -111,6 +117,8 @@ class FaceEntry {
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
+  hb_font_t* shaper_ = nullptr;
+  unsigned shaper_ppem_ = 0;
 };
 
 // A face fontconfig chose for a family, weight and slant.
@@ -127,6 +135,10 @@ class FontEngine {
   // The face for a family (empty: fontconfig's default) in bold or regular, italic or
   // roman; matches and faces are cached. Nullopt when no scalable face can be opened.
   std::optional<FaceChoice> face(const std::string& family, bool bold, bool italic);
+  // The face fontconfig picks for a character the family's face lacks: among the faces
+  // that have it, the one closest to the family, weight and slant. Null when no installed
+  // face has it. Cached per character.
+  FaceEntry* fallback_face(const std::string& family, bool bold, bool italic, char32_t character);
 
   FontEngine(const FontEngine&) = delete;
   FontEngine& operator=(const FontEngine&) = delete;

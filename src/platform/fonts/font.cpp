@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <hb.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "fonts/face_cache.h"
+#include "fonts/text_runs.h"
 
 namespace marlix::text {
 namespace {
@@ -125,6 +128,10 @@ std::optional<Font> Font::create(const FontDescription& description) {
   FT_Face face = entry->face();
   const FaceUnits units = face_units(face);
   Font font;
+  font.requested_family_ = description.face_name;
+  font.requested_height_ = description.height;
+  font.bold_ = bold;
+  font.italic_ = description.italic;
   font.face_ = entry;
   font.ppem_ = pixels_per_em(description.height, units.ascent + units.descent, face->units_per_EM);
   if (font.ppem_ > kLargestSize || std::labs(static_cast<long>(description.width)) > kLargestSize ||
@@ -166,25 +173,39 @@ const std::string& Font::family() const {
   return face_->family();
 }
 
-const Glyph* Font::glyph(char32_t character) const {
-  if (const Glyph* known = glyphs_->find(character)) return known;
-  FT_Face face = face_->face();
-  if (!face_->use_size(ppem_)) return nullptr;
-  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), kLoadFlags) != 0) return nullptr;
+// A face at a font's size and styles: what renders the glyphs.
+struct SizedFace {
+  FaceEntry* face;
+  unsigned ppem;
+  long x_scale;
+  bool bold;  // synthetic
+  bool italic;
+
+  GlyphSet& glyphs_by_index() const { return face->glyphs({ppem, x_scale, bold, italic, true}); }
+};
+
+namespace {
+
+// The glyph of an index, hinted and rendered one bit per dot.
+std::optional<Glyph> render(const SizedFace& sized, FT_UInt index) {
+  FT_Face face = sized.face->face();
+  if (!sized.face->use_size(sized.ppem)) return std::nullopt;
+  if (FT_Load_Glyph(face, index, kLoadFlags) != 0) return std::nullopt;
   FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-  if (synthetic_bold_) {
-    FT_Outline_Embolden(&slot->outline, FT_MulDiv(static_cast<FT_Long>(ppem_), 64, 24));
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
+  if (sized.bold) {
+    FT_Outline_Embolden(&slot->outline, FT_MulDiv(static_cast<FT_Long>(sized.ppem), 64, 24));
   }
-  if (x_scale_ != 0x10000 || synthetic_italic_) {
-    FT_Matrix matrix{x_scale_, synthetic_italic_ ? kItalicShear : 0, 0, 0x10000};
+  if (sized.x_scale != 0x10000 || sized.italic) {
+    FT_Matrix matrix{sized.x_scale, sized.italic ? kItalicShear : 0, 0, 0x10000};
     FT_Outline_Transform(&slot->outline, &matrix);
   }
   Glyph glyph;
-  glyph.advance = static_cast<int>(ceil_pixels(FT_MulFix(slot->metrics.horiAdvance, x_scale_))) +
-                  (synthetic_bold_ ? 1 : 0);
+  glyph.advance =
+      static_cast<int>(ceil_pixels(FT_MulFix(slot->metrics.horiAdvance, sized.x_scale))) +
+      (sized.bold ? 1 : 0);
   FT_Outline_Get_CBox(&slot->outline, &glyph.box);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return nullptr;
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return std::nullopt;
   const FT_Bitmap& bitmap = slot->bitmap;
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
@@ -199,13 +220,120 @@ const Glyph* Font::glyph(char32_t character) const {
     if (bitmap.width % 8 != 0)
       to[row_bytes - 1] &= static_cast<unsigned char>(0xFF00u >> (bitmap.width % 8));
   }
-  return face_->keep(*glyphs_, character, std::move(glyph));
+  return glyph;
+}
+
+const Glyph* glyph_by_index(const SizedFace& sized, FT_UInt index) {
+  GlyphSet& set = sized.glyphs_by_index();
+  if (const Glyph* known = set.find(index)) return known;
+  std::optional<Glyph> rendered = render(sized, index);
+  return rendered ? sized.face->keep(set, index, std::move(*rendered)) : nullptr;
+}
+
+}  // namespace
+
+SizedFace Font::sized() const {
+  return {face_, ppem_, x_scale_, synthetic_bold_, synthetic_italic_};
+}
+
+std::optional<SizedFace> Font::fallback(char32_t character) const {
+  // Control characters have no glyph to borrow: they keep this face's missing glyph.
+  if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return std::nullopt;
+  FaceEntry* other =
+      FontEngine::instance().fallback_face(requested_family_, bold_, italic_, character);
+  if (other == nullptr) return std::nullopt;
+  FT_Face face = other->face();
+  const FaceUnits units = face_units(face);
+  const unsigned ppem =
+      pixels_per_em(requested_height_, units.ascent + units.descent, face->units_per_EM);
+  if (ppem > kLargestSize) return std::nullopt;
+  return SizedFace{other, ppem, x_scale_, bold_ && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0,
+                   italic_ && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0};
+}
+
+const Glyph* Font::glyph(char32_t character) const {
+  if (const Glyph* known = glyphs_->find(character)) return known;
+  SizedFace drawing = sized();
+  FT_UInt index = FT_Get_Char_Index(face_->face(), character);
+  if (index == 0) {
+    if (const std::optional<SizedFace> other = fallback(character)) {
+      drawing = *other;
+      index = FT_Get_Char_Index(other->face->face(), character);
+    }
+  }
+  std::optional<Glyph> rendered = render(drawing, index);
+  return rendered ? face_->keep(*glyphs_, character, std::move(*rendered)) : nullptr;
+}
+
+// Glyphs placed on a line: the column of each origin from the line's left end and the
+// rows it is raised by, and the line's width.
+struct Font::Layout {
+  struct Placed {
+    const Glyph* glyph;
+    int x;
+    int raised;
+  };
+  std::vector<Placed> glyphs;
+  std::int64_t width = 0;
+};
+
+Font::Layout Font::shaped_layout(std::u32string_view line) const {
+  Layout layout;
+  std::int64_t pen = 0;  // 26.6
+  auto pixels = [](std::int64_t value) { return static_cast<int>((value + 32) >> 6); };
+  for (const TextRun& run : visual_runs(line)) {
+    const std::u32string_view characters = line.substr(run.start, run.length);
+    if (!run.shaped) {
+      for (char32_t character : characters) {
+        const Glyph* g = glyph(character);
+        if (g == nullptr) continue;
+        layout.glyphs.push_back({g, pixels(pen), 0});
+        pen += std::int64_t{g->advance} * 64;
+      }
+      continue;
+    }
+    // The run is shaped in this face, or in the one that has its first letter.
+    SizedFace drawing = sized();
+    for (char32_t character : characters) {
+      if (FT_Get_Char_Index(face_->face(), character) != 0) break;
+      if (const std::optional<SizedFace> other = fallback(character)) {
+        drawing = *other;
+        break;
+      }
+    }
+    hb_font_t* shaper = drawing.face->shaper(drawing.ppem, kLoadFlags);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
+                        static_cast<int>(line.size()), static_cast<unsigned>(run.start),
+                        static_cast<int>(run.length));
+    hb_buffer_set_direction(buffer, run.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, run.script);
+    hb_buffer_guess_segment_properties(buffer);
+    if (shaper != nullptr) hb_shape(shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    for (unsigned i = 0; shaper != nullptr && i < count; ++i) {
+      if (const Glyph* g = glyph_by_index(drawing, infos[i].codepoint)) {
+        layout.glyphs.push_back({g, pixels(pen + FT_MulFix(positions[i].x_offset, x_scale_)),
+                                 pixels(positions[i].y_offset)});
+      }
+      pen += FT_MulFix(positions[i].x_advance, x_scale_) + (drawing.bold ? 64 : 0);
+    }
+    hb_buffer_destroy(buffer);
+  }
+  layout.width = (pen + 63) >> 6;
+  return layout;
 }
 
 Extent Font::extent(std::u32string_view text) const {
   std::int64_t cx = 0;
-  for (char32_t character : text) {
-    if (const Glyph* g = glyph(character)) cx += g->advance;
+  if (needs_shaping(text)) {
+    cx = shaped_layout(text).width;
+  } else {
+    for (char32_t character : text) {
+      if (const Glyph* g = glyph(character)) cx += g->advance;
+    }
   }
   return {static_cast<int>(std::min<std::int64_t>(cx, std::numeric_limits<int>::max())),
           metrics_.height};
@@ -224,11 +352,21 @@ AbcWidths Font::abc_widths(char32_t character) const {
 
 void Font::draw_line(const BitRows& target, int left, int top, std::u32string_view text) const {
   int pen = left;
-  for (char32_t character : text) {
-    const Glyph* g = glyph(character);
-    if (g == nullptr) continue;
-    or_rows(target, pen + g->left, top + metrics_.ascent - g->top, g->dots());
-    pen += g->advance;
+  if (needs_shaping(text)) {
+    const Layout layout = shaped_layout(text);
+    for (const Layout::Placed& placed : layout.glyphs) {
+      const Glyph* g = placed.glyph;
+      or_rows(target, left + placed.x + g->left, top + metrics_.ascent - g->top - placed.raised,
+              g->dots());
+    }
+    pen = static_cast<int>(left + layout.width);
+  } else {
+    for (char32_t character : text) {
+      const Glyph* g = glyph(character);
+      if (g == nullptr) continue;
+      or_rows(target, pen + g->left, top + metrics_.ascent - g->top, g->dots());
+      pen += g->advance;
+    }
   }
   auto rule = [&](int rule_top, int thickness) {
     for (int v = rule_top; v < rule_top + thickness; ++v) fill_span(target, top + v, left, pen);

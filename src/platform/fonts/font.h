@@ -46,6 +46,7 @@ struct AbcWidths {
 class FaceEntry;
 class GlyphSet;
 struct Glyph;
+struct SizedFace;
 
 // A face at the size and styles of one description.
 class Font {
@@ -61,19 +62,33 @@ class Font {
   bool synthetic_bold() const { return synthetic_bold_; }
   bool synthetic_italic() const { return synthetic_italic_; }
 
-  // Width: the sum of the advances (no kerning), at most INT_MAX; height: the cell height.
+  // Width: the sum of the advances (no kerning; shaped runs as HarfBuzz places them), at
+  // most INT_MAX; height: the cell height.
   Extent extent(std::u32string_view text) const;
   AbcWidths abc_widths(char32_t character) const;
 
   // Draws the line upright in black with its top left corner at (left, top), a glyph's
-  // rows 8 dots at a time. Dots off the rows are dropped.
+  // rows 8 dots at a time. A character the face lacks comes from the face fontconfig
+  // picks for it, on this font's baseline; a line with runs that need shaping is shaped
+  // and laid out left to right as it is read. Dots off the rows are dropped.
   void draw_line(const BitRows& target, int left, int top, std::u32string_view text) const;
 
  private:
-  // The glyph of a character at this font's size and styles, rendered; null when the face
-  // cannot give it.
-  const Glyph* glyph(char32_t character) const;
+  struct Layout;
 
+  // The glyph of a character at this font's size and styles, from this face or the one
+  // fontconfig picks for the character; null when no face can give it.
+  const Glyph* glyph(char32_t character) const;
+  SizedFace sized() const;
+  // The face that draws a character this face lacks, at this font's cell height.
+  std::optional<SizedFace> fallback(char32_t character) const;
+  // The glyphs of a line that needs shaping, placed from its left end.
+  Layout shaped_layout(std::u32string_view line) const;
+
+  std::string requested_family_;
+  int requested_height_ = 0;
+  bool bold_ = false;
+  bool italic_ = false;
   FaceEntry* face_ = nullptr;
   GlyphSet* glyphs_ = nullptr;  // the face's glyphs at this size and style
   unsigned ppem_ = 0;

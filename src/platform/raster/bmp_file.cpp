@@ -59,9 +59,15 @@ ReadFailure read_packed_dib(std::FILE* file, const unsigned char* headers, std::
   if (header.header_size != kInfoHeaderSize) return {result::kBmpHeaderNot40, core::kMessageOs2Bmp};
 
   // Pixel rows that the file cannot hold are not reserved: the read of them must fail.
+  // Run-length coded rows are as long as the rest of the file.
   const std::uint32_t palette = palette_bytes(header);
-  const std::optional<std::uint64_t> pixel_bytes = dib_pixel_bytes(header);
-  const bool rows_fit = pixel_bytes && *pixel_bytes <= readable_bytes(file);
+  const std::uint64_t readable = readable_bytes(file);
+  const std::uint64_t rows_at =
+      pixel_offset != 0 ? pixel_offset : kFileHeaderSize + kInfoHeaderSize + palette;
+  const std::optional<std::uint64_t> pixel_bytes =
+      has_coded_rows(header) ? std::optional(readable > rows_at ? readable - rows_at : 0)
+                             : dib_pixel_bytes(header);
+  const bool rows_fit = pixel_bytes && *pixel_bytes <= readable;
   const std::uint64_t reserved =
       kInfoHeaderSize + std::uint64_t{palette} + (rows_fit ? *pixel_bytes : 0);
   dib = core::Block(static_cast<std::size_t>(reserved));

@@ -2,6 +2,7 @@
 
 #include "raster/byte_order.h"
 #include "raster/pack.h"
+#include "raster/picture_conversion.h"
 #include "raster/picture_rows.h"
 #include "raster/surface.h"
 
@@ -178,12 +179,22 @@ std::optional<std::uint64_t> dib_pixel_bytes(const InfoHeader& header) {
   return bytes;
 }
 
+std::optional<std::size_t> packed_dib_length(const unsigned char* dib) {
+  const InfoHeader header = read_info_header(dib);
+  const std::uint64_t before_rows = std::uint64_t{header.header_size} + palette_bytes(header);
+  std::optional<std::uint64_t> rows;
+  if (has_plain_rows(header)) rows = dib_pixel_bytes(header);
+  if (has_coded_rows(header) && read_le32(dib + 20) != 0) rows = read_le32(dib + 20);
+  if (!rows || *rows > SIZE_MAX - before_rows) return std::nullopt;
+  return static_cast<std::size_t>(before_rows + *rows);
+}
+
 bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_t height,
-                     unsigned rotate, OneBitImage& out) {
+                     unsigned rotate, const PictureConversion& conversion, OneBitImage& out) {
   const InfoHeader header = read_info_header(dib);
   if (!drawable(header)) return true;
   DibRows rows(dib, header);
-  return draw_picture(rows, width, height, rotate, out);
+  return convert_picture(rows, width, height, rotate, conversion, out);
 }
 
 }  // namespace marlix::graphics

@@ -56,7 +56,7 @@ class DitheredRows final : public PictureRows {
   bool reserve() {
     const std::size_t source_width = source_.width();
     block_ = core::Block(4 * source_width + source_width + 4 * std::size_t{width_} * 4 +
-                         2 * 4 * (std::size_t{width_} + 2) + width_);
+                         2 * 4 * (std::size_t{width_} + 2) + width_ + 8);
     if (!block_) return false;
     std::memset(block_.data(), 0, block_.size());
     unsigned char* at = block_.data();
@@ -94,9 +94,12 @@ class DitheredRows final : public PictureRows {
   }
   void black_dots(std::uint32_t y, unsigned char* bits, std::uint32_t*) override {
     dither_row(y);
-    std::memset(bits, 0, (width_ + 7) / 8);
-    for (std::uint32_t x = 0; x < width_; ++x) {
-      bits[x >> 3] = static_cast<unsigned char>(bits[x >> 3] | black_[x] << (7 - (x & 7)));
+    // black_ has room for whole bytes: the dots past the width are kept white.
+    for (std::uint32_t i = 0; i < (width_ + 7) / 8; ++i) {
+      const unsigned char* dots = black_ + 8 * i;
+      unsigned byte = 0;
+      for (int bit = 0; bit < 8; ++bit) byte = byte << 1 | dots[bit];
+      bits[i] = static_cast<unsigned char>(byte);
     }
   }
 
@@ -125,6 +128,11 @@ class DitheredRows final : public PictureRows {
   }
 
   void average_row(std::uint32_t y) {
+    if (source_.width() == width_ && source_.height() == height_) {  // at its own size
+      const std::uint32_t* row = source_.colours(y, source_scratch_);
+      for (std::uint32_t x = 0; x < width_; ++x) averages_[x] = grey_of(row[x]);
+      return;
+    }
     const Span rows = span_of(y, source_.height(), height_);
     std::fill_n(sums_, width_, 0u);
     for (std::uint32_t sy = rows.first; sy < rows.end; ++sy) {

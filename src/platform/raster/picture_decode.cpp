@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "raster/pack.h"
 #include "raster/surface.h"
 
 namespace marlix::graphics {
@@ -29,6 +30,11 @@ const std::uint32_t* DecodedPicture::colour_row(std::uint32_t y, std::uint32_t* 
     }
   }
   return out;
+}
+
+void DecodedRows::black_dots(std::uint32_t y, unsigned char* bits, std::uint32_t*) {
+  const PackKernels& pack = pack_kernels();
+  (picture_.channels == 1 ? pack.grey : pack.bgr)(picture_.row(y), picture_.width, bits);
 }
 
 DecodeError DecodedPicture::reserve(std::uint64_t new_width, std::uint64_t new_height,

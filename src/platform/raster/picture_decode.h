@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/memory.h"
+#include "raster/picture_rows.h"
 
 namespace marlix::graphics {
 
@@ -48,6 +49,21 @@ inline bool could_hold(std::uint64_t units, std::size_t encoded_bytes,
                        std::uint64_t units_per_byte) {
   return units / units_per_byte <= encoded_bytes;
 }
+
+// A decoded picture as the source of the one-bit path.
+class DecodedRows final : public PictureRows {
+ public:
+  explicit DecodedRows(const DecodedPicture& picture) : picture_(picture) {}
+  std::uint32_t width() const override { return picture_.width; }
+  std::uint32_t height() const override { return picture_.height; }
+  const std::uint32_t* colours(std::uint32_t y, std::uint32_t* scratch) override {
+    return picture_.colour_row(y, scratch);
+  }
+  void black_dots(std::uint32_t y, unsigned char* bits, std::uint32_t* scratch) override;
+
+ private:
+  const DecodedPicture& picture_;
+};
 
 // Decodes a picture of any supported format.
 DecodeError decode_picture(std::span<const unsigned char> data, DecodedPicture& out);

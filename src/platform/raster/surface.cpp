@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/picture_conversion.h"
 #include "raster/picture_rows.h"
 
 namespace marlix::graphics {
@@ -48,9 +49,9 @@ class SurfaceRows final : public PictureRows {
 }  // namespace
 
 bool draw_surface(const Surface& source, std::uint32_t width, std::uint32_t height, unsigned rotate,
-                  OneBitImage& out) {
+                  const PictureConversion& conversion, OneBitImage& out) {
   SurfaceRows rows(source);
-  return draw_picture(rows, width, height, rotate, out);
+  return convert_picture(rows, width, height, rotate, conversion, out);
 }
 
 }  // namespace marlix::graphics

@@ -10,6 +10,8 @@
 
 namespace marlix::graphics {
 
+struct PictureConversion;
+
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kBlack = 0x000000;
 
@@ -57,8 +59,8 @@ class Surface {
 };
 
 // Draws all of `source` stretched onto width x height dots and turned by `rotate` into
-// `out`, as draw_picture does. False when the scratch rows cannot be had.
+// `out`, as convert_picture does. False when the scratch rows cannot be had.
 bool draw_surface(const Surface& source, std::uint32_t width, std::uint32_t height, unsigned rotate,
-                  OneBitImage& out);
+                  const PictureConversion& conversion, OneBitImage& out);
 
 }  // namespace marlix::graphics

@@ -428,29 +428,39 @@ TEST_F(MemoryPicturesTest, BadArgumentsGive2201AndMissingMemory2202) {
   EXPECT_EQ(trace(), "");
 }
 
-TEST_F(MemoryPicturesTest, CompressedRowsAreRefusedWithoutReadingPastTheData) {
-  // 64 x 64 dots whose rows are compressed into a few bytes: drawn as plain rows they
-  // would need 4096 bytes (8 bits) or 2048 (4 bits) behind the palette.
+TEST_F(MemoryPicturesTest, CompressedRowsAreReadOnlyAsFarAsTheHeaderSays) {
+  // 64 x 64 dots whose rows are coded into two bytes (the end of the picture): drawn as plain
+  // rows they would need 4096 bytes (8 bits) or 2048 (4 bits) behind the palette. Coded rows
+  // are read up to the image size of the header, and refused when it gives none; JPEG and
+  // PNG rows are refused.
   const struct {
     const char* why;
     std::uint16_t bits;
     std::uint32_t compression;
-  } cases[] = {
-      {"8-bit run lengths", 8, 1}, {"4-bit run lengths", 4, 2}, {"JPEG", 24, 4}, {"PNG", 32, 5}};
+    std::uint32_t image_size;
+    int result;
+  } cases[] = {{"8-bit run lengths", 8, 1, 2, 0},
+               {"4-bit run lengths", 4, 2, 2, 0},
+               {"8-bit, no image size", 8, 1, 0, 2201},
+               {"4-bit, no image size", 4, 2, 0, 2201},
+               {"JPEG", 24, 4, 2, 2201},
+               {"PNG", 32, 5, 2, 2201}};
   for (const auto& c : cases) {
     const std::string palette(c.bits <= 8 ? (std::size_t{4} << c.bits) : 0, '\0');
     std::string bytes =
         testing::bmp_bytes(64, 64, c.bits, 0, palette, std::string("\x00\x01", 2)).substr(14);
     testing::put32(bytes, 16, c.compression);
+    testing::put32(bytes, 20, c.image_size);
     std::vector<unsigned char> data(bytes.begin(), bytes.end());
     messages.clear();
-    EXPECT_EQ(Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "Z", data.data()), 2201) << c.why;
-    EXPECT_EQ(
-        messages,
-        (std::vector<Message>{{"Vx_Get_Graphic_ColorBMP_Mem()", "The argument is error.", 48}}))
-        << c.why;
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "Z", data.data()), c.result) << c.why;
+    if (c.result != 0) {
+      EXPECT_EQ(
+          messages,
+          (std::vector<Message>{{"Vx_Get_Graphic_ColorBMP_Mem()", "The argument is error.", 48}}))
+          << c.why;
+    }
   }
-  expect_nothing_appended();
 }
 
 }  // namespace

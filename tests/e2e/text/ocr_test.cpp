@@ -12,6 +12,7 @@
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
+#include "upright.h"
 
 namespace marlix::testing {
 namespace {
@@ -20,36 +21,22 @@ constexpr int kMargin = 24;
 
 // The downloaded graphic turned so that the text runs left to right, as a PGM file.
 void write_upright(const DecodedGraphic& graphic, int spin, const std::string& path) {
-  const int w = static_cast<int>(graphic.row_bytes * 8);
-  const int h = static_cast<int>(graphic.rows.size());
-  const bool turned = spin == 2 || spin == 4;
-  const int uw = turned ? h : w;
-  const int uh = turned ? w : h;
-  auto black = [&](int x, int y) {
-    switch (spin) {
-      case 2:  // ran downwards: turn back counter-clockwise
-        return graphic.black(static_cast<std::uint32_t>(w - 1 - y), static_cast<std::uint32_t>(x));
-      case 3:
-        return graphic.black(static_cast<std::uint32_t>(w - 1 - x),
-                             static_cast<std::uint32_t>(h - 1 - y));
-      case 4:  // ran upwards: turn back clockwise
-        return graphic.black(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(h - 1 - x));
-      default:
-        return graphic.black(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-    }
-  };
+  const DotRows dots = upright_dots(graphic, spin);
+  const int uh = static_cast<int>(dots.size());
+  const int uw = uh > 0 ? static_cast<int>(dots[0].size()) : 0;
   std::ofstream out(path, std::ios::binary);
   out << "P5\n" << uw + 2 * kMargin << ' ' << uh + 2 * kMargin << "\n255\n";
   for (int y = -kMargin; y < uh + kMargin; ++y) {
     for (int x = -kMargin; x < uw + kMargin; ++x) {
       const bool inside = x >= 0 && y >= 0 && x < uw && y < uh;
-      out.put(static_cast<char>(inside && black(x, y) ? 0 : 255));
+      out.put(static_cast<char>(inside && dots[y][x] == 1 ? 0 : 255));
     }
   }
 }
 
-std::string read_text(const std::string& image) {
-  const std::string command = std::string(TESSERACT) + " " + image + " stdout --psm 7 2>/dev/null";
+std::string read_text(const std::string& image, const char* languages = "eng") {
+  const std::string command =
+      std::string(TESSERACT) + " " + image + " stdout --psm 7 -l " + languages + " 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   std::string text;
   char chunk[256];
@@ -95,6 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
       return name + "Spin" + std::to_string(param_info.param.spin);
     });
+
+// Characters the chosen face lacks come from the face fontconfig picks for them: under
+// "Arial" (Liberation Sans, which has no Chinese) the Chinese reads back with the Latin.
+class FallbackOcrTest : public JobTest {};
+
+TEST_F(FallbackOcrTest, MixedLatinAndChineseUnderArialReadsBack) {
+  ASSERT_EQ(
+      Vx_Prn_Text_TrueType_Uni(0, 0, 60, "Arial", 1, 0, 0, 0, 0, "OCR",
+                               "Label \xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE7\xAD\xBE 2026", 3, 0),
+      0);
+  const auto graphic = decode_download(send());
+  ASSERT_TRUE(graphic.has_value());
+  const std::string image = (scratch() / "mixed.pgm").string();
+  write_upright(*graphic, 1, image);
+  const std::string text = read_text(image, "chi_sim+eng");
+  for (const char* word : {"Label", "\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE7\xAD\xBE", "2026"}) {
+    EXPECT_NE(text.find(word), std::string::npos) << text;
+  }
+}
 
 }  // namespace
 }  // namespace marlix::testing

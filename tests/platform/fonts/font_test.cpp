@@ -153,5 +153,26 @@ TEST(FontTest, GlyphsLandAtAnyDotAsFreeTypeDrawsThemAndAreCutAtTheEdges) {
   }
 }
 
+TEST(FontTest, ACharacterTheFaceLacksComesFromAFaceThatHasItOnThisFontsBaseline) {
+  // Liberation Sans has no Chinese; WenQuanYi Micro Hei (the installed face that has it)
+  // gives the glyph at the same cell height, drawn on Liberation Sans's baseline.
+  const text::Font font = font_of(face("Arial", 40));
+  EXPECT_EQ(font.extent(U"A\u4E2D").cy, font.extent(U"A").cy);
+  const FreeTypeLine chinese = freetype_line("WenQuanYi Micro Hei", 40, U"\u4E2D");
+  const Dots drawn = draw(font, U"\u4E2D");
+  const int lower = font.metrics().ascent - chinese.ascent;
+  ASSERT_GT(drawn.ink(), 0);
+  for (int y = 0; y < drawn.height; ++y) {
+    for (int x = 0; x < drawn.width; ++x) {
+      const int v = y - lower;
+      const int want = v >= 0 && v < chinese.dots.height ? chinese.dots.at(x, v) : 0;
+      ASSERT_EQ(drawn.at(x, y), want) << x << "," << y;
+    }
+  }
+  // A character no installed face has is this face's missing glyph, as FreeType draws it.
+  const Dots missing = freetype_line("Liberation Sans", 40, U"\u0378").dots;
+  EXPECT_EQ(draw(font, U"\u0378", 0, 0, missing.width), missing);
+}
+
 }  // namespace
 }  // namespace marlix::testing

@@ -35,7 +35,7 @@ int read_bmp(const char* filename, OneBitImage& image, std::uint32_t width = 0,
   height = height != 0 ? height : static_cast<std::uint32_t>(header.height);
   const bool quarter = rotate % 2 == 1;
   image = *OneBitImage::create(quarter ? height : width, quarter ? width : height);
-  return draw_packed_dib(dib.data(), width, height, rotate, image) ? 0 : -1;
+  return draw_packed_dib(dib.data(), width, height, rotate, {}, image) ? 0 : -1;
 }
 
 bool get_bmp_file_size(const char* filename, BmpSize& size) {
@@ -200,7 +200,6 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
       {"60000 x 60000 in a small file",
        changed([](std::string& b) { put32(b, 18, 60000), put32(b, 22, 60000); }), 3049, 405},
       {"width near 2^31", changed([](std::string& b) { put32(b, 18, 0x7FFFFFFF); }), 3049, 405},
-      {"run-length data shorter than its rows", run_length, 3049, 405},
   };
   for (const auto& c : cases) {
     messages.clear();
@@ -211,6 +210,12 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
     EXPECT_EQ(messages[0].title, "On_ReadBMPFile()") << c.why;
     EXPECT_EQ(messages[0].text, core::message_text(c.message, core::Language::kEnglish)) << c.why;
   }
+  // Run-length coded rows are as long as the rest of the file, whatever stride x height
+  // would say.
+  BmpFile coded((scratch() / "rle.bmp").c_str());
+  core::Block dib;
+  EXPECT_EQ(coded.read_dib(dib), 0);
+  EXPECT_LT(dib.size(), run_length.size());
 }
 
 TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {

@@ -58,7 +58,7 @@ OneBitImage convert(const std::string& dib, std::uint32_t width, std::uint32_t h
                     unsigned rotate) {
   OneBitImage image = turned_image(width, height, rotate);
   EXPECT_TRUE(draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), width, height,
-                              rotate, image));
+                              rotate, {}, image));
   return image;
 }
 
@@ -119,7 +119,7 @@ TEST_F(DibTest, MissingScratchMemoryFailsTheDrawing) {
   {
     const testing::FailingAllocations failing(0);
     EXPECT_FALSE(
-        draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), 3, 3, 1, image));
+        draw_packed_dib(reinterpret_cast<const unsigned char*>(dib.data()), 3, 3, 1, {}, image));
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -143,10 +143,10 @@ TEST_F(BitmapConvertTest, BitmapIsCopiedStretchedAndTurned) {
   const Surface* surface = bitmap_surface(bitmap);
   ASSERT_NE(surface, nullptr);
   OneBitImage own = turned_image(3, 2, 0);
-  ASSERT_TRUE(draw_surface(*surface, 3, 2, 0, own));
+  ASSERT_TRUE(draw_surface(*surface, 3, 2, 0, {}, own));
   EXPECT_EQ(picture_of(own), "#.#\n...\n");
   OneBitImage turned = turned_image(6, 2, 2);
-  ASSERT_TRUE(draw_surface(*surface, 6, 2, 2, turned));
+  ASSERT_TRUE(draw_surface(*surface, 6, 2, 2, {}, turned));
   EXPECT_EQ(picture_of(turned), "......\n##..##\n");
 }
 

@@ -1,6 +1,6 @@
 // Picture decoding against ImageMagick: every kind of file is made by ImageMagick at test
 // time and decoded by the library; each dot must equal ImageMagick's own reading of the
-// file, laid on white.
+// file, laid on white, within the rounding the variant allows.
 #include "raster/picture_decode.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/bmp_fixture.h"
+#include "support/picture_variants.h"
 
 namespace marlix::graphics {
 namespace {
@@ -18,76 +19,24 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::run_and_read;
 
-// A colour picture with soft edges, a transparent corner and fine detail, so that palette
-// sizes, alpha and run-length coding all matter.
-void make_source(const fs::path& path) {
-  const std::string command =
-      "convert -size 61x43 gradient:'#ff8000-#0020c0' \\( -size 61x43 radial-gradient:white-black "
-      "\\) -alpha off -compose copy_opacity -composite -fill '#204010' -draw 'rectangle 5,5 20,15' "
-      "-fill black -draw 'line 0,42 60,0' '" +
-      path.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
+using testing::kPictureVariants;
+using testing::PictureVariant;
 
-// ImageMagick's dots of the file laid on white, three bytes a dot (red, green, blue).
-std::string reference_on_white(const fs::path& path) {
-  return run_and_read("convert '" + path.string() +
-                      "' -background white -alpha remove -alpha off -depth 8 rgb:-");
-}
-
-struct Variant {
-  const char* name;
-  const char* options;  // between the source and the output
-  const char* output;   // ImageMagick's output prefix and extension
-  int tolerance;        // largest difference in a channel
-};
-
-class PictureDecodeTest : public ::testing::TestWithParam<Variant> {
+class PictureDecodeTest : public ::testing::TestWithParam<PictureVariant> {
  protected:
   static void SetUpTestSuite() {
     folder_ = fs::temp_directory_path() / ("marlix-decode-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
-    make_source(folder_ / "source.png");
+    testing::make_variant_source(folder_ / "source.png");
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
   static fs::path folder_;
 };
 fs::path PictureDecodeTest::folder_;
 
-void PrintTo(const Variant& variant, std::ostream* out) {
-  *out << variant.name;
-}
-
-// Exact where the file holds the dots themselves; alpha and 16-bit PNG (which libpng reduces
-// through linear light) differ from ImageMagick's arithmetic by rounding only.
-const Variant kVariants[] = {
-    {"bmp_default_v5_alpha", "", "BMP:%s.bmp", 1},
-    {"bmp3_palette_rle_noisy", "-alpha remove -colors 200 +dither", "BMP3:%s.bmp", 0},
-    {"bmp3_palette_rle_smooth", "-alpha remove -colors 40", "BMP3:%s.bmp", 0},
-    {"bmp_uncompressed_24", "-alpha remove -compress none", "BMP:%s.bmp", 0},
-    {"bmp3_4_bit", "-alpha remove -colors 16", "BMP3:%s.bmp", 0},
-    {"bmp_rgb565", "-alpha remove -define bmp:subtype=RGB565", "BMP:%s.bmp", 0},
-    {"bmp2_os2", "-alpha remove", "BMP2:%s.bmp", 0},
-    {"bmp3_1_bit", "-alpha remove -monochrome", "BMP3:%s.bmp", 0},
-    {"png_grey", "-alpha remove -colorspace gray", "PNG8:%s.png", 0},
-    {"png_palette", "-alpha remove -colors 50", "PNG8:%s.png", 0},
-    {"png_rgba", "", "PNG32:%s.png", 1},
-    {"png_16_bit", "-depth 16", "PNG64:%s.png", 2},
-    {"png_interlaced", "-interlace PNG", "PNG32:%s.png", 1},
-    {"jpeg_baseline", "-alpha remove -quality 90", "JPEG:%s.jpg", 0},
-    {"jpeg_progressive", "-alpha remove -interlace JPEG", "JPEG:%s.jpg", 0},
-    {"jpeg_grey", "-alpha remove -colorspace gray", "JPEG:%s.jpg", 0},
-};
-
 TEST_P(PictureDecodeTest, EqualsImageMagicksReadingOnWhite) {
-  const Variant& variant = GetParam();
-  char output[256];
-  std::snprintf(output, sizeof output, variant.output, (folder_ / variant.name).c_str());
-  const std::string command = std::string("convert '") + (folder_ / "source.png").string() + "' " +
-                              variant.options + " '" + output + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string path = std::string(output).substr(std::string(output).find(':') + 1);
-
+  const PictureVariant& variant = GetParam();
+  const fs::path path = testing::make_variant(variant, folder_ / "source.png", folder_);
   const std::string bytes = read_file(path);
   DecodedPicture picture;
   ASSERT_EQ(
@@ -96,7 +45,7 @@ TEST_P(PictureDecodeTest, EqualsImageMagicksReadingOnWhite) {
   ASSERT_EQ(picture.width, 61u);
   ASSERT_EQ(picture.height, 43u);
 
-  const std::string expected = reference_on_white(path);
+  const std::string expected = testing::reference_on_white(path);
   ASSERT_EQ(expected.size(), 61u * 43u * 3u);
   std::vector<std::uint32_t> row(picture.width);
   int worst = 0;
@@ -114,7 +63,7 @@ TEST_P(PictureDecodeTest, EqualsImageMagicksReadingOnWhite) {
   EXPECT_LE(worst, variant.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageMagickFiles, PictureDecodeTest, ::testing::ValuesIn(kVariants),
+INSTANTIATE_TEST_SUITE_P(ImageMagickFiles, PictureDecodeTest, ::testing::ValuesIn(kPictureVariants),
                          [](const auto& variant) { return std::string(variant.param.name); });
 
 DecodeError decode(const std::string& bytes, DecodedPicture& picture) {

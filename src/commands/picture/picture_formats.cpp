@@ -1,0 +1,138 @@
+// Pictures as users have them: PNG, JPEG and BMP of every kind, from a file or from memory,
+// placed like Vx_Get_Graphic_ColorBMPEx places a BMP file; and the conversion every
+// picture function follows.
+#include "core/call.h"
+#include "core/file.h"
+#include "core/state.h"
+#include "picture/pictures.h"
+#include "raster/picture_conversion.h"
+#include "raster/picture_decode.h"
+#include "raster/surface.h"
+
+namespace marlix::graphics {
+namespace {
+
+using core::Call;
+
+// A picture file is read whole: none the library can draw is larger than its dots at four
+// bytes each, plus headers.
+constexpr std::uint64_t kMaxPictureFileBytes = 4 * kMaxSurfaceDots + (std::uint64_t{1} << 20);
+
+constexpr PictureErrors kEncodedErrors{result::kPictureFunctionArgument,
+                                       result::kPictureFunctionMemory};
+
+int refuse(const Call& call, DecodeError error) {
+  switch (error) {
+    case DecodeError::kUnknownFormat:
+      return call.fail(result::kPictureFormatUnknown, core::kMessagePictureFormat);
+    case DecodeError::kDamaged:
+      return call.fail(result::kPictureDamaged, core::kMessagePictureDamaged);
+    case DecodeError::kTooLarge:
+      return call.fail(result::kPictureTooLarge, core::kMessagePictureTooLarge);
+    case DecodeError::kNoMemory:
+    case DecodeError::kNone:
+      break;
+  }
+  return call.fail(result::kPictureFunctionMemory, core::kMessageMemory);
+}
+
+int place_encoded(const Call& call, int x, int y, int width, int height, unsigned rotate,
+                  unsigned mem_mode, const char* id_name, std::span<const unsigned char> data) {
+  DecodedPicture picture;
+  if (const DecodeError error = decode_picture(data, picture); error != DecodeError::kNone) {
+    return refuse(call, error);
+  }
+  DecodedRows rows(picture);
+  return place_picture(call, kEncodedErrors, x, y, mem_mode, id_name, or_own(width, picture.width),
+                       or_own(height, picture.height), rotate,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         return convert_picture(rows, w, h, rotate, picture_conversion(), image)
+                                    ? 0
+                                    : result::kImageOutOfMemory;
+                       });
+}
+
+}  // namespace
+
+PictureConversion picture_conversion() {
+  const core::Module& module = core::module();
+  return {static_cast<ConversionMode>(module.picture_conversion_mode),
+          module.picture_conversion_level};
+}
+void set_picture_conversion(const PictureConversion& conversion) {
+  core::module().picture_conversion_mode = static_cast<int>(conversion.mode);
+  core::module().picture_conversion_level = conversion.level;
+}
+
+}  // namespace marlix::graphics
+
+using marlix::core::Call;
+namespace graphics = marlix::graphics;
+namespace result = marlix::result;
+
+extern "C" {
+
+MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned rotate,
+                                   unsigned mem_mode, const char* id_name, const char* path) {
+  Call call{"marlix_picture_file",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\twidth: ", width},
+             {"\theight: ", height},
+             {"\trotate: ", rotate},
+             {"\tmem_mode: ", mem_mode},
+             {"\tid_name: ", id_name},
+             {"\tpath: ", path}}};
+  if (const int error =
+          graphics::check_sized_picture(call, result::kPictureFunctionArgument, x, y, width, height,
+                                        rotate, mem_mode, id_name, path != nullptr)) {
+    return error;
+  }
+  marlix::core::Block content;
+  switch (marlix::core::read_regular_file(path, graphics::kMaxPictureFileBytes, content)) {
+    case marlix::core::FileReadError::kNotOpened:
+      return call.fail(result::kPictureFileNotOpened, marlix::core::kMessageOpeningFile);
+    case marlix::core::FileReadError::kNoMemory:
+      return call.fail(result::kPictureFunctionMemory, marlix::core::kMessageMemory);
+    case marlix::core::FileReadError::kNone:
+      break;
+  }
+  return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
+                                 {content.data(), content.size()});
+}
+
+MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsigned rotate,
+                                     unsigned mem_mode, const char* id_name, const void* data,
+                                     size_t length) {
+  Call call{"marlix_picture_memory",
+            {{"\tx: ", x},
+             {"\ty: ", y},
+             {"\twidth: ", width},
+             {"\theight: ", height},
+             {"\trotate: ", rotate},
+             {"\tmem_mode: ", mem_mode},
+             {"\tid_name: ", id_name},
+             {"\tlength: ", static_cast<unsigned>(length)}}};
+  if (const int error =
+          graphics::check_sized_picture(call, result::kPictureFunctionArgument, x, y, width, height,
+                                        rotate, mem_mode, id_name, data != nullptr && length > 0)) {
+    return error;
+  }
+  return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
+                                 {static_cast<const unsigned char*>(data), length});
+}
+
+MARLIX_API int marlix_set_picture_conversion(int mode, int level) {
+  Call call{"marlix_set_picture_conversion", {{"\tmode: ", mode}, {"\tlevel: ", level}}};
+  if (const int error =
+          call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
+                       result::kPictureConversionArgument},
+                      {0 <= level && level <= graphics::kMaxConversionLevel,
+                       result::kPictureConversionArgument}})) {
+    return error;
+  }
+  graphics::set_picture_conversion({static_cast<graphics::ConversionMode>(mode), level});
+  return 0;
+}
+
+}  // extern "C"
