@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   Vx_ClosePrn();
   if (error != 0) {
-    fprintf(stderr, "serial batch: error %d\n", error);
+    fprintf(stderr, "serial batch: %s\n", marlix_result_text(error));
     return 1;
   }
   printf("%d serialized labels and a closing label written to %s\n", count, argv[1]);

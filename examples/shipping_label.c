@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   if (error == 0) error = Vx_Print_Out(1, 1);
   Vx_ClosePrn();
   if (error != 0) {
-    fprintf(stderr, "shipping label: error %d\n", error);
+    fprintf(stderr, "shipping label: %s\n", marlix_result_text(error));
     return 1;
   }
   printf("shipping label written to %s\n", argv[1]);

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   if (error == 0) error = Vx_WriteData(1, "~HS", 3);
   char reply[kReplyBytes];
   if (error != 0 || read_reply(reply) == 0) {
-    fprintf(stderr, "no status from %s (error %d)\n", argv[1], error);
+    fprintf(stderr, "no status from %s: %s\n", argv[1],
+            error != 0 ? marlix_result_text(error) : "no reply");
     Vx_ClosePrn();
     return 1;
   }
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   }
   Vx_ClosePrn();
   if (error != 0) {
-    fprintf(stderr, "status label: error %d\n", error);
+    fprintf(stderr, "status label: %s\n", marlix_result_text(error));
     return 1;
   }
   return ready ? 0 : 3;

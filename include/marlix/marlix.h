@@ -79,6 +79,12 @@ MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
  * (message 101) for a bad nShowMessage. */
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
+/* One English sentence for a result number: the functions that return it and the cause,
+ * for example "Vx_Set_Darkness: the darkness is outside -30 to 30."; for a number no function
+ * returns, a sentence that says so. The text is a static string: never freed, valid for the
+ * life of the process. Safe to call at any time, with or without a job; no trace. */
+MARLIX_API const char* marlix_result_text(int result);
+
 /* ---- Job and port -------------------------------------------------------------------- */
 
 /* Port selections of Vx_CreatePrn. */

@@ -70,12 +70,12 @@ bool reprints_stored_format() {
 template <typename Compose>
 int send_job(Compose compose) {
   const Rollback before;
-  const int result = !compose()            ? result::kOutOfMemory
-                     : write_send_buffer() ? 0
-                                           : result::kShortWrite;
-  if (result != 0) {
+  const int error = !compose()            ? result::kOutOfMemory
+                    : write_send_buffer() ? 0
+                                          : result::kShortWrite;
+  if (error != 0) {
     before.restore();
-    return result;
+    return error;
   }
   job().send.clear();
   job().tail.clear();

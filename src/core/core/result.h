@@ -1,10 +1,10 @@
 // The result numbers of the library, one name each, from the table resources/results.def
-// (which also says what each means).
+// (which also says which functions return each and what it means).
 #pragma once
 
 namespace marlix::core::result {
 
-#define MARLIX_RESULT(name, number, meaning) inline constexpr int name = number;
+#define MARLIX_RESULT(name, number, functions, meaning) inline constexpr int name = number;
 #include "results.def"
 #undef MARLIX_RESULT
 
