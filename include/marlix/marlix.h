@@ -2,8 +2,8 @@
  * Marlix: ZPL II label printing.
  *
  * One job at a time lives inside the library: open a port, compose a label with the
- * functions below, print it in a quantity (as many labels as wanted), close the port. The
- * library is not thread-safe: call it from one thread at a time.
+ * functions below, print it in a quantity (as many labels as wanted), close the port. Calls
+ * from several threads are serialised by one lock, and they all compose that same job.
  *
  * Conventions that hold for every function unless its comment says differently:
  * - Results: 0 on success, otherwise a positive result number fixed per function and cause;

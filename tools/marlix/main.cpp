@@ -69,24 +69,6 @@ int usage_error(const std::string& text) {
   return kUsage;
 }
 
-// What the status functions' results mean.
-std::string status_failure(int result) {
-  struct Text {
-    int result;
-    const char* text;
-  };
-  static constexpr Text kTexts[] = {
-      {4102, "this kind of port gives no status (a file or the spooler)"},
-      {1000, "the status query could not be sent"},
-      {4103, "the printer did not answer"},
-      {4104, "the printer's answer was cut short"},
-      {4105, "the printer's answer is malformed"},
-      {4106, "the printer's answer has the wrong number of fields"}};
-  for (const Text& t : kTexts)
-    if (t.result == result) return t.text;
-  return "status query failed (" + std::to_string(result) + ")";
-}
-
 // The parsed command line: a command, its operand and its options.
 struct Arguments {
   std::string command;
@@ -272,7 +254,7 @@ int status(const Arguments& a) {
   S reply{};
   const int result = marlix_query_status(&reply, timeout_ms);
   Vx_ClosePrn();
-  if (result != 0) return fail(kPrinterFailed, *a.to + ": " + status_failure(result));
+  if (result != 0) return fail(kPrinterFailed, *a.to + ": " + marlix_result_text(result));
   print_status(reply, *a.to, a.json);
   return hindrances(reply).empty() ? kDone : kNotReady;
 }

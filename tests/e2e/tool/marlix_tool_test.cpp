@@ -193,7 +193,7 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
     std::string message;  // part of what it writes on standard error
   };
   const Case cases[] = {
-      {{"status", "--to", "file:" + (scratch() / "f").string()}, 1, "gives no status"},
+      {{"status", "--to", "file:" + (scratch() / "f").string()}, 1, "gives no replies"},
       {{"status", "--to", "tcp://127.0.0.1:1", "--timeout", "100"}, 1, "cannot open"},
       {{"send", (scratch() / "none.zpl").string(), "--to", "file:x"}, 4, "cannot read"},
       {{"send", job.string()}, 2, "needs --to PRINTER"},
