@@ -28,15 +28,14 @@ class Library {
  public:
   virtual ~Library() = default;
 
-  // Op 1: opens port `selection` named by `name` (may be null). 0 when open, else a
-  // failure code.
+  // Opens port `selection` named by `name` (may be null). 0 when open, else a failure code.
   virtual int open(int selection, const char* name) = 0;
-  // Op 2.
+  // Closes the open port, if any.
   virtual void close() = 0;
-  // Op 3: writes `count` bytes; returns how many were written.
+  // Writes `count` bytes; returns how many were written.
   virtual std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
                               int immediate) = 0;
-  // Op 4: reads what has arrived, up to `wanted` bytes, without blocking; 0 when none.
+  // Reads what has arrived, up to `wanted` bytes, without blocking; 0 when none.
   virtual std::uint32_t read(void* buffer, std::uint32_t wanted) = 0;
   // Whether the open port carries the printer's replies: not a file, not the spooler, not
   // when no port is open.
@@ -44,25 +43,26 @@ class Library {
   // Waits up to `timeout_ms` for the printer's reply, then reads what has arrived, up to
   // `wanted` bytes; 0 when nothing came in time.
   virtual std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) = 0;
-  // Op 6: port parameters (the library passes 0, 0, 0, 1000, 5000 after every open).
+  // Sets the port parameters (the library passes 0, 0, 0, 1000, 5000 after every open).
   virtual void set_parameters(int p1, int p2, int p3, int p4, int p5) = 0;
-  // Ops 8 and 9: the error report on and off.
+  // Switch the error report on and off.
   virtual void show_error_dialog() = 0;
   virtual void hide_error_dialog() = 0;
-  // Ops 10 and 11: the progress report on and off.
+  // Switch the progress report on and off.
   virtual void show_progress_dialog() = 0;
   virtual void hide_progress_dialog() = 0;
-  // Op 13: serial line settings; 0 or a failure code.
+  // Applies serial line settings; 0 or a failure code.
   virtual int configure_serial(int baud_code, int byte_size, int parity, int stop_bits, int dsr,
                                int cts, int xon_xoff) = 0;
-  // Op 14: opens serial port `port`; as op 1.
+  // Opens serial port `port`; results as open.
   virtual int open_serial(int port) = 0;
-  // Ops 15 to 17: USB printers. With a null buffer the name and path operations return the
-  // size needed without the terminator; otherwise they fill the buffer.
+  // The USB printers: how many, and each one's names and path. With a null buffer the name
+  // and path functions return the size needed without the terminator; otherwise they fill
+  // the buffer.
   virtual int count_usb() = 0;
   virtual int usb_names(int index, char* buffer, int size) = 0;
   virtual int usb_path(int index, char* buffer, int size) = 0;
-  // Ops 18, 20 and 21: network printers.
+  // The network printers: how many, and each one's address and names.
   virtual int count_network() = 0;
   virtual int network_address(int index, char* buffer, int size) = 0;
   virtual int network_names(int index, char* buffer, int size) = 0;
