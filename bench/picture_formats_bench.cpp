@@ -29,7 +29,7 @@ using namespace marlix::graphics;
 constexpr int kWidth = 2400;
 constexpr int kHeight = 3600;
 
-// The test picture, made once by ImageMagick: a photograph-like plasma.
+// The test picture, made once per run by ImageMagick: a photograph-like plasma.
 const std::string& encoded(const char* format) {
   static std::string png;
   static std::string jpeg;
@@ -37,7 +37,7 @@ const std::string& encoded(const char* format) {
   if (bytes.empty()) {
     const std::string path = std::string("/tmp/marlix-bench-picture.") + format;
     const std::string command =
-        "convert -size 2400x3600 -seed 7 plasma:fractal -blur 0x2 '" + path + "' 2>/dev/null";
+        "convert -size 2400x3600 plasma:fractal -blur 0x2 '" + path + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) std::abort();
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});

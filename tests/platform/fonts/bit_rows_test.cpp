@@ -14,8 +14,8 @@ using text::Turn;
 // Rows of random dots `dots_width` wide at the left or right of a whole number of bytes.
 struct RandomRows {
   TestRows rows;
-  RandomRows(int width, int height, unsigned seed) : rows(width, height) {
-    std::mt19937 random(seed);
+  RandomRows(int width, int height, unsigned pattern) : rows(width, height) {
+    std::mt19937 random(pattern);
     for (unsigned char& byte : rows.bytes) byte = static_cast<unsigned char>(random());
   }
 };
@@ -33,9 +33,9 @@ TEST(BitRowsTest, TurnsMoveEveryDotWhereTheTurnPutsIt) {
                {Turn::kCounterClockwise, 8, 8},
                {Turn::kCounterClockwise, 40, 24},
                {Turn::kCounterClockwise, 32, 5}};
-  unsigned seed = 1;
+  unsigned pattern = 1;
   for (const Case& c : cases) {
-    const RandomRows source(c.width, c.height, seed++);
+    const RandomRows source(c.width, c.height, pattern++);
     const Dots from = dots_of(source.rows.rows);
     const bool quarter = c.turn != Turn::kHalf;
     // The target may be narrower than the source (a half turn keeps its right-hand dots)
