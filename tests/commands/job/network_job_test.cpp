@@ -48,15 +48,7 @@ TEST_F(NetworkJobTest, LabelReachesTheServerWhole) {
 }
 
 TEST_F(NetworkJobTest, RefusedOrUnparsableAddressFailsWithMessage115) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);  // nothing listens there now
-  const std::string refused = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const std::string refused = "127.0.0.1:" + std::to_string(testing::closed_port());
   EXPECT_EQ(Vx_CreatePort(5, 0, refused.c_str()), result::kPortOpenFailed);
   EXPECT_EQ(Vx_CreatePort(5, 0, "[::1"), result::kPortNameInvalid);
   EXPECT_EQ(Vx_CreatePort(5, 0, nullptr), result::kPortNameInvalid);

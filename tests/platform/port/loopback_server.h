@@ -13,6 +13,9 @@
 
 namespace marlix::testing {
 
+// A loopback port on which nothing listens (bound once, then closed).
+int closed_port();
+
 struct ServerBehaviour {
   // The first connection is reset after this many bytes.
   std::size_t reset_first_after = std::numeric_limits<std::size_t>::max();

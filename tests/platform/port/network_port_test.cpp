@@ -14,23 +14,11 @@ namespace {
 
 using result::kPortNameInvalid;
 using result::kPortOpenFailed;
+using testing::closed_port;
 using testing::LoopbackServer;
 using testing::ServerBehaviour;
 
 class NetworkPortTest : public testing::NativePortTest {};
-
-// A loopback port on which nothing listens.
-int closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 TEST_F(NetworkPortTest, WholeJobReachesTheServerInEveryAddressForm) {
   const std::string job = pattern(1 << 20);
