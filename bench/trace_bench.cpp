@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/line.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kData = "Plain text of a field";
+constexpr char kData[] = "Plain text of a field";
 
 // No trace location: neither MARLIX_COMMANDLOG, XDG_STATE_HOME nor HOME is set.
 void without_trace_location() {
@@ -49,7 +50,8 @@ void prn_text(benchmark::State& state) {
 // The command line Vx_Prn_Text writes for these arguments (data without command characters),
 // built and appended directly.
 void append_text_line() {
-  benchmark::DoNotOptimize(std::string_view(kData).find_first_of("^~\\"));
+  benchmark::DoNotOptimize(std::memchr(kData, '^', sizeof kData - 1));
+  benchmark::DoNotOptimize(std::memchr(kData, '~', sizeof kData - 1));
   marlix::core::Line line{"^FO"};
   line << 10 << ',' << 20 << "^A" << 'D' << 'N' << ',' << 30 << ',' << 20 << "^FD" << kData
        << "^FS\r\n";

@@ -24,15 +24,27 @@ int Call::fail_titled(std::string_view title, int error, int message) const {
   return error;
 }
 
+namespace {
+
+// The first check that fails, or null. The title is built only for a failure: most calls
+// pass every check, and they should not pay for a string they never show.
+const Check* first_failure(std::initializer_list<Check> checks) {
+  for (const Check& c : checks) {
+    if (!c.ok) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int Call::check(std::initializer_list<Check> checks) const {
-  return check_titled(title(), checks);
+  const Check* failed = first_failure(checks);
+  return failed == nullptr ? result::kOk : fail(failed->error, failed->message);
 }
 
 int Call::check_titled(std::string_view title, std::initializer_list<Check> checks) const {
-  for (const Check& c : checks) {
-    if (!c.ok) return fail_titled(title, c.error, c.message);
-  }
-  return result::kOk;
+  const Check* failed = first_failure(checks);
+  return failed == nullptr ? result::kOk : fail_titled(title, failed->error, failed->message);
 }
 
 bool Call::passes(std::initializer_list<bool> checks) const {

@@ -11,8 +11,8 @@ namespace marlix::core {
 
 class Line {
  public:
-  Line() = default;
-  explicit Line(std::string_view text) : text_(text) {}
+  Line() { text_.reserve(kTypicalLength); }
+  explicit Line(std::string_view text) : Line() { text_.append(text); }
 
   Line& operator<<(std::string_view text) {
     text_.append(text);
@@ -39,6 +39,10 @@ class Line {
   operator std::string_view() const { return text_; }
 
  private:
+  // Room for most command lines at once, so a line costs one allocation rather than one
+  // per doubling.
+  static constexpr std::size_t kTypicalLength = 120;
+
   std::string text_;
 };
 

@@ -60,10 +60,13 @@ TraceVariables trace_variables() {
   constexpr std::string_view kStateHome = "XDG_STATE_HOME=";
   constexpr std::string_view kHome = "HOME=";
   TraceVariables found;
+  // An inline prefix match: a mismatch (the entry's NUL included) ends it at once.
   const auto take = [](const char* entry, std::string_view name, const char*& value) {
-    if (value == nullptr && std::strncmp(entry, name.data(), name.size()) == 0) {
-      value = entry + name.size();
+    if (value != nullptr) return;
+    for (char wanted : name) {
+      if (*entry++ != wanted) return;
     }
+    value = entry;
   };
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     switch (**entry) {

@@ -1,5 +1,7 @@
 #include "core/zpl.h"
 
+#include <cstring>
+
 namespace marlix::core {
 
 char orientation_letter(int ori) {
@@ -8,7 +10,10 @@ char orientation_letter(int ori) {
 }
 
 bool holds_command_prefix(std::string_view data) {
-  return data.find_first_of("^~") != std::string_view::npos;
+  // Two memchr passes: find_first_of would search the two prefixes once for every byte.
+  if (data.empty()) return false;
+  return std::memchr(data.data(), '^', data.size()) != nullptr ||
+         std::memchr(data.data(), '~', data.size()) != nullptr;
 }
 
 void append_field_data(Line& line, std::string_view data) {

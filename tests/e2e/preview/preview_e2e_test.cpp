@@ -24,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+  std::string text = "'";
+  text.append(path.string()).push_back('\'');
+  return text;
 }
 
 std::string read_file(const fs::path& path) {
