@@ -39,6 +39,10 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
 # libcups and Avahi's client are opened only when a spooler port or browsing needs them, so
 # shlibs does not see them.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libcups2, libavahi-client3")
+# The picture codecs and the text libraries are opened on demand too, but every label with a
+# picture or TrueType text needs them: the packages that hold them are dependencies.
+get_property(on_demand_packages GLOBAL PROPERTY MARLIX_ON_DEMAND_PACKAGES)
+list(JOIN on_demand_packages ", " CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME libmarlix-preview${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)

@@ -45,6 +45,10 @@ has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtua
   usr/share/man/man1/marlix-preview.1.gz
 field libmarlix4 Section '^libs$'
 field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
+# opened on demand, so named by the build rather than found by dpkg-shlibdeps
+for library in libfreetype6 libfontconfig1 libharfbuzz0b libfribidi0 libpng16-16 libjpeg62-turbo; do
+  field libmarlix4 Depends "(^|, )$library(,|$| )"
+done
 field libmarlix4 Recommends '^libcups2, libavahi-client3$'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'

@@ -1,8 +1,5 @@
 #include "fonts/face_cache.h"
 
-#include <fontconfig/fontconfig.h>
-#include <hb-ft.h>
-#include <hb.h>
 #include <strings.h>
 
 #include <limits>
@@ -23,23 +20,27 @@ struct Match {
 }  // namespace
 
 FaceEntry::~FaceEntry() {
-  if (shaper_ != nullptr) hb_font_destroy(shaper_);  // it holds a reference to the face
-  FT_Done_Face(face_);
+  if (shaper_ != nullptr) harfbuzz_->hb_font_destroy(shaper_);  // it holds a reference to the face
+  freetype_.FT_Done_Face(face_);
 }
 
 hb_font_t* FaceEntry::shaper(unsigned ppem, FT_Int32 load_flags) {
   if (!use_size(ppem)) return nullptr;
   if (shaper_ == nullptr) {
-    shaper_ = hb_ft_font_create_referenced(face_);
-    hb_ft_font_set_load_flags(shaper_, load_flags);
+    harfbuzz_ = harfbuzz();
+    if (harfbuzz_ == nullptr) return nullptr;
+    shaper_ = harfbuzz_->hb_ft_font_create_referenced(face_);
+    harfbuzz_->hb_ft_font_set_load_flags(shaper_, load_flags);
   } else if (shaper_ppem_ != ppem) {
-    hb_ft_font_changed(shaper_);
+    harfbuzz_->hb_ft_font_changed(shaper_);
   }
   shaper_ppem_ = ppem;
   return shaper_;
 }
 
 struct FontEngine::State {
+  const FreeType* freetype = text::freetype();
+  const Fontconfig* fontconfig = text::fontconfig();
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   std::map<std::tuple<std::string, bool, bool>, std::optional<Match>> matches;
@@ -56,46 +57,49 @@ struct FontEngine::State {
 std::optional<Match> FontEngine::State::find_match(const std::string& family, bool bold,
                                                    bool italic, char32_t character) const {
   if (config == nullptr) return std::nullopt;
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = fontconfig->FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
   if (!family.empty()) {
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fontconfig->FcPatternAddString(pattern, FC_FAMILY,
+                                   reinterpret_cast<const FcChar8*>(family.c_str()));
   }
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  fontconfig->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fontconfig->FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fontconfig->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   if (character != 0) {
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, character);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
+    FcCharSet* wanted = fontconfig->FcCharSetCreate();
+    fontconfig->FcCharSetAddChar(wanted, character);
+    fontconfig->FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    fontconfig->FcCharSetDestroy(wanted);
   }
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  fontconfig->FcConfigSubstitute(config, pattern, FcMatchPattern);
+  fontconfig->FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* found = fontconfig->FcFontMatch(config, pattern, &result);
+  fontconfig->FcPatternDestroy(pattern);
   if (found == nullptr) return std::nullopt;
 
   std::optional<Match> match;
   FcChar8* file = nullptr;
   FcCharSet* covered = nullptr;
   const bool has_character =
-      character == 0 || (FcPatternGetCharSet(found, FC_CHARSET, 0, &covered) == FcResultMatch &&
-                         FcCharSetHasChar(covered, character));
-  if (has_character && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+      character == 0 ||
+      (fontconfig->FcPatternGetCharSet(found, FC_CHARSET, 0, &covered) == FcResultMatch &&
+       fontconfig->FcCharSetHasChar(covered, character));
+  if (has_character && fontconfig->FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
     match.emplace();
     match->file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
+    fontconfig->FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
     bool same_family = family.empty();
     FcChar8* name = nullptr;
-    for (int i = 0; !same_family && FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch;
+    for (int i = 0; !same_family &&
+                    fontconfig->FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch;
          ++i) {
       same_family = ::strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0;
     }
     match->substituted = !same_family;
   }
-  FcPatternDestroy(found);
+  fontconfig->FcPatternDestroy(found);
   return match;
 }
 
@@ -108,33 +112,34 @@ FaceEntry* FontEngine::State::open_face(const Match& match) {
   if (library == nullptr ||
       core::read_regular_file(match.file.c_str(), std::numeric_limits<FT_Long>::max(), file) !=
           core::FileReadError::kNone ||
-      FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), match.index,
-                         &face) != 0) {
+      freetype->FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()),
+                                   match.index, &face) != 0) {
     return nullptr;
   }
   if (!FT_IS_SCALABLE(face)) {
-    FT_Done_Face(face);
+    freetype->FT_Done_Face(face);
     return nullptr;
   }
-  auto entry = std::make_unique<FaceEntry>(face, face->family_name ? face->family_name : "",
-                                           std::move(file));
+  auto entry = std::make_unique<FaceEntry>(
+      *freetype, face, face->family_name ? face->family_name : "", std::move(file));
   return faces.emplace(key, std::move(entry)).first->second.get();
 }
 
 FontEngine::FontEngine() : state_(std::make_unique<State>()) {
-  if (FT_Init_FreeType(&state_->library) != 0) state_->library = nullptr;
-  state_->config = FcInitLoadConfigAndFonts();
+  if (state_->freetype == nullptr || state_->fontconfig == nullptr) return;
+  if (state_->freetype->FT_Init_FreeType(&state_->library) != 0) state_->library = nullptr;
+  state_->config = state_->fontconfig->FcInitLoadConfigAndFonts();
 }
 
 FontEngine::~FontEngine() {
   state_->faces.clear();
-  if (state_->library != nullptr) FT_Done_FreeType(state_->library);
-  if (state_->config != nullptr) FcConfigDestroy(state_->config);
+  if (state_->library != nullptr) state_->freetype->FT_Done_FreeType(state_->library);
+  if (state_->config != nullptr) state_->fontconfig->FcConfigDestroy(state_->config);
 }
 
 bool FontEngine::loaded() const {
   if (state_->library == nullptr || state_->config == nullptr) return false;
-  const FcFontSet* fonts = FcConfigGetFonts(state_->config, FcSetSystem);
+  const FcFontSet* fonts = state_->fontconfig->FcConfigGetFonts(state_->config, FcSetSystem);
   return fonts != nullptr && fonts->nfont > 0;
 }
 
@@ -174,7 +179,9 @@ FaceEntry* FontEngine::fallback_face(const std::string& family, bool bold, bool 
   FaceEntry* entry = nullptr;
   if (const std::optional<Match> match = state_->find_match(family, bold, italic, character)) {
     entry = state_->open_face(*match);
-    if (entry != nullptr && FT_Get_Char_Index(entry->face(), character) == 0) entry = nullptr;
+    if (entry != nullptr && entry->freetype().FT_Get_Char_Index(entry->face(), character) == 0) {
+      entry = nullptr;
+    }
   }
   return state_->fallbacks.emplace(key, entry).first->second;
 }

@@ -3,9 +3,6 @@
 // that no call rescans the font configuration or hints a glyph twice.
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <array>
 #include <cstddef>
 #include <map>
@@ -17,8 +14,7 @@
 
 #include "core/memory.h"
 #include "fonts/bit_rows.h"
-
-struct hb_font_t;
+#include "fonts/font_libraries.h"
 
 namespace marlix::text {
 
@@ -80,19 +76,21 @@ class GlyphSet {
 // (FreeType would otherwise map the file) cannot crash the application.
 class FaceEntry {
  public:
-  FaceEntry(FT_Face face, std::string family, core::Block file)
-      : file_(std::move(file)), face_(face), family_(std::move(family)) {}
+  FaceEntry(const FreeType& freetype, FT_Face face, std::string family, core::Block file)
+      : freetype_(freetype), file_(std::move(file)), face_(face), family_(std::move(family)) {}
   FaceEntry(const FaceEntry&) = delete;
   FaceEntry& operator=(const FaceEntry&) = delete;
   ~FaceEntry();
 
   FT_Face face() const { return face_; }
+  // The library the face was opened with.
+  const FreeType& freetype() const { return freetype_; }
   const std::string& family() const { return family_; }
 
   // FreeType keeps one size per face: set it when a font of another size uses the face.
   bool use_size(unsigned ppem) {
     if (ppem == current_ppem_) return true;
-    if (FT_Set_Pixel_Sizes(face_, 0, ppem) != 0) return false;
+    if (freetype_.FT_Set_Pixel_Sizes(face_, 0, ppem) != 0) return false;
     current_ppem_ = ppem;
     return true;
   }
@@ -103,7 +101,7 @@ class FaceEntry {
   GlyphSet& glyphs(const GlyphStyle& style) { return sets_[style]; }
 
   // The face as HarfBuzz shapes text in it at `ppem`, with advances hinted as the glyphs
-  // are; null when the size cannot be set.
+  // are; null when the size cannot be set or HarfBuzz cannot be loaded.
   hb_font_t* shaper(unsigned ppem, FT_Int32 load_flags);
   const Glyph* keep(GlyphSet& set, char32_t code, Glyph glyph) {
     if (cached_bytes_ + glyph.bits.size() > kGlyphCacheBytes) {
@@ -118,10 +116,12 @@ class FaceEntry {
   static constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
   std::map<GlyphStyle, GlyphSet> sets_;
   std::size_t cached_bytes_ = 0;
+  const FreeType& freetype_;
   core::Block file_;
   FT_Face face_;
   std::string family_;
   unsigned current_ppem_ = 0;
+  const HarfBuzz* harfbuzz_ = nullptr;  // set with the shaper
   hb_font_t* shaper_ = nullptr;
   unsigned shaper_ppem_ = 0;
 };

@@ -1,11 +1,5 @@
 #include "fonts/font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
-
-#include <hb.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -17,6 +11,7 @@
 #include <vector>
 
 #include "fonts/face_cache.h"
+#include "fonts/font_libraries.h"
 #include "fonts/text_runs.h"
 
 namespace marlix::text {
@@ -62,11 +57,13 @@ struct FaceUnits {
 };
 
 // The vertical metrics of the face's own tables: the OS/2 win metrics, hhea when they are 0.
-FaceUnits face_units(FT_Face face) {
+FaceUnits face_units(const FaceEntry& entry) {
   FaceUnits units;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  FT_Face face = entry.face();
+  const auto table = [&](FT_Sfnt_Tag tag) { return entry.freetype().FT_Get_Sfnt_Table(face, tag); };
+  const auto* os2 = static_cast<const TT_OS2*>(table(FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(table(FT_SFNT_HHEA));
+  const auto* post = static_cast<const TT_Postscript*>(table(FT_SFNT_POST));
   if (os2 != nullptr && os2->version != 0xFFFF) {
     units.ascent = os2->usWinAscent;
     units.descent = std::labs(static_cast<std::int16_t>(os2->usWinDescent));
@@ -90,24 +87,25 @@ FaceUnits face_units(FT_Face face) {
 }
 
 // The requested face's own average where it was substituted by a metric-compatible face.
-long average_units(const std::string& requested, bool substituted, FT_Face face, long own) {
+long average_units(const std::string& requested, bool substituted, const FaceEntry& entry,
+                   long own) {
   if (!substituted) return own;
   for (const KnownAverage& known : kKnownAverages) {
     if (::strcasecmp(known.family, requested.c_str()) == 0) {
-      return FT_MulDiv(known.average, face->units_per_EM, 2048);
+      return entry.freetype().FT_MulDiv(known.average, entry.face()->units_per_EM, 2048);
     }
   }
   return own;
 }
 
-unsigned pixels_per_em(int height, long cell_units, FT_UShort upem) {
+unsigned pixels_per_em(const FreeType& freetype, int height, long cell_units, FT_UShort upem) {
   if (height == 0) height = kDefaultCellHeight;
   long ppem = 0;
   if (height < 0) {
     ppem = -static_cast<long>(height);
   } else {
-    ppem = FT_MulDiv(upem, height, cell_units);
-    if (FT_MulDiv(cell_units, ppem, upem) > height) --ppem;
+    ppem = freetype.FT_MulDiv(upem, height, cell_units);
+    if (freetype.FT_MulDiv(cell_units, ppem, upem) > height) --ppem;
   }
   return static_cast<unsigned>(std::max(1L, ppem));
 }
@@ -126,14 +124,16 @@ std::optional<Font> Font::create(const FontDescription& description) {
   FaceEntry* entry = choice->face;
 
   FT_Face face = entry->face();
-  const FaceUnits units = face_units(face);
+  const FreeType& freetype = entry->freetype();
+  const FaceUnits units = face_units(*entry);
   Font font;
   font.requested_family_ = description.face_name;
   font.requested_height_ = description.height;
   font.bold_ = bold;
   font.italic_ = description.italic;
   font.face_ = entry;
-  font.ppem_ = pixels_per_em(description.height, units.ascent + units.descent, face->units_per_EM);
+  font.ppem_ =
+      pixels_per_em(freetype, description.height, units.ascent + units.descent, face->units_per_EM);
   if (font.ppem_ > kLargestSize || std::labs(static_cast<long>(description.width)) > kLargestSize ||
       !entry->use_size(font.ppem_)) {
     return std::nullopt;
@@ -144,26 +144,26 @@ std::optional<Font> Font::create(const FontDescription& description) {
   font.synthetic_bold_ = bold && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
   font.synthetic_italic_ = description.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
 
-  const FT_Fixed em = FT_MulDiv(font.ppem_, 0x10000, face->units_per_EM);
-  auto scaled = [em](long value) { return static_cast<int>(FT_MulFix(value, em)); };
+  const FT_Fixed em = freetype.FT_MulDiv(font.ppem_, 0x10000, face->units_per_EM);
+  auto scaled = [&](long value) { return static_cast<int>(freetype.FT_MulFix(value, em)); };
   TextMetrics& m = font.metrics_;
   m.ascent = scaled(units.ascent);
   m.descent = scaled(units.descent);
   m.height = m.ascent + m.descent;
   m.internal_leading = scaled(units.ascent + units.descent - face->units_per_EM);
   m.average_char_width = std::max(
-      1, scaled(average_units(description.face_name, font.substituted_, face, units.average)));
+      1, scaled(average_units(description.face_name, font.substituted_, *entry, units.average)));
   if (description.width != 0) {
     const long width = std::labs(static_cast<long>(description.width));
-    font.x_scale_ = FT_DivFix(width, m.average_char_width);
+    font.x_scale_ = freetype.FT_DivFix(width, m.average_char_width);
     m.average_char_width = static_cast<int>(width);
   }
   font.underline_thickness_ = std::max(1, scaled(units.underline_thickness));
-  font.underline_top_ =
-      line_top(m.ascent, FT_MulFix(units.underline_position, em), font.underline_thickness_);
+  font.underline_top_ = line_top(m.ascent, freetype.FT_MulFix(units.underline_position, em),
+                                 font.underline_thickness_);
   font.strike_out_thickness_ = std::max(1, scaled(units.strike_out_thickness));
-  font.strike_out_top_ =
-      line_top(m.ascent, FT_MulFix(units.strike_out_position, em), font.strike_out_thickness_);
+  font.strike_out_top_ = line_top(m.ascent, freetype.FT_MulFix(units.strike_out_position, em),
+                                  font.strike_out_thickness_);
   font.glyphs_ = &entry->glyphs(
       {font.ppem_, font.x_scale_, font.synthetic_bold_, font.synthetic_italic_, false});
   return font;
@@ -189,23 +189,25 @@ namespace {
 // The glyph of an index, hinted and rendered one bit per dot.
 std::optional<Glyph> render(const SizedFace& sized, FT_UInt index) {
   FT_Face face = sized.face->face();
+  const FreeType& freetype = sized.face->freetype();
   if (!sized.face->use_size(sized.ppem)) return std::nullopt;
-  if (FT_Load_Glyph(face, index, kLoadFlags) != 0) return std::nullopt;
+  if (freetype.FT_Load_Glyph(face, index, kLoadFlags) != 0) return std::nullopt;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
   if (sized.bold) {
-    FT_Outline_Embolden(&slot->outline, FT_MulDiv(static_cast<FT_Long>(sized.ppem), 64, 24));
+    freetype.FT_Outline_Embolden(&slot->outline,
+                                 freetype.FT_MulDiv(static_cast<FT_Long>(sized.ppem), 64, 24));
   }
   if (sized.x_scale != 0x10000 || sized.italic) {
     FT_Matrix matrix{sized.x_scale, sized.italic ? kItalicShear : 0, 0, 0x10000};
-    FT_Outline_Transform(&slot->outline, &matrix);
+    freetype.FT_Outline_Transform(&slot->outline, &matrix);
   }
   Glyph glyph;
   glyph.advance =
-      static_cast<int>(ceil_pixels(FT_MulFix(slot->metrics.horiAdvance, sized.x_scale))) +
+      static_cast<int>(ceil_pixels(freetype.FT_MulFix(slot->metrics.horiAdvance, sized.x_scale))) +
       (sized.bold ? 1 : 0);
-  FT_Outline_Get_CBox(&slot->outline, &glyph.box);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return std::nullopt;
+  freetype.FT_Outline_Get_CBox(&slot->outline, &glyph.box);
+  if (freetype.FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return std::nullopt;
   const FT_Bitmap& bitmap = slot->bitmap;
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
@@ -243,9 +245,9 @@ std::optional<SizedFace> Font::fallback(char32_t character) const {
       FontEngine::instance().fallback_face(requested_family_, bold_, italic_, character);
   if (other == nullptr) return std::nullopt;
   FT_Face face = other->face();
-  const FaceUnits units = face_units(face);
-  const unsigned ppem =
-      pixels_per_em(requested_height_, units.ascent + units.descent, face->units_per_EM);
+  const FaceUnits units = face_units(*other);
+  const unsigned ppem = pixels_per_em(other->freetype(), requested_height_,
+                                      units.ascent + units.descent, face->units_per_EM);
   if (ppem > kLargestSize) return std::nullopt;
   return SizedFace{other, ppem, x_scale_, bold_ && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0,
                    italic_ && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0};
@@ -254,11 +256,11 @@ std::optional<SizedFace> Font::fallback(char32_t character) const {
 const Glyph* Font::glyph(char32_t character) const {
   if (const Glyph* known = glyphs_->find(character)) return known;
   SizedFace drawing = sized();
-  FT_UInt index = FT_Get_Char_Index(face_->face(), character);
+  FT_UInt index = face_->freetype().FT_Get_Char_Index(face_->face(), character);
   if (index == 0) {
     if (const std::optional<SizedFace> other = fallback(character)) {
       drawing = *other;
-      index = FT_Get_Char_Index(other->face->face(), character);
+      index = other->face->freetype().FT_Get_Char_Index(other->face->face(), character);
     }
   }
   std::optional<Glyph> rendered = render(drawing, index);
@@ -278,12 +280,14 @@ struct Font::Layout {
 };
 
 Font::Layout Font::shaped_layout(std::u32string_view line) const {
+  const FreeType& freetype = face_->freetype();
+  const HarfBuzz* harfbuzz = text::harfbuzz();
   Layout layout;
   std::int64_t pen = 0;  // 26.6
   auto pixels = [](std::int64_t value) { return static_cast<int>((value + 32) >> 6); };
   for (const TextRun& run : visual_runs(line)) {
     const std::u32string_view characters = line.substr(run.start, run.length);
-    if (!run.shaped) {
+    if (!run.shaped || harfbuzz == nullptr) {
       for (char32_t character : characters) {
         const Glyph* g = glyph(character);
         if (g == nullptr) continue;
@@ -295,32 +299,34 @@ Font::Layout Font::shaped_layout(std::u32string_view line) const {
     // The run is shaped in this face, or in the one that has its first letter.
     SizedFace drawing = sized();
     for (char32_t character : characters) {
-      if (FT_Get_Char_Index(face_->face(), character) != 0) break;
+      if (freetype.FT_Get_Char_Index(face_->face(), character) != 0) break;
       if (const std::optional<SizedFace> other = fallback(character)) {
         drawing = *other;
         break;
       }
     }
     hb_font_t* shaper = drawing.face->shaper(drawing.ppem, kLoadFlags);
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
-                        static_cast<int>(line.size()), static_cast<unsigned>(run.start),
-                        static_cast<int>(run.length));
-    hb_buffer_set_direction(buffer, run.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, run.script);
-    hb_buffer_guess_segment_properties(buffer);
-    if (shaper != nullptr) hb_shape(shaper, buffer, nullptr, 0);
+    hb_buffer_t* buffer = harfbuzz->hb_buffer_create();
+    harfbuzz->hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
+                                  static_cast<int>(line.size()), static_cast<unsigned>(run.start),
+                                  static_cast<int>(run.length));
+    harfbuzz->hb_buffer_set_direction(buffer,
+                                      run.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    harfbuzz->hb_buffer_set_script(buffer, run.script);
+    harfbuzz->hb_buffer_guess_segment_properties(buffer);
+    if (shaper != nullptr) harfbuzz->hb_shape(shaper, buffer, nullptr, 0);
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const hb_glyph_info_t* infos = harfbuzz->hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = harfbuzz->hb_buffer_get_glyph_positions(buffer, nullptr);
     for (unsigned i = 0; shaper != nullptr && i < count; ++i) {
       if (const Glyph* g = glyph_by_index(drawing, infos[i].codepoint)) {
-        layout.glyphs.push_back({g, pixels(pen + FT_MulFix(positions[i].x_offset, x_scale_)),
+        layout.glyphs.push_back({g,
+                                 pixels(pen + freetype.FT_MulFix(positions[i].x_offset, x_scale_)),
                                  pixels(positions[i].y_offset)});
       }
-      pen += FT_MulFix(positions[i].x_advance, x_scale_) + (drawing.bold ? 64 : 0);
+      pen += freetype.FT_MulFix(positions[i].x_advance, x_scale_) + (drawing.bold ? 64 : 0);
     }
-    hb_buffer_destroy(buffer);
+    harfbuzz->hb_buffer_destroy(buffer);
   }
   layout.width = (pen + 63) >> 6;
   return layout;

@@ -1,9 +1,9 @@
 #include "fonts/text_runs.h"
 
-#include <fribidi.h>
-
 #include <algorithm>
 #include <array>
+
+#include "fonts/font_libraries.h"
 
 namespace marlix::text {
 namespace {
@@ -20,17 +20,17 @@ constexpr std::array kShapedScripts{
 // Below the Hebrew block every character is of a simple script and runs left to right.
 constexpr char32_t kFirstComplex = 0x0590;
 
-hb_script_t script_of(char32_t character) {
-  return hb_unicode_script(hb_unicode_funcs_get_default(), character);
+hb_script_t script_of(const HarfBuzz& harfbuzz, char32_t character) {
+  return harfbuzz.hb_unicode_script(harfbuzz.hb_unicode_funcs_get_default(), character);
 }
 
 bool is_shaped_script(hb_script_t script) {
   return std::ranges::find(kShapedScripts, script) != kShapedScripts.end();
 }
 
-bool is_right_to_left(char32_t character) {
-  return FRIBIDI_IS_RTL(fribidi_get_bidi_type(character)) &&
-         FRIBIDI_IS_STRONG(fribidi_get_bidi_type(character));
+bool is_right_to_left(const FriBidi& fribidi, char32_t character) {
+  const FriBidiCharType type = fribidi.fribidi_get_bidi_type(character);
+  return FRIBIDI_IS_RTL(type) && FRIBIDI_IS_STRONG(type);
 }
 
 // Puts runs of levels at or above each odd level into reverse order, highest level first
@@ -65,30 +65,39 @@ void reorder(std::vector<TextRun>& runs, const std::vector<FriBidiLevel>& run_le
 }  // namespace
 
 bool needs_shaping(std::u32string_view line) {
-  return std::ranges::any_of(line, [](char32_t character) {
-    return character >= kFirstComplex &&
-           (is_shaped_script(script_of(character)) || is_right_to_left(character));
+  const auto complex = [](char32_t character) { return character >= kFirstComplex; };
+  // Text without such characters never loads the shaping libraries.
+  if (std::ranges::none_of(line, complex)) return false;
+  const HarfBuzz* harfbuzz = text::harfbuzz();
+  const FriBidi* fribidi = text::fribidi();
+  if (harfbuzz == nullptr || fribidi == nullptr) return false;  // drawn as it comes
+  return std::ranges::any_of(line, [&](char32_t character) {
+    return complex(character) && (is_shaped_script(script_of(*harfbuzz, character)) ||
+                                  is_right_to_left(*fribidi, character));
   });
 }
 
 std::vector<TextRun> visual_runs(std::u32string_view line) {
+  const HarfBuzz* harfbuzz = text::harfbuzz();
+  const FriBidi* fribidi = text::fribidi();
+  if (harfbuzz == nullptr || fribidi == nullptr) return {{0, line.size()}};
   const auto length = static_cast<FriBidiStrIndex>(line.size());
   const auto* characters = reinterpret_cast<const FriBidiChar*>(line.data());
   std::vector<FriBidiCharType> types(line.size());
   std::vector<FriBidiBracketType> brackets(line.size());
   std::vector<FriBidiLevel> levels(line.size());
-  fribidi_get_bidi_types(characters, length, types.data());
-  fribidi_get_bracket_types(characters, length, types.data(), brackets.data());
+  fribidi->fribidi_get_bidi_types(characters, length, types.data());
+  fribidi->fribidi_get_bracket_types(characters, length, types.data(), brackets.data());
   FriBidiParType direction = FRIBIDI_PAR_ON;  // from the first strong character
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
-                                          levels.data()) == 0) {
+  if (fribidi->fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length,
+                                                   &direction, levels.data()) == 0) {
     levels.assign(line.size(), 0);
   }
 
   std::vector<TextRun> runs;
   std::vector<FriBidiLevel> run_levels;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    hb_script_t script = script_of(line[i]);
+    hb_script_t script = script_of(*harfbuzz, line[i]);
     const bool inherits = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
     if (!runs.empty() && run_levels.back() == levels[i] &&
         (inherits || runs.back().script == script || runs.back().script == HB_SCRIPT_COMMON)) {

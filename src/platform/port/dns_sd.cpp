@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "port/client_library.h"
+#include "core/on_demand_library.h"
 #include "port/network_printers.h"
 
 namespace marlix::port {
@@ -20,40 +20,24 @@ namespace {
 
 // The functions of Avahi's client library (and of its common library, which it brings
 // along) that browsing calls.
-struct Avahi {
-  Avahi() : library(MARLIX_AVAHI_CLIENT_SONAME) {
-    complete = library.resolve("avahi_simple_poll_new", poll_new) &&
-               library.resolve("avahi_simple_poll_get", poll_get) &&
-               library.resolve("avahi_simple_poll_iterate", poll_iterate) &&
-               library.resolve("avahi_simple_poll_free", poll_free) &&
-               library.resolve("avahi_address_snprint", address_snprint) &&
-               library.resolve("avahi_client_new", client_new) &&
-               library.resolve("avahi_client_free", client_free) &&
-               library.resolve("avahi_service_browser_new", browser_new) &&
-               library.resolve("avahi_service_browser_free", browser_free) &&
-               library.resolve("avahi_service_resolver_new", resolver_new) &&
-               library.resolve("avahi_service_resolver_free", resolver_free);
-  }
-
-  ClientLibrary library;
-  bool complete = false;
-  decltype(&::avahi_simple_poll_new) poll_new = nullptr;
-  decltype(&::avahi_simple_poll_get) poll_get = nullptr;
-  decltype(&::avahi_simple_poll_iterate) poll_iterate = nullptr;
-  decltype(&::avahi_simple_poll_free) poll_free = nullptr;
-  decltype(&::avahi_address_snprint) address_snprint = nullptr;
-  decltype(&::avahi_client_new) client_new = nullptr;
-  decltype(&::avahi_client_free) client_free = nullptr;
-  decltype(&::avahi_service_browser_new) browser_new = nullptr;
-  decltype(&::avahi_service_browser_free) browser_free = nullptr;
-  decltype(&::avahi_service_resolver_new) resolver_new = nullptr;
-  decltype(&::avahi_service_resolver_free) resolver_free = nullptr;
-};
+#define MARLIX_AVAHI_FUNCTIONS(F) \
+  F(avahi_simple_poll_new)        \
+  F(avahi_simple_poll_get)        \
+  F(avahi_simple_poll_iterate)    \
+  F(avahi_simple_poll_free)       \
+  F(avahi_address_snprint)        \
+  F(avahi_client_new)             \
+  F(avahi_client_free)            \
+  F(avahi_service_browser_new)    \
+  F(avahi_service_browser_free)   \
+  F(avahi_service_resolver_new)   \
+  F(avahi_service_resolver_free)
+MARLIX_LIBRARY_TABLE(Avahi, MARLIX_AVAHI_FUNCTIONS)
 
 // Loaded on the first call; null when the library or one of its functions is missing.
 const Avahi* avahi() {
-  static const std::unique_ptr<const Avahi> loaded = std::make_unique<const Avahi>();
-  return loaded->complete ? loaded.get() : nullptr;
+  static core::OnDemand<Avahi> library("Avahi's client library", MARLIX_AVAHI_CLIENT_SONAME);
+  return library.get();
 }
 
 constexpr const char* kServiceType = "_pdl-datastream._tcp";
@@ -73,7 +57,7 @@ struct Browse {
 std::string address_text(const Avahi& avahi, const AvahiAddress& address, AvahiIfIndex interface,
                          uint16_t port) {
   std::array<char, AVAHI_ADDRESS_STR_MAX> text{};
-  avahi.address_snprint(text.data(), text.size(), &address);
+  avahi.avahi_address_snprint(text.data(), text.size(), &address);
   std::string host = text.data();
   if (address.proto == AVAHI_PROTO_INET6) {
     std::array<char, IF_NAMESIZE> name{};
@@ -93,7 +77,7 @@ void resolved(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProto
   if (event == AVAHI_RESOLVER_FOUND && address != nullptr && name != nullptr)
     browse.printers->push_back({name, address_text(*browse.avahi, *address, interface, port)});
   --browse.pending_resolvers;
-  browse.avahi->resolver_free(resolver);
+  browse.avahi->avahi_service_resolver_free(resolver);
 }
 
 void browsed(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
@@ -102,8 +86,9 @@ void browsed(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protoco
   Browse& browse = *static_cast<Browse*>(data);
   switch (event) {
     case AVAHI_BROWSER_NEW:
-      if (browse.avahi->resolver_new(browse.client, interface, protocol, name, type, domain,
-                                     kAnyProtocol, AvahiLookupFlags{}, resolved, data) != nullptr)
+      if (browse.avahi->avahi_service_resolver_new(browse.client, interface, protocol, name, type,
+                                                   domain, kAnyProtocol, AvahiLookupFlags{},
+                                                   resolved, data) != nullptr)
         ++browse.pending_resolvers;
       break;
     case AVAHI_BROWSER_ALL_FOR_NOW:
@@ -126,18 +111,19 @@ void client_changed(AvahiClient*, AvahiClientState state, void* data) {
 void browse_dns_sd(std::vector<NetworkPrinter>& printers, int browse_ms) {
   const Avahi* loaded = avahi();
   if (loaded == nullptr) return;
-  AvahiSimplePoll* poll = loaded->poll_new();
+  AvahiSimplePoll* poll = loaded->avahi_simple_poll_new();
   if (poll == nullptr) return;
   Browse browse;
   browse.avahi = loaded;
   browse.printers = &printers;
   int error = 0;
-  browse.client = loaded->client_new(loaded->poll_get(poll), AvahiClientFlags{}, client_changed,
-                                     &browse, &error);
+  browse.client = loaded->avahi_client_new(loaded->avahi_simple_poll_get(poll), AvahiClientFlags{},
+                                           client_changed, &browse, &error);
   AvahiServiceBrowser* browser = nullptr;
   if (browse.client != nullptr) {
-    browser = loaded->browser_new(browse.client, kAnyInterface, kAnyProtocol, kServiceType, nullptr,
-                                  AvahiLookupFlags{}, browsed, &browse);
+    browser =
+        loaded->avahi_service_browser_new(browse.client, kAnyInterface, kAnyProtocol, kServiceType,
+                                          nullptr, AvahiLookupFlags{}, browsed, &browse);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(browse_ms);
   while (browser != nullptr && !browse.failed &&
@@ -145,11 +131,11 @@ void browse_dns_sd(std::vector<NetworkPrinter>& printers, int browse_ms) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    if (left <= 0 || loaded->poll_iterate(poll, static_cast<int>(left)) != 0) break;
+    if (left <= 0 || loaded->avahi_simple_poll_iterate(poll, static_cast<int>(left)) != 0) break;
   }
-  if (browser != nullptr) loaded->browser_free(browser);
-  if (browse.client != nullptr) loaded->client_free(browse.client);
-  loaded->poll_free(poll);
+  if (browser != nullptr) loaded->avahi_service_browser_free(browser);
+  if (browse.client != nullptr) loaded->avahi_client_free(browse.client);
+  loaded->avahi_simple_poll_free(poll);
 }
 
 }  // namespace marlix::port

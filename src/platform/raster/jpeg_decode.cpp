@@ -10,10 +10,28 @@
 
 #include <csetjmp>
 
+#include "core/on_demand_library.h"
 #include "raster/picture_decode.h"
 
 namespace marlix::graphics {
 namespace {
+
+#define MARLIX_JPEG_FUNCTIONS(F) \
+  F(jpeg_std_error)              \
+  F(jpeg_CreateDecompress)       \
+  F(jpeg_destroy_decompress)     \
+  F(jpeg_mem_src)                \
+  F(jpeg_read_header)            \
+  F(jpeg_start_decompress)       \
+  F(jpeg_read_scanlines)         \
+  F(jpeg_finish_decompress)
+MARLIX_LIBRARY_TABLE(Jpeg, MARLIX_JPEG_FUNCTIONS)
+
+// libjpeg, loaded on the first JPEG picture.
+const Jpeg* libjpeg() {
+  static core::OnDemand<Jpeg> library("libjpeg", MARLIX_JPEG_SONAME);
+  return core::get_or_report(library);
+}
 
 // Progressive files may hold any number of scans; far more than any encoder writes is a
 // way to burn time, not a picture.
@@ -65,10 +83,11 @@ struct Decoding {
   core::Block cmyk_row;
 };
 
-DecodeError run(Decoding& d, std::span<const unsigned char> data, DecodedPicture& out) {
+DecodeError run(const Jpeg& jpeg, Decoding& d, std::span<const unsigned char> data,
+                DecodedPicture& out) {
   if (setjmp(d.errors.jump) != 0) return d.errors.error;
-  jpeg_mem_src(&d.info, data.data(), static_cast<unsigned long>(data.size()));
-  jpeg_read_header(&d.info, TRUE);
+  jpeg.jpeg_mem_src(&d.info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg.jpeg_read_header(&d.info, TRUE);
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   const bool grey = d.info.jpeg_color_space == JCS_GRAYSCALE;
   d.info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
@@ -81,30 +100,32 @@ DecodeError run(Decoding& d, std::span<const unsigned char> data, DecodedPicture
   d.errors.error = DecodeError::kNoMemory;
   if (cmyk && !(d.cmyk_row = core::Block(std::size_t{4} * out.width))) return d.errors.error;
   d.errors.error = DecodeError::kDamaged;
-  jpeg_start_decompress(&d.info);
+  jpeg.jpeg_start_decompress(&d.info);
   while (d.info.output_scanline < d.info.output_height) {
     unsigned char* target = out.row(d.info.output_scanline);
     JSAMPROW row = cmyk ? d.cmyk_row.data() : target;
-    jpeg_read_scanlines(&d.info, &row, 1);
+    jpeg.jpeg_read_scanlines(&d.info, &row, 1);
     if (cmyk) cmyk_to_bgr(d.cmyk_row.data(), out.width, d.info.saw_Adobe_marker, target);
   }
-  jpeg_finish_decompress(&d.info);
+  jpeg.jpeg_finish_decompress(&d.info);
   return DecodeError::kNone;
 }
 
 }  // namespace
 
 DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out) {
+  const Jpeg* jpeg = libjpeg();
+  if (jpeg == nullptr) return DecodeError::kUnknownFormat;
   Decoding d{};
-  d.info.err = jpeg_std_error(&d.errors.base);
+  d.info.err = jpeg->jpeg_std_error(&d.errors.base);
   d.errors.base.error_exit = fail;
   d.errors.base.emit_message = on_message;
   d.errors.error = DecodeError::kDamaged;
   d.progress.progress_monitor = on_progress;
-  jpeg_create_decompress(&d.info);
+  jpeg->jpeg_CreateDecompress(&d.info, JPEG_LIB_VERSION, sizeof d.info);
   d.info.progress = &d.progress;
-  const DecodeError error = run(d, data, out);
-  jpeg_destroy_decompress(&d.info);
+  const DecodeError error = run(*jpeg, d, data, out);
+  jpeg->jpeg_destroy_decompress(&d.info);
   if (error != DecodeError::kNone) out.dots = core::Block();
   return error;
 }

@@ -4,11 +4,24 @@
 
 #include <cstring>
 
+#include "core/on_demand_library.h"
 #include "raster/byte_order.h"
 #include "raster/picture_decode.h"
 
 namespace marlix::graphics {
 namespace {
+
+#define MARLIX_PNG_FUNCTIONS(F)       \
+  F(png_image_begin_read_from_memory) \
+  F(png_image_finish_read)            \
+  F(png_image_free)
+MARLIX_LIBRARY_TABLE(Png, MARLIX_PNG_FUNCTIONS)
+
+// libpng, loaded on the first PNG picture.
+const Png* libpng() {
+  static core::OnDemand<Png> library("libpng", MARLIX_PNG_SONAME);
+  return core::get_or_report(library);
+}
 
 // Deflate expands one byte to at most about 1032.
 constexpr std::uint64_t kMaxRawBytesPerByte = 1100;
@@ -27,17 +40,18 @@ std::uint64_t raw_bytes(std::span<const unsigned char> data) {
 
 class PngImage {
  public:
-  PngImage() {
+  explicit PngImage(const Png& png) : png_(png) {
     std::memset(&image_, 0, sizeof image_);
     image_.version = PNG_IMAGE_VERSION;
   }
   PngImage(const PngImage&) = delete;
   PngImage& operator=(const PngImage&) = delete;
-  ~PngImage() { png_image_free(&image_); }
+  ~PngImage() { png_.png_image_free(&image_); }
   png_image* operator->() { return &image_; }
   png_image* get() { return &image_; }
 
  private:
+  const Png& png_;
   png_image image_;
 };
 
@@ -59,8 +73,10 @@ void lay_on_white(DecodedPicture& picture, std::uint32_t colour_channels) {
 }  // namespace
 
 DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out) {
-  PngImage image;
-  if (!png_image_begin_read_from_memory(image.get(), data.data(), data.size())) {
+  const Png* png = libpng();
+  if (png == nullptr) return DecodeError::kUnknownFormat;
+  PngImage image(*png);
+  if (!png->png_image_begin_read_from_memory(image.get(), data.data(), data.size())) {
     return DecodeError::kDamaged;
   }
   if (!could_hold(raw_bytes(data), data.size(), kMaxRawBytesPerByte)) return DecodeError::kDamaged;
@@ -74,8 +90,8 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
       error != DecodeError::kNone) {
     return error;
   }
-  if (!png_image_finish_read(image.get(), nullptr, out.dots.data(),
-                             static_cast<png_int_32>(out.row_bytes()), nullptr)) {
+  if (!png->png_image_finish_read(image.get(), nullptr, out.dots.data(),
+                                  static_cast<png_int_32>(out.row_bytes()), nullptr)) {
     return DecodeError::kDamaged;
   }
   if (alpha) lay_on_white(out, colour_channels);
