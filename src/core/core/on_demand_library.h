@@ -51,7 +51,9 @@ class OnDemandLibrary {
     }                                                             \
   };
 
-// The functions of one library, loaded on the first get().
+// The functions of one library, loaded on the first get(). Each is made with new and never
+// destroyed, like the library it holds: module state destroyed at exit (cached faces, an open
+// spooler port) still calls into it.
 template <class Table>
 class OnDemand {
  public:

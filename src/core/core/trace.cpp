@@ -68,7 +68,13 @@ TraceVariables trace_variables() {
     }
     value = entry;
   };
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+  // One test rules out the entries that start with none of the three letters: most of them.
+  constexpr unsigned kFirstLetters = 1u << ('H' - 'H') | 1u << ('M' - 'H') | 1u << ('X' - 'H');
+  char** entry = environ;
+  if (entry == nullptr) return found;
+  for (; *entry != nullptr; ++entry) {
+    const unsigned offset = static_cast<unsigned char>(**entry) - unsigned{'H'};
+    if (offset >= 32 || (kFirstLetters >> offset & 1u) == 0) continue;
     switch (**entry) {
       case 'M':
         take(*entry, kCommandlog, found.commandlog);
@@ -76,10 +82,8 @@ TraceVariables trace_variables() {
       case 'X':
         take(*entry, kStateHome, found.state_home);
         break;
-      case 'H':
-        take(*entry, kHome, found.home);
-        break;
       default:
+        take(*entry, kHome, found.home);
         break;
     }
   }

@@ -29,7 +29,7 @@ MARLIX_LIBRARY_TABLE(Jpeg, MARLIX_JPEG_FUNCTIONS)
 
 // libjpeg, loaded on the first JPEG picture.
 const Jpeg* libjpeg() {
-  static core::OnDemand<Jpeg> library("libjpeg", MARLIX_JPEG_SONAME);
+  static auto& library = *new core::OnDemand<Jpeg>("libjpeg", MARLIX_JPEG_SONAME);
   return core::get_or_report(library);
 }
 

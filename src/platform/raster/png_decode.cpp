@@ -19,7 +19,7 @@ MARLIX_LIBRARY_TABLE(Png, MARLIX_PNG_FUNCTIONS)
 
 // libpng, loaded on the first PNG picture.
 const Png* libpng() {
-  static core::OnDemand<Png> library("libpng", MARLIX_PNG_SONAME);
+  static auto& library = *new core::OnDemand<Png>("libpng", MARLIX_PNG_SONAME);
   return core::get_or_report(library);
 }
 
