@@ -57,8 +57,7 @@ class OnDemandLibrary {
 template <class Table>
 class OnDemand {
  public:
-  // `what` names the library in reports ("FreeType", "the print spooler's client").
-  OnDemand(const char* what, const char* soname) : what_(what), soname_(soname) {}
+  explicit OnDemand(const char* soname) : soname_(soname) {}
 
   // Null when the library or one of its functions is missing; error() then says why.
   const Table* get() {
@@ -66,7 +65,6 @@ class OnDemand {
     return loaded_->complete ? &loaded_->table : nullptr;
   }
   const std::string& error() const { return loaded_->library.error(); }
-  const char* what() const { return what_; }
 
   // The next get() opens `soname` instead (null: the usual one), so that tests can stand
   // for a machine without the library.
@@ -83,23 +81,24 @@ class OnDemand {
     bool complete;
   };
 
-  const char* what_;
   const char* soname_;
   std::unique_ptr<Loaded> loaded_;
 };
 
 void report_unloadable_library(const char* what, const std::string& reason) noexcept;
 
-// get(), and when it fails, "marlix: WHAT cannot be loaded: REASON" on standard error, once
-// per process and library: without it the calls that need the library fail, and the
-// application's own results would not say why.
+// The table of `Table`'s library, loaded from `soname` on the first call; null when the
+// library or one of its functions is missing, and then "marlix: WHAT cannot be loaded:
+// REASON" on standard error, once per process and library: without it the calls that need
+// the library fail, and the application's own results would not say why.
 template <class Table>
-const Table* get_or_report(OnDemand<Table>& library) {
-  const Table* table = library.get();
+const Table* on_demand(const char* what, const char* soname) {
+  static auto& library = *new OnDemand<Table>(soname);
   static bool reported = false;
+  const Table* table = library.get();
   if (table == nullptr && !reported) {
     reported = true;
-    report_unloadable_library(library.what(), library.error());
+    report_unloadable_library(what, library.error());
   }
   return table;
 }

@@ -3,23 +3,19 @@
 namespace marlix::text {
 
 const FreeType* freetype() {
-  static auto& library = *new core::OnDemand<FreeType>("FreeType", MARLIX_FREETYPE_SONAME);
-  return core::get_or_report(library);
+  return core::on_demand<FreeType>("FreeType", MARLIX_FREETYPE_SONAME);
 }
 
 const Fontconfig* fontconfig() {
-  static auto& library = *new core::OnDemand<Fontconfig>("fontconfig", MARLIX_FONTCONFIG_SONAME);
-  return core::get_or_report(library);
+  return core::on_demand<Fontconfig>("fontconfig", MARLIX_FONTCONFIG_SONAME);
 }
 
 const HarfBuzz* harfbuzz() {
-  static auto& library = *new core::OnDemand<HarfBuzz>("HarfBuzz", MARLIX_HARFBUZZ_SONAME);
-  return core::get_or_report(library);
+  return core::on_demand<HarfBuzz>("HarfBuzz", MARLIX_HARFBUZZ_SONAME);
 }
 
 const FriBidi* fribidi() {
-  static auto& library = *new core::OnDemand<FriBidi>("FriBidi", MARLIX_FRIBIDI_SONAME);
-  return core::get_or_report(library);
+  return core::on_demand<FriBidi>("FriBidi", MARLIX_FRIBIDI_SONAME);
 }
 
 }  // namespace marlix::text

@@ -36,8 +36,7 @@ MARLIX_LIBRARY_TABLE(Avahi, MARLIX_AVAHI_FUNCTIONS)
 
 // Loaded on the first call; null when the library or one of its functions is missing.
 const Avahi* avahi() {
-  static auto& library =
-      *new core::OnDemand<Avahi>("Avahi's client library", MARLIX_AVAHI_CLIENT_SONAME);
+  static auto& library = *new core::OnDemand<Avahi>(MARLIX_AVAHI_CLIENT_SONAME);
   return library.get();
 }
 

@@ -31,8 +31,7 @@ namespace {
   F(cupsCancelJob2)
 MARLIX_LIBRARY_TABLE(Cups, MARLIX_CUPS_FUNCTIONS)
 
-core::OnDemand<Cups>& cups_library =
-    *new core::OnDemand<Cups>("the print spooler's client library", MARLIX_CUPS_SONAME);
+core::OnDemand<Cups>& cups_library = *new core::OnDemand<Cups>(MARLIX_CUPS_SONAME);
 
 // libcups, loaded on the first call; null, with the reason reported, when it cannot be.
 const Cups* cups(Reporter& reporter) {

@@ -29,8 +29,7 @@ MARLIX_LIBRARY_TABLE(Jpeg, MARLIX_JPEG_FUNCTIONS)
 
 // libjpeg, loaded on the first JPEG picture.
 const Jpeg* libjpeg() {
-  static auto& library = *new core::OnDemand<Jpeg>("libjpeg", MARLIX_JPEG_SONAME);
-  return core::get_or_report(library);
+  return core::on_demand<Jpeg>("libjpeg", MARLIX_JPEG_SONAME);
 }
 
 // Progressive files may hold any number of scans; far more than any encoder writes is a

@@ -19,8 +19,7 @@ MARLIX_LIBRARY_TABLE(Png, MARLIX_PNG_FUNCTIONS)
 
 // libpng, loaded on the first PNG picture.
 const Png* libpng() {
-  static auto& library = *new core::OnDemand<Png>("libpng", MARLIX_PNG_SONAME);
-  return core::get_or_report(library);
+  return core::on_demand<Png>("libpng", MARLIX_PNG_SONAME);
 }
 
 // Deflate expands one byte to at most about 1032.
