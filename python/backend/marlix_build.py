@@ -24,6 +24,9 @@ import sysconfig
 import tarfile
 import zipfile
 from pathlib import Path
+from typing import Any, Dict, Optional
+
+Settings = Optional[Dict[str, Any]]  # pip's --config-settings
 
 PACKAGE_ROOT = Path(__file__).resolve().parent.parent  # the folder holding pyproject.toml
 HEADER = Path("include/marlix/marlix.h")
@@ -45,13 +48,14 @@ def _version() -> str:
     return ".".join(parts[part] for part in ("MAJOR", "MINOR", "PATCH"))
 
 
-def _project() -> dict:
+def _project() -> Dict[str, Any]:
     try:
         import tomllib
     except ImportError:  # Python before 3.11
-        import tomli as tomllib  # type: ignore[no-redef]
+        import tomli as tomllib  # type: ignore[no-redef, import]
     with open(PACKAGE_ROOT / "pyproject.toml", "rb") as file:
-        return tomllib.load(file)["project"]
+        project: Dict[str, Any] = tomllib.load(file)["project"]
+    return project
 
 
 def _metadata() -> str:
@@ -83,7 +87,7 @@ def _wheel_file() -> str:
                       f"Tag: {_tag()}", ""])
 
 
-def _build_library(config_settings: dict | None) -> Path:
+def _build_library(config_settings: Settings) -> Path:
     root = _project_root()
     build = Path((config_settings or {}).get("build-dir") or root / "build-python").resolve()
     configure = ["cmake", "-S", str(root), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
@@ -119,22 +123,22 @@ def _write_metadata(folder: Path) -> None:
 
 # ---- the PEP 517 hooks ----------------------------------------------------------------------
 
-def get_requires_for_build_wheel(config_settings: dict | None = None) -> list[str]:
+def get_requires_for_build_wheel(config_settings: Settings = None) -> list[str]:
     return []
 
 
-def get_requires_for_build_sdist(config_settings: dict | None = None) -> list[str]:
+def get_requires_for_build_sdist(config_settings: Settings = None) -> list[str]:
     return []
 
 
 def prepare_metadata_for_build_wheel(metadata_directory: str,
-                                     config_settings: dict | None = None) -> str:
+                                     config_settings: Settings = None) -> str:
     dist_info = _names()[1]
     _write_metadata(Path(metadata_directory) / dist_info)
     return dist_info
 
 
-def build_wheel(wheel_directory: str, config_settings: dict | None = None,
+def build_wheel(wheel_directory: str, config_settings: Settings = None,
                 metadata_directory: str | None = None) -> str:
     wheel_name, dist_info = _names()
     library = _build_library(config_settings)
@@ -152,7 +156,7 @@ def build_wheel(wheel_directory: str, config_settings: dict | None = None,
     return wheel_name
 
 
-def build_sdist(sdist_directory: str, config_settings: dict | None = None) -> str:
+def build_sdist(sdist_directory: str, config_settings: Settings = None) -> str:
     """The package's files and, under ``source/``, the repository's tracked files (git)."""
     root = _project_root()
     stem = f"{_project()['name']}-{_version()}"
@@ -162,7 +166,8 @@ def build_sdist(sdist_directory: str, config_settings: dict | None = None) -> st
     members = [(f"{stem}/{name[len(package):]}" if name.startswith(package)
                 else f"{stem}/source/{name}", root / name) for name in listed if name]
     sdist_name = f"{stem}.tar.gz"
-    with tarfile.open(Path(sdist_directory) / sdist_name, "w:gz", format=tarfile.PAX_FORMAT) as sdist:
+    archive = Path(sdist_directory) / sdist_name
+    with tarfile.open(archive, "w:gz", format=tarfile.PAX_FORMAT) as sdist:
         for name, path in members:
             if path.is_file():
                 sdist.add(path, name, recursive=False)

@@ -29,7 +29,8 @@ PrinterStatus = raw.PrinterStatus
 
 def library_version() -> str:
     """The library's version text, e.g. "Version: 4.08 KT"."""
-    return raw.Vx_Get_DLL_Version(0).decode()
+    text: bytes = raw.Vx_Get_DLL_Version(0)
+    return text.decode()
 
 
 def set_message_switch(on: bool) -> None:

@@ -7,7 +7,8 @@ from . import raw
 
 def result_text(number: int) -> str:
     """The library's sentence for a result number: the functions that return it and why."""
-    return raw.marlix_result_text(number).decode()
+    text: bytes = raw.marlix_result_text(number)
+    return text.decode()
 
 
 class Error(Exception):

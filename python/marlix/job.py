@@ -181,7 +181,7 @@ class Job:
                  memory_mode: Optional[MemoryMode] = None,
                  serial: Optional[SerialSettings] = None,
                  timeout: Optional[float] = None) -> None:
-        self._open(lambda: raw.Vx_CreatePrn(selection, _path(name)), field_encoding,
+        self._open(lambda: int(raw.Vx_CreatePrn(selection, _path(name))), field_encoding,
                    memory_mode, serial, timeout)
 
     def _open(self, open_port: Callable[[], int], field_encoding: FieldEncoding,
@@ -232,7 +232,7 @@ class Job:
         """A job on USB printer `number` (from 1) as `usb_printers` lists them."""
         def open_port() -> int:
             raw.Vx_GetUSBBufferLen()  # the numbers count in the latest enumeration
-            return raw.Vx_CreateUSBPort(number)
+            return int(raw.Vx_CreateUSBPort(number))
         return cls._opened_by(open_port, **options)
 
     @classmethod
@@ -434,8 +434,9 @@ class Job:
         if len(options) > 5:
             raise ValueError("at most five option letters")
         letters = [_letter(letter) for letter in options.ljust(5, "N")]
-        self._call("Vx_Prn_Barcode", x, y, orientation, narrow, wide, height,
-                   _letter(getattr(symbology, "value", symbology)), increase, self._field(data), *letters)
+        letter = _letter(getattr(symbology, "value", symbology))
+        self._call("Vx_Prn_Barcode", x, y, orientation, narrow, wide, height, letter, increase,
+                   self._field(data), *letters)
 
     def pdf417(self, x: int, y: int, data: Text, *, row_height: int, security: int = 0,
                columns: int = 1, rows: int = 3, truncated: bool = False, module_width: int = 2,
@@ -492,9 +493,10 @@ class Job:
         if view.ndim != 2:
             self._call("marlix_picture_memory", *placement, source, view.nbytes)
             return
-        if view.itemsize != 4 or view.strides[1] != 4:
+        (rows, columns), (row_stride, column_stride) = view.shape or (), view.strides or ()
+        if view.itemsize != 4 or column_stride != 4:
             raise ValueError("a raster of dots has 4 bytes a dot, columns next to each other")
-        bitmap = raw.marlix_create_bitmap(view.shape[1], view.shape[0], source, view.strides[0])
+        bitmap = raw.marlix_create_bitmap(columns, rows, source, row_stride)
         if not bitmap:
             raise ValueError("the raster is refused: its row stride must be a multiple of 4 "
                              "and it may hold at most 2**26 dots")

@@ -43,7 +43,7 @@ def _deliver(title: bytes, text: bytes, style: int, _user_data: Any) -> None:
     try:
         encoding = locale_encoding()
         _handler(title.decode(encoding, "replace"), text.decode(encoding, "replace"),
-                 MessageStyle(style) if style in MessageStyle._value2member_map_ else style)
+                 MessageStyle(style))
     except Exception:  # an exception must not unwind through the C library
         logger.exception("the marlix message handler failed")
 

@@ -215,10 +215,10 @@ PROTOTYPES: dict[str, tuple[Any, tuple[Any, ...]]] = {
     "marlix_picture_memory": (_int, (_int,) * 4 + (_uint, _uint, _text, Buffer, c_size_t)),
     "marlix_set_picture_conversion": (_int, (_int, _int)),
     # TrueType text
-    "Vx_Prn_Text_TrueType": (_int, (_int, _int, _int, _text) + (_int,) * 5 + (_text, _text,
-                                                                              _uint)),
-    "Vx_Prn_Text_TrueType_W": (_int, (_int,) * 4 + (_text,) + (_int,) * 5 + (_text, _text,
-                                                                              _uint)),
+    "Vx_Prn_Text_TrueType": (_int, (_int, _int, _int, _text) + (_int,) * 5 +
+                             (_text, _text, _uint)),
+    "Vx_Prn_Text_TrueType_W": (_int, (_int,) * 4 + (_text,) + (_int,) * 5 +
+                               (_text, _text, _uint)),
     "Vx_Prn_Text_TrueType_Uni": (_int, (_int, _int, _int, _text) + (_int,) * 5 +
                                  (_text, Buffer, _int, _uint)),
     "Vx_Prn_Text_TrueType_UniB": (_int, (_int, _int, _int, _text) + (_int,) * 5 +

@@ -6,6 +6,7 @@ from __future__ import annotations
 import ctypes
 import logging
 import re
+import shutil
 import threading
 from pathlib import Path
 
@@ -14,7 +15,7 @@ import pytest
 import marlix
 from marlix import raw
 
-from conftest import HEADER
+from conftest import HEADER, REPOSITORY
 
 
 def test_the_installed_package_loads_its_own_library():
@@ -205,3 +206,14 @@ def test_discovery_lists_what_the_environment_names(monkeypatch, tmp_path):
     monkeypatch.setenv("MARLIX_SYSFS_ROOT", str(tmp_path / "sys"))
     assert marlix.network_printers() == ["Shipping desk", "Back office"]
     assert marlix.usb_printers() == []
+
+
+def test_the_readme_example_prints_its_label(assets, tmp_path, monkeypatch):
+    readme = (REPOSITORY / "python" / "README.md").read_text()
+    example = re.search(r"```python\n(.*?)```", readme, re.S).group(1)
+    assert example in (REPOSITORY / "README.md").read_text()
+    shutil.copy(assets.png, tmp_path / "logo.png")
+    monkeypatch.chdir(tmp_path)
+    exec(compile(example, "README.md", "exec"), {})
+    job = (tmp_path / "label.zpl").read_bytes()
+    assert b"PART-42" in job and "Köln".encode() in job and b"^PQ2" in job
