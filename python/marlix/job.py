@@ -5,6 +5,7 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
+import warnings
 from dataclasses import dataclass
 from typing import Any, Callable, Optional, Union
 
@@ -111,24 +112,22 @@ def _lines(length: int, fill: Callable[[Any], int]) -> list[str]:
     return names.value.decode(locale_encoding(), "replace").split("\n")
 
 
-def _usb_text(number: int, which: int) -> str:
-    """The name (which 0) or device path (1) of USB printer `number`."""
+def _usb_path(number: int) -> str:
+    """The device path of USB printer `number`."""
     size = 256
     while True:
-        text = ctypes.create_string_buffer(size)
+        path = ctypes.create_string_buffer(size)
         length = ctypes.c_int(size)
-        lengths: list[Any] = [None, None, None, None]
-        lengths[2 * which:2 * which + 2] = [text, ctypes.byref(length)]
-        check(raw.Vx_GetUSBDeviceInfo(number, *lengths))
+        check(raw.Vx_GetUSBDeviceInfo(number, None, None, path, ctypes.byref(length)))
         if length.value < size:  # copied (the library leaves a short buffer untouched)
-            return text.value.decode(locale_encoding(), "replace")
+            return os.fsdecode(path.value)
         size *= 4
 
 
 def usb_printers() -> list[UsbPrinter]:
     """Finds the USB printers; their numbers are what ``Job.usb`` takes."""
     names = _lines(raw.Vx_GetUSBBufferLen(), raw.Vx_EnumUSB)
-    return [UsbPrinter(n, name, _usb_text(n, 1)) for n, name in enumerate(names, 1)]
+    return [UsbPrinter(n, name, _usb_path(n)) for n, name in enumerate(names, 1)]
 
 
 def network_printers() -> list[str]:
@@ -270,6 +269,12 @@ class Job:
 
     def __enter__(self) -> Job:
         return self
+
+    def __del__(self) -> None:
+        # As a file object does: a job dropped while open is closed, with a warning.
+        if not getattr(self, "_closed", True):
+            warnings.warn("unclosed marlix.Job", ResourceWarning, source=self)
+            self.close()
 
     def __exit__(self, *_exception: object) -> None:
         self.close()

@@ -5,8 +5,11 @@ from __future__ import annotations
 
 import ctypes
 import logging
+import os
 import re
+import select
 import shutil
+import termios
 import threading
 from pathlib import Path
 
@@ -133,6 +136,14 @@ def test_the_context_manager_closes_on_an_exception(tmp_path):
     assert b"PRINTED" in (tmp_path / "b.zpl").read_bytes()
 
 
+def test_a_job_dropped_open_is_closed(tmp_path):
+    job = marlix.Job.file(tmp_path / "a.zpl")
+    with pytest.warns(ResourceWarning, match="unclosed"):
+        del job
+    with marlix.Job.file(tmp_path / "b.zpl"):
+        pass
+
+
 def test_one_job_per_thread_and_others_wait(tmp_path):
     with marlix.Job.file(tmp_path / "a.zpl"):
         with pytest.raises(RuntimeError, match="already"):
@@ -204,8 +215,22 @@ def test_discovery_lists_what_the_environment_names(monkeypatch, tmp_path):
     monkeypatch.setenv("MARLIX_DNS_SD", "off")
     monkeypatch.setenv("MARLIX_PRINTERS", "Shipping desk 127.0.0.1:9100;Back office 127.0.0.2")
     monkeypatch.setenv("MARLIX_SYSFS_ROOT", str(tmp_path / "sys"))
+    monkeypatch.setenv("MARLIX_DEV_ROOT", str(tmp_path / "dev"))
     assert marlix.network_printers() == ["Shipping desk", "Back office"]
     assert marlix.usb_printers() == []
+    for entry, device_id in (("lp0", "MFG:Zebra;CMD:ZPL;MDL:GK420d;"), ("lp3", "MDL:LP2844;")):
+        (tmp_path / "sys" / "class" / "usbmisc" / entry / "device").mkdir(parents=True)
+        (tmp_path / "sys" / "class" / "usbmisc" / entry / "device" / "ieee1284_id").write_text(
+            device_id)
+    (tmp_path / "dev" / "usb").mkdir(parents=True)
+    (tmp_path / "dev" / "usb" / "lp3").touch()
+    device = str(tmp_path / "dev" / "usb")
+    assert marlix.usb_printers() == [marlix.UsbPrinter(1, "Zebra GK420d", device + "/lp0"),
+                                     marlix.UsbPrinter(2, "LP2844", device + "/lp3")]
+    with marlix.Job.usb(2) as job:
+        job.text(10, 10, "USB", height=20, width=20)
+        job.print()
+    assert b"USB" in (tmp_path / "dev" / "usb" / "lp3").read_bytes()
 
 
 def test_the_readme_example_prints_its_label(assets, tmp_path, monkeypatch):
@@ -217,3 +242,23 @@ def test_the_readme_example_prints_its_label(assets, tmp_path, monkeypatch):
     exec(compile(example, "README.md", "exec"), {})
     job = (tmp_path / "label.zpl").read_bytes()
     assert b"PART-42" in job and "Köln".encode() in job and b"^PQ2" in job
+
+
+def test_a_job_on_a_serial_line_with_its_settings():
+    printer, line = os.openpty()
+    settings = marlix.SerialSettings(baud=19200, stop_bits=2, cts=True, xon_xoff=True)
+    received = b""
+    with marlix.Job.serial(1, settings, device=os.ttyname(line)) as job:
+        job.text(10, 10, "SERIAL", height=20, width=20)
+        job.print()
+        attributes = termios.tcgetattr(line)
+        while select.select([printer], [], [], 0.5)[0]:
+            received += os.read(printer, 65536)
+    os.close(printer)
+    os.close(line)
+    assert b"SERIAL" in received and received.rstrip().endswith(b"^XZ")
+    # (A pseudo-terminal keeps eight data bits and no parity whatever it is told.)
+    iflag, _, cflag, _, ispeed, ospeed, _ = attributes
+    assert (ispeed, ospeed) == (termios.B19200, termios.B19200)
+    assert cflag & (termios.CSTOPB | termios.CRTSCTS) == termios.CSTOPB | termios.CRTSCTS
+    assert iflag & (termios.IXON | termios.IXOFF) == termios.IXON | termios.IXOFF
