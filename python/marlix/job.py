@@ -305,7 +305,8 @@ class Job:
     def print_form(self, name: str, labels: int = 1, copies: int = 1,
                    storage: Storage = Storage.DRAM) -> None:
         """Prints the format `name` the printer has stored (on `storage`): `labels` x
-        `copies` labels; the job's own label is not touched."""
+        `copies` labels, `copies` between pauses and `labels` of each serial number; the
+        job's own label is not touched."""
         self._call("Vx_Print_Form", labels, copies, storage, _name(name))
 
     def new_format(self, name: str) -> None:
@@ -375,6 +376,8 @@ class Job:
 
     def set_serial(self, settings: SerialSettings) -> None:
         """The host's serial line, for the open line at once."""
+        if self._closed:
+            raise ValueError("the job is closed")
         settings.apply()
 
     def reset_printer(self) -> None:
