@@ -3,7 +3,7 @@
 # once under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test under
 # ThreadSanitizer and each fuzz target for 20 s. Then the default Release configuration as a
 # user builds it, with gcc and with clang (the clang build runs the unit and consumer tests),
-# and the Debian packages, checked without installing them.
+# and the Debian packages, checked without installing them; last the Python package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -40,3 +40,6 @@ cmake --build build-release-clang -j "$jobs"
 ctest --test-dir build-release-clang --output-on-failure -j "$jobs" -LE e2e
 
 scripts/check-packages.sh build-deb
+
+# The Python package, installed with pip from ./python into a virtual environment.
+scripts/test-python.sh build

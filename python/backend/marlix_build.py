@@ -1,0 +1,178 @@
+"""The package's build backend (PEP 517), needing nothing but the standard library.
+
+It builds libmarlix.so.4 with the project's CMake (Release, the library target only) and
+writes the wheel itself: the ``marlix`` package, the library as ``marlix/_lib/libmarlix.so.4``
+and the metadata from pyproject.toml's [project] table, versioned by the header's
+MARLIX_VERSION_* macros. The CMake project is the folder above this package's own (the
+repository), or the ``source`` folder of an unpacked sdist.
+
+The build folder is ``build-python`` in the CMake project, so a repeated build only builds
+what changed; ``--config-settings build-dir=PATH`` (pip) picks another one.
+"""
+
+from __future__ import annotations
+
+import base64
+import hashlib
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import sysconfig
+import tarfile
+import zipfile
+from pathlib import Path
+from typing import Any, Dict, Optional
+
+Settings = Optional[Dict[str, Any]]  # pip's --config-settings
+
+PACKAGE_ROOT = Path(__file__).resolve().parent.parent  # the folder holding pyproject.toml
+HEADER = Path("include/marlix/marlix.h")
+LIBRARY = "libmarlix.so.4"
+# Fixed times make the same sources give the same archive.
+ZIP_TIME = (1980, 1, 1, 0, 0, 0)
+
+
+def _project_root() -> Path:
+    for root in (PACKAGE_ROOT / "source", PACKAGE_ROOT.parent):
+        if (root / HEADER).is_file() and (root / "CMakeLists.txt").is_file():
+            return root
+    raise RuntimeError(f"no CMake project with {HEADER} above or inside {PACKAGE_ROOT}")
+
+
+def _version() -> str:
+    header = (_project_root() / HEADER).read_text()
+    parts = dict(re.findall(r"^#define MARLIX_VERSION_(MAJOR|MINOR|PATCH) (\d+)$", header, re.M))
+    return ".".join(parts[part] for part in ("MAJOR", "MINOR", "PATCH"))
+
+
+def _project() -> Dict[str, Any]:
+    try:
+        import tomllib
+    except ImportError:  # Python before 3.11
+        import tomli as tomllib  # type: ignore[no-redef, import]
+    with open(PACKAGE_ROOT / "pyproject.toml", "rb") as file:
+        project: Dict[str, Any] = tomllib.load(file)["project"]
+    return project
+
+
+def _metadata() -> str:
+    project = _project()
+    lines = ["Metadata-Version: 2.1", f"Name: {project['name']}", f"Version: {_version()}",
+             f"Summary: {project['description']}",
+             f"Requires-Python: {project['requires-python']}",
+             f"License: {project['license']['text']}"]
+    lines += [f"Classifier: {classifier}" for classifier in project.get("classifiers", [])]
+    lines += [f"Project-URL: {name}, {url}" for name, url in project.get("urls", {}).items()]
+    readme = (PACKAGE_ROOT / project["readme"]).read_text()
+    lines += ["Description-Content-Type: text/markdown", "", readme]
+    return "\n".join(lines)
+
+
+def _tag() -> str:
+    # The package is pure Python (ctypes), the library it carries is native.
+    return "py3-none-" + re.sub(r"[-.]", "_", sysconfig.get_platform())
+
+
+def _names() -> tuple[str, str]:
+    """The wheel's name and its dist-info folder."""
+    stem = f"{_project()['name']}-{_version()}"
+    return f"{stem}-{_tag()}.whl", f"{stem}.dist-info"
+
+
+def _wheel_file() -> str:
+    return "\n".join(["Wheel-Version: 1.0", "Generator: marlix_build", "Root-Is-Purelib: false",
+                      f"Tag: {_tag()}", ""])
+
+
+def _build_library(config_settings: Settings) -> Path:
+    root = _project_root()
+    build = Path((config_settings or {}).get("build-dir") or root / "build-python").resolve()
+    configure = ["cmake", "-S", str(root), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
+                 "-DMARLIX_BUILD_TESTS=OFF", "-DMARLIX_BUILD_BENCHMARKS=OFF"]
+    if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
+        configure += ["-G", "Ninja"]
+    for command in (configure, ["cmake", "--build", str(build), "--target", "marlix",
+                                "--parallel", str(os.cpu_count() or 1)]):
+        print("marlix_build:", " ".join(command), file=sys.stderr)
+        subprocess.run(command, check=True, stdout=sys.stderr)
+    return (build / LIBRARY).resolve()  # the file the soname link names
+
+
+def _package_files() -> list[tuple[str, bytes]]:
+    files = []
+    for path in sorted((PACKAGE_ROOT / "marlix").rglob("*")):
+        relative = path.relative_to(PACKAGE_ROOT)
+        if path.is_file() and "__pycache__" not in relative.parts and "_lib" not in relative.parts:
+            files.append((relative.as_posix(), path.read_bytes()))
+    return files
+
+
+def _record_line(name: str, data: bytes) -> str:
+    digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+    return f"{name},sha256={digest},{len(data)}"
+
+
+def _write_metadata(folder: Path) -> None:
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "METADATA").write_text(_metadata())
+    (folder / "WHEEL").write_text(_wheel_file())
+
+
+# ---- the PEP 517 hooks ----------------------------------------------------------------------
+
+def get_requires_for_build_wheel(config_settings: Settings = None) -> list[str]:
+    return []
+
+
+def get_requires_for_build_sdist(config_settings: Settings = None) -> list[str]:
+    return []
+
+
+def prepare_metadata_for_build_wheel(metadata_directory: str,
+                                     config_settings: Settings = None) -> str:
+    dist_info = _names()[1]
+    _write_metadata(Path(metadata_directory) / dist_info)
+    return dist_info
+
+
+def build_wheel(wheel_directory: str, config_settings: Settings = None,
+                metadata_directory: str | None = None) -> str:
+    wheel_name, dist_info = _names()
+    library = _build_library(config_settings)
+    files = _package_files() + [(f"marlix/_lib/{LIBRARY}", library.read_bytes())]
+    files += [(f"{dist_info}/METADATA", _metadata().encode()),
+              (f"{dist_info}/WHEEL", _wheel_file().encode()),
+              (f"{dist_info}/LICENSE", (_project_root() / "LICENSE").read_bytes())]
+    record = [_record_line(name, data) for name, data in files] + [f"{dist_info}/RECORD,,"]
+    files.append((f"{dist_info}/RECORD", ("\n".join(record) + "\n").encode()))
+    with zipfile.ZipFile(Path(wheel_directory) / wheel_name, "w", zipfile.ZIP_DEFLATED) as wheel:
+        for name, data in files:
+            entry = zipfile.ZipInfo(name, ZIP_TIME)
+            entry.external_attr = (0o755 if name.endswith(LIBRARY) else 0o644) << 16
+            wheel.writestr(entry, data, zipfile.ZIP_DEFLATED)
+    return wheel_name
+
+
+def build_sdist(sdist_directory: str, config_settings: Settings = None) -> str:
+    """The package's files and, under ``source/``, the repository's tracked files (git)."""
+    root = _project_root()
+    stem = f"{_project()['name']}-{_version()}"
+    listed = subprocess.run(["git", "-C", str(root), "ls-files", "-z"], check=True,
+                            capture_output=True).stdout.decode().split("\0")
+    package = PACKAGE_ROOT.relative_to(root).as_posix() + "/"
+    members = [(f"{stem}/{name[len(package):]}" if name.startswith(package)
+                else f"{stem}/source/{name}", root / name) for name in listed if name]
+    sdist_name = f"{stem}.tar.gz"
+    archive = Path(sdist_directory) / sdist_name
+    with tarfile.open(archive, "w:gz", format=tarfile.PAX_FORMAT) as sdist:
+        for name, path in members:
+            if path.is_file():
+                sdist.add(path, name, recursive=False)
+        pkg_info = _metadata().encode()
+        entry = tarfile.TarInfo(f"{stem}/PKG-INFO")
+        entry.size = len(pkg_info)
+        sdist.addfile(entry, io.BytesIO(pkg_info))
+    return sdist_name
