@@ -47,14 +47,24 @@ void prn_text(benchmark::State& state) {
   }
 }
 
+// The numbers of the text field, read from memory at each call as the library reads its
+// arguments (constants would let the compiler write their digits beforehand).
+struct FieldNumbers {
+  int x = 10;
+  int y = 20;
+  int height = 30;
+  int width = 20;
+};
+
 // The command line Vx_Prn_Text writes for these arguments (data without command characters),
 // built and appended directly.
-void append_text_line() {
+void append_text_line(FieldNumbers& numbers) {
+  benchmark::DoNotOptimize(numbers);
   benchmark::DoNotOptimize(std::memchr(kData, '^', sizeof kData - 1));
   benchmark::DoNotOptimize(std::memchr(kData, '~', sizeof kData - 1));
   marlix::core::Line line{"^FO"};
-  line << 10 << ',' << 20 << "^A" << 'D' << 'N' << ',' << 30 << ',' << 20 << "^FD" << kData
-       << "^FS\r\n";
+  line << numbers.x << ',' << numbers.y << "^A" << 'D' << 'N' << ',' << numbers.height << ','
+       << numbers.width << "^FD" << kData << "^FS\r\n";
   benchmark::DoNotOptimize(marlix::core::job().format.append(line));
   keep_job_small();
 }
@@ -67,7 +77,8 @@ BENCHMARK(BM_PrnTextWithoutTraceLocation);
 
 void BM_FloorAppendTextLine(benchmark::State& state) {
   marlix::core::reset_module();
-  for (auto _ : state) append_text_line();
+  FieldNumbers numbers;
+  for (auto _ : state) append_text_line(numbers);
 }
 BENCHMARK(BM_FloorAppendTextLine);
 
@@ -80,10 +91,11 @@ BENCHMARK(BM_PrnTextWithDefaultTraceLocation);
 void BM_FloorFailedOpenAndAppendTextLine(benchmark::State& state) {
   const std::string path = with_default_location();
   marlix::core::reset_module();
+  FieldNumbers numbers;
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
-    append_text_line();
+    append_text_line(numbers);
   }
 }
 BENCHMARK(BM_FloorFailedOpenAndAppendTextLine);
