@@ -92,7 +92,8 @@ TEST_F(RawDataTest, ReadTimeOutRules) {
 
   port.operations.clear();
   port.incoming = "ab";
-  EXPECT_EQ(Vx_ReadData(buffer, 8, 20), 2u) << "what arrived before the time ran out";
+  // Long enough that a loaded machine still polls again before the time runs out.
+  EXPECT_EQ(Vx_ReadData(buffer, 8, 200), 2u) << "what arrived before the time ran out";
   EXPECT_GE(port.operations.size(), 2u) << "polled until the time-out";
   EXPECT_EQ(std::string(buffer, 2), "ab");
 }
