@@ -15,12 +15,12 @@
 #include "core/zpl.h"
 
 using namespace marlix::core;
+using marlix::label::kLargestCharacter;
 using marlix::label::place_resident_text;
 
 namespace {
 
 constexpr int kLargestShape = 32000;
-constexpr int kLargestCharacter = 1500;
 
 struct FontLimits {
   char font;

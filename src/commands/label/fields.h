@@ -5,6 +5,9 @@
 
 namespace marlix::label {
 
+// The largest character height and width a printer font is asked for, in dots.
+constexpr int kLargestCharacter = 1500;
+
 // Checks and appends a text field in a resident (or downloaded) printer font: the position
 // and orientation (2381), the data (2381), the size limits of the font (2382), then
 // "^FO", the "^A" font command, the protected field data and "^FS" or a serialization tail.

@@ -25,7 +25,6 @@ using core::Line;
 namespace {
 
 constexpr std::uint32_t kLargestFontText = 307200;
-constexpr int kLargestCharacter = 1500;
 constexpr int kFirstCode = 32;
 constexpr int kCodeCount = 256;
 constexpr std::size_t kFaceNameBytes = 31;
@@ -208,8 +207,8 @@ MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height,
     if (int error = call.check({{x >= 0 && y >= 0 && core::within(ori, 1, 4) &&
                                      is_font_letter(font) && data != nullptr,
                                  result::kSoftFontArgument},
-                                {core::within(height, 1, kLargestCharacter) &&
-                                     core::within(width, 1, kLargestCharacter),
+                                {core::within(height, 1, label::kLargestCharacter) &&
+                                     core::within(width, 1, label::kLargestCharacter),
                                  result::kSoftFontTextSize, core::kMessageFontSize}})) {
       return error;
     }

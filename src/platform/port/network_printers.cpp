@@ -4,17 +4,13 @@
 
 #include "core/file.h"
 #include "core/system.h"
+#include "port/trimmed.h"
 
 namespace marlix::port {
 namespace {
 
+// What separates a printer's name from its address on a line of the list.
 constexpr std::string_view kBlank = " \t\r";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
 
 // Printers in the order they are added, each address once; linear in the count added.
 class UniquePrinters {

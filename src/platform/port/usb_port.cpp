@@ -9,18 +9,12 @@
 #include "core/file.h"
 #include "core/system.h"
 #include "port/device_port.h"
+#include "port/trimmed.h"
 
 namespace marlix::port {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // The value of `key` in "KEY:value;KEY:value;" (keys compared without case).
 std::string device_id_field(std::string_view id, std::initializer_list<std::string_view> keys) {
@@ -31,12 +25,12 @@ std::string device_id_field(std::string_view id, std::initializer_list<std::stri
     const std::string_view field = id.substr(start, end - start);
     const std::size_t colon = field.find(':');
     if (colon != std::string_view::npos) {
-      const std::string key = trimmed(field.substr(0, colon));
+      const std::string key(trimmed(field.substr(0, colon)));
       for (std::string_view wanted : keys) {
         if (key.size() == wanted.size() &&
             std::equal(key.begin(), key.end(), wanted.begin(),
                        [](char a, char b) { return std::toupper(a) == std::toupper(b); })) {
-          return trimmed(field.substr(colon + 1));
+          return std::string(trimmed(field.substr(colon + 1)));
         }
       }
     }
@@ -57,7 +51,7 @@ long printer_number(const std::string& entry) {
 std::string device_node_name(const fs::path& entry) {
   std::istringstream lines(core::small_file_text(entry / "uevent"));
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("DEVNAME=", 0) == 0) return trimmed(line.substr(8));
+    if (line.rfind("DEVNAME=", 0) == 0) return std::string(trimmed(line.substr(8)));
   }
   return "usb/" + entry.filename().string();
 }
