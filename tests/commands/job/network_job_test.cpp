@@ -85,12 +85,12 @@ TEST_F(NetworkJobTest, NetworkPrinterOfTheListOpensByItsNumber) {
   const auto config = scratch() / "config";
   std::filesystem::create_directories(config / "marlix");
   std::ofstream(config / "marlix" / "printers") << "Bench printer " << server.address() << "\n";
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  ::setenv("MARLIX_DNS_SD", "off", 1);
-  ::unsetenv("MARLIX_PRINTERS");
-  EXPECT_EQ(Vx_GetNetPrinterBufferLen(), 13);
-  ::unsetenv("XDG_CONFIG_HOME");
-  ::unsetenv("MARLIX_DNS_SD");
+  {  // the list is read here only: the open takes the printer as enumerated
+    const testing::ScopedEnvironment config_home("XDG_CONFIG_HOME", config.c_str());
+    const testing::ScopedEnvironment dns_sd("MARLIX_DNS_SD", "off");
+    const testing::ScopedEnvironment user_printers("MARLIX_PRINTERS", nullptr);
+    EXPECT_EQ(Vx_GetNetPrinterBufferLen(), 13);
+  }
   ASSERT_EQ(Vx_CreateNetPort(1), 0);
   ASSERT_EQ(Vx_WriteData(1, "~HS", 3), 0);
   Vx_ClosePrn();

@@ -272,7 +272,7 @@ TEST_F(TrueTypeTextTest, AFontFileCutShortWhileCachedCannotCrash) {
                         << "</cachedir></fontconfig>";
   EXPECT_EXIT(
       {
-        ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        const testing::ScopedEnvironment font_config("FONTCONFIG_FILE", config.c_str());
         const auto text = [](const char* data) {
           return Vx_Prn_Text_TrueType(0, 0, 60, "DejaVu Sans", 1, 0, 0, 0, 0, "T", data, 0);
         };

@@ -98,8 +98,9 @@ TEST_F(MemoryExhaustion, ALargeArgumentIsNotCopiedWithoutATraceFile) {
   if (kSanitized) GTEST_SKIP() << "address-space limits do not work under the sanitizers";
   EXPECT_EXIT(
       {
-        ::unsetenv("MARLIX_COMMANDLOG");
-        ::setenv("HOME", scratch().c_str(), 1);  // the default location, without a file
+        const testing::ScopedEnvironment no_path("MARLIX_COMMANDLOG", nullptr);
+        // The default location, without a file.
+        const testing::ScopedEnvironment home("HOME", scratch().c_str());
         std::string data(kLargeArgument, 'A');
         port.keep_bytes = false;
         limit_address_space(kHeadroom);
@@ -116,7 +117,7 @@ TEST(Concurrency, CallsFromSeveralThreadsAreServedOneAtATime) {
   testing::RecordingPort port;
   port.keep_bytes = false;
   port::bind(&port);
-  ::unsetenv("MARLIX_COMMANDLOG");
+  const testing::ScopedEnvironment no_trace("MARLIX_COMMANDLOG", nullptr);
   ASSERT_EQ(Vx_CreatePrn(0, "job.prn"), 0);
   const std::size_t prologue = job().format.length();
   constexpr int kThreads = 8;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "core/state.h"
+#include "support/guards.h"
 
 namespace marlix::core {
 namespace {
@@ -44,22 +43,16 @@ TEST(Charset, Utf8IsConvertedToTheLocaleCharacterSet) {
 }
 
 TEST(Charset, TheLocaleCharacterSetFollowsTheLocaleVariables) {
-  const char* before = std::getenv("LC_ALL");
-  const std::optional<std::string> saved =
-      before != nullptr ? std::optional<std::string>(before) : std::nullopt;
   reset_module();
-  ::setenv("LC_ALL", "C", 1);
-  EXPECT_EQ(locale_charset(), "ANSI_X3.4-1968");
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_EQ(locale_charset(), "UTF-8");
-  EXPECT_EQ(decode_multibyte("caf\xC3\xA9"), U"caf\u00E9");
-  // A locale that is not installed gives the character set its name says.
-  ::setenv("LC_ALL", "xx_YY.ISO-8859-15@euro", 1);
-  EXPECT_EQ(locale_charset(), "ISO-8859-15");
-  if (saved) {
-    ::setenv("LC_ALL", saved->c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+  {
+    const testing::ScopedEnvironment locale("LC_ALL", "C");
+    EXPECT_EQ(locale_charset(), "ANSI_X3.4-1968");
+    locale.set("C.UTF-8");
+    EXPECT_EQ(locale_charset(), "UTF-8");
+    EXPECT_EQ(decode_multibyte("caf\xC3\xA9"), U"caf\u00E9");
+    // A locale that is not installed gives the character set its name says.
+    locale.set("xx_YY.ISO-8859-15@euro");
+    EXPECT_EQ(locale_charset(), "ISO-8859-15");
   }
   reset_module();
 }

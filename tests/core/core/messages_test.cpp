@@ -32,16 +32,16 @@ TEST(MessageLanguage, FollowsTheRegionOfTheLocaleName) {
 }
 
 TEST(MessageLanguage, TakesLcAllThenLcMessagesThenLang) {
-  ::setenv("LANG", "zh_CN.UTF-8", 1);
-  ::setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
-  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  const testing::ScopedEnvironment lang("LANG", "zh_CN.UTF-8");
+  const testing::ScopedEnvironment lc_messages("LC_MESSAGES", "zh_TW.UTF-8");
+  const testing::ScopedEnvironment lc_all("LC_ALL", "en_US.UTF-8");
   EXPECT_EQ(message_language(), Language::kEnglish);
-  ::unsetenv("LC_ALL");
+  lc_all.set(nullptr);
   EXPECT_EQ(message_language(), Language::kTraditionalChinese);
-  ::setenv("LC_MESSAGES", "", 1);
+  lc_messages.set("");
   EXPECT_EQ(message_language(), Language::kSimplifiedChinese);
-  ::unsetenv("LC_MESSAGES");
-  ::unsetenv("LANG");
+  lc_messages.set(nullptr);
+  lang.set(nullptr);
   EXPECT_EQ(message_language(), Language::kEnglish);
 }
 
@@ -58,7 +58,7 @@ TEST(MessageTable, HoldsTheTextsOfEachLanguage) {
 class MessagePresentation : public testing::JobTest {};
 
 TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {
-  ::setenv("LC_ALL", "zh_TW.UTF-8", 1);
+  const testing::ScopedEnvironment lc_all("LC_ALL", "zh_TW.UTF-8");
   report(kMessageMemory, "On_WriteToBuffer()");
   module().message_switch = 0;
   report(kMessageMemory, "On_WriteToBuffer()");

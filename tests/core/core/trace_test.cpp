@@ -103,12 +103,8 @@ TEST_F(TraceTest, ANamedPipeIsSkippedWithoutWaiting) {
 }
 
 TEST_F(TraceTest, FindsTheFileUnderTheStateFolderWhenNoPathIsSet) {
-  ::unsetenv("MARLIX_COMMANDLOG");
-  const char* old_state = std::getenv("XDG_STATE_HOME");
-  const std::string saved_state = old_state ? old_state : "";
-  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-
-  ::setenv("XDG_STATE_HOME", scratch().c_str(), 1);
+  const testing::ScopedEnvironment no_path("MARLIX_COMMANDLOG", nullptr);
+  const testing::ScopedEnvironment state_home("XDG_STATE_HOME", scratch().c_str());
   EXPECT_EQ(trace_file_path(), (scratch() / "marlix" / "commandlog.dat").string());
   fs::create_directories(scratch() / "marlix");
   std::ofstream(scratch() / "marlix" / "commandlog.dat", std::ios::binary).flush();
@@ -118,12 +114,9 @@ TEST_F(TraceTest, FindsTheFileUnderTheStateFolderWhenNoPathIsSet) {
   std::getline(in, line);
   EXPECT_EQ(line, "Vx_Set_DebugDialog()\r");
 
-  ::unsetenv("XDG_STATE_HOME");
-  ::setenv("HOME", "/home/someone", 1);
+  state_home.set(nullptr);
+  const testing::ScopedEnvironment home("HOME", "/home/someone");
   EXPECT_EQ(trace_file_path(), "/home/someone/.local/state/marlix/commandlog.dat");
-
-  ::setenv("HOME", saved_home.c_str(), 1);
-  if (old_state) ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
 }
 
 }  // namespace

@@ -17,20 +17,16 @@ namespace fs = std::filesystem;
 
 class NetworkListTest : public testing::NativePortTest {
  protected:
-  NetworkListTest() {
-    ::setenv("XDG_CONFIG_HOME", (scratch() / "config").c_str(), 1);
-    ::setenv("MARLIX_DNS_SD", "off", 1);  // only the lists: no multicast query leaves the host
-    ::unsetenv("MARLIX_PRINTERS");        // nor the printers the user lists for the library
-    fs::create_directories(scratch() / "config" / "marlix");
-  }
-  ~NetworkListTest() override {
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("MARLIX_PRINTERS");
-    ::unsetenv("MARLIX_DNS_SD");
-  }
+  NetworkListTest() { fs::create_directories(scratch() / "config" / "marlix"); }
   void write_list(const std::string& text) {
     std::ofstream(scratch() / "config" / "marlix" / "printers") << text;
   }
+
+  testing::ScopedEnvironment config_home{"XDG_CONFIG_HOME", (scratch() / "config").c_str()};
+  // Only the lists: no multicast query leaves the host, nor the printers the user lists for
+  // the library.
+  testing::ScopedEnvironment dns_sd{"MARLIX_DNS_SD", "off"};
+  testing::ScopedEnvironment user_printers{"MARLIX_PRINTERS", nullptr};
 };
 
 TEST_F(NetworkListTest, ListLayout) {
@@ -52,7 +48,7 @@ TEST_F(NetworkListTest, ListLayout) {
 
 TEST_F(NetworkListTest, FileThenEnvironmentThroughTheEnumerationFunctions) {
   write_list("Shipping desk 127.0.0.1:9100\n");
-  ::setenv("MARLIX_PRINTERS", "Front office 127.0.0.2:9100;Back 127.0.0.3", 1);
+  user_printers.set("Front office 127.0.0.2:9100;Back 127.0.0.3");
   const std::string names = "Shipping desk\nFront office\nBack";
   ASSERT_EQ(Vx_GetNetPrinterBufferLen(), static_cast<int>(names.size()));
   EXPECT_EQ(core::job().network_printer_count, 3);
@@ -90,7 +86,7 @@ TEST_F(NetworkListTest, AddressTooLongForTheBufferIsHandedOutAsItsNumber) {
 TEST_F(NetworkListTest, ListFileFollowsTheXdgConfigFolder) {
   EXPECT_EQ(port::printer_list_path(), (scratch() / "config" / "marlix" / "printers").string());
   const char* home = std::getenv("HOME");
-  ::setenv("XDG_CONFIG_HOME", "relative/folder", 1);  // only an absolute folder counts
+  config_home.set("relative/folder");  // only an absolute folder counts
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(port::printer_list_path(), std::string(home) + "/.config/marlix/printers");
 }

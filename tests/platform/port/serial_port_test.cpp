@@ -2,7 +2,6 @@
 #include "port/serial_port.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -21,12 +20,9 @@ using testing::PseudoTerminal;
 class SerialPortTest : public testing::NativePortTest {
  protected:
   // The serial ports the user set up for the library do not count here.
-  SerialPortTest() { forget_chosen_ports(); }
-  ~SerialPortTest() override { forget_chosen_ports(); }
-
-  static void forget_chosen_ports() {
-    for (int n = 1; n <= 6; ++n) ::unsetenv(("MARLIX_COM" + std::to_string(n)).c_str());
-  }
+  testing::ScopedEnvironment chosen_ports[6]{{"MARLIX_COM1", nullptr}, {"MARLIX_COM2", nullptr},
+                                             {"MARLIX_COM3", nullptr}, {"MARLIX_COM4", nullptr},
+                                             {"MARLIX_COM5", nullptr}, {"MARLIX_COM6", nullptr}};
 
   // What arrived within a second.
   std::string read_reply(std::size_t wanted) {
@@ -126,7 +122,7 @@ TEST_F(SerialPortTest, BaudCodesCoverTheCommonRates) {
 
 TEST_F(SerialPortTest, SettingsMadeWhileClosedApplyToTheNextSerialOpen) {
   PseudoTerminal line;
-  ::setenv("MARLIX_COM2", line.path().c_str(), 1);
+  const testing::ScopedEnvironment com2("MARLIX_COM2", line.path().c_str());
   EXPECT_EQ(native.configure_serial(9, 7, 2, 2, 0, 0, 1), 0);
   ASSERT_EQ(native.open_serial(2), 0);
   const termios t = line.settings();
@@ -139,7 +135,7 @@ TEST_F(SerialPortTest, SettingsMadeWhileClosedApplyToTheNextSerialOpen) {
 
 TEST_F(SerialPortTest, SerialPortTypeOpensTheNumberedPort) {
   PseudoTerminal line;
-  ::setenv("MARLIX_COM2", line.path().c_str(), 1);
+  const testing::ScopedEnvironment com2("MARLIX_COM2", line.path().c_str());
   ASSERT_EQ(Vx_Set_Prncomport_PC(10, 8, 0, 0, 0, 0, 0), 0);
   ASSERT_EQ(Vx_CreatePort(1, 2, nullptr), 0);
   EXPECT_EQ(::cfgetospeed(&static_cast<const termios&>(line.settings())), B115200);
@@ -170,7 +166,7 @@ TEST_F(SerialPortTest, DevicePathOfEachSerialName) {
     const char* name;
     const char* path;
   };
-  ::setenv("MARLIX_COM1", "/dev/ttyUSB0", 1);
+  const testing::ScopedEnvironment com1("MARLIX_COM1", "/dev/ttyUSB0");
   for (const Case c :
        {Case{1, nullptr, "/dev/ttyUSB0"}, Case{3, "", "/dev/ttyS2"}, Case{1, "COM4", "/dev/ttyS3"},
         Case{2, "com2", "/dev/ttyS1"}, Case{1, "/dev/rfcomm0", "/dev/rfcomm0"}, Case{1, "COM0", ""},

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,20 +38,16 @@ class SpoolPortTest : public testing::NativePortTest {
     const int status = output != nullptr ? ::pclose(output) : -1;
     if (status != 0) GTEST_SKIP() << "no CUPS server can run here: " << text;
     server_pid_ = std::stoi(text);
-    ::setenv("CUPS_SERVER", (folder + "/cups.sock").c_str(), 1);
+    server_.emplace("CUPS_SERVER", (folder + "/cups.sock").c_str());
     // The default destination is the server's own: not one the user chose in the
     // environment or in an lpoptions file.
-    ::unsetenv("LPDEST");
-    ::unsetenv("PRINTER");
-    ::setenv("CUPS_SERVERROOT", folder.c_str(), 1);
-    if (const char* home = std::getenv("HOME")) home_ = home;
-    ::setenv("HOME", scratch().c_str(), 1);
+    destination_.emplace("LPDEST", nullptr);
+    printer_name_.emplace("PRINTER", nullptr);
+    server_root_.emplace("CUPS_SERVERROOT", folder.c_str());
+    home_.emplace("HOME", scratch().c_str());
   }
 
   void TearDown() override {
-    ::unsetenv("CUPS_SERVER");
-    ::unsetenv("CUPS_SERVERROOT");
-    if (home_) ::setenv("HOME", home_->c_str(), 1);
     if (server_pid_ <= 0) return;
     ::kill(server_pid_, SIGTERM);
     for (int i = 0; i < 100 && ::kill(server_pid_, 0) == 0; ++i)
@@ -61,7 +56,9 @@ class SpoolPortTest : public testing::NativePortTest {
 
   LoopbackServer printer_;
   int server_pid_ = 0;
-  std::optional<std::string> home_;
+  // Set once the server runs.
+  std::optional<testing::ScopedEnvironment> server_, destination_, printer_name_, server_root_,
+      home_;
 };
 
 TEST_F(SpoolPortTest, EveryWriteBecomesOneRawJob) {
@@ -97,7 +94,7 @@ TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
 
 TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
   EXPECT_EQ(native.open(10, "no-such-queue"), result::kPortNameInvalid);
-  ::setenv("CUPS_SERVER", (scratch() / "nowhere.sock").c_str(), 1);
+  server_->set((scratch() / "nowhere.sock").c_str());
   EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
 }
 

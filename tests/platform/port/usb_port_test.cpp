@@ -3,7 +3,6 @@
 #include "port/usb_port.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -22,15 +21,7 @@ using testing::PseudoTerminal;
 
 class UsbPortTest : public testing::NativePortTest {
  protected:
-  UsbPortTest() {
-    ::setenv("MARLIX_SYSFS_ROOT", (scratch() / "sys").c_str(), 1);
-    ::setenv("MARLIX_DEV_ROOT", (scratch() / "dev").c_str(), 1);
-    fs::create_directories(scratch() / "dev" / "usb");
-  }
-  ~UsbPortTest() override {
-    ::unsetenv("MARLIX_SYSFS_ROOT");
-    ::unsetenv("MARLIX_DEV_ROOT");
-  }
+  UsbPortTest() { fs::create_directories(scratch() / "dev" / "usb"); }
 
   // A usbmisc entry with its device ID (none when null) and, optionally, a uevent file.
   void add_device(const std::string& entry, const char* device_id, const char* uevent = nullptr) {
@@ -53,6 +44,9 @@ class UsbPortTest : public testing::NativePortTest {
   std::string device(const std::string& name) {
     return (scratch() / "dev" / "usb" / name).string();
   }
+
+  testing::ScopedEnvironment sysfs_root{"MARLIX_SYSFS_ROOT", (scratch() / "sys").c_str()};
+  testing::ScopedEnvironment dev_root{"MARLIX_DEV_ROOT", (scratch() / "dev").c_str()};
 };
 
 TEST_F(UsbPortTest, FindsThePrinterClassDevicesInNumberOrder) {
