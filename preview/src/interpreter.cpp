@@ -25,11 +25,13 @@ constexpr std::string_view kPrinterSettings[] = {
     "NW", "SE", "SL", "SO", "SP", "SR", "SS", "ST", "SX", "SZ", "TO", "WA", "WC", "WD", "WE",
     "WL", "WP", "WR", "WS", "WT", "WX", "HS", "HI", "HM", "HU", "HD", "HH", "HW", "HG", "HT",
     "HZ", "HB", "HF", "HL", "HY", "HQ", "HV", "PL", "PN", "RS", "RT", "CM", "CO", "CP", "CV",
-    "XB", "RO", "RE", "DN", "FX", "EG", "MI", "JX", "PA", "PE", "IS", "IL"};
+    "XB", "RO", "RE", "DN", "FX", "EG", "MI", "JX", "PA", "PE"};
 
 constexpr int kMaxRecallDepth = 4;
 constexpr long long kMaxCommands = 4'000'000;
 constexpr std::size_t kMaxFields = 100'000;
+// Each ^IS keeps a whole label's picture: a stream may save this many.
+constexpr int kMaxImageSaves = 16;
 
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -75,10 +77,12 @@ Turn turn_of(char letter, Turn fallback) {
 }
 
 // "R:NAME.EXT" with the device and extension filled in, upper case: the key of a stored
-// object. A name without a device is on R:, without an extension it gets `extension`.
+// object. A name without a device is on R:, without an extension it gets `extension`; an
+// object without a name is UNKNOWN.
 std::string object_key(std::string_view name, std::string_view extension) {
   std::string text = upper(trimmed(name));
   if (text.size() < 2 || text[1] != ':') text.insert(0, "R:");
+  if (text.size() == 2 || text[2] == '.') text.insert(2, "UNKNOWN");
   if (text.find('.', 2) == std::string::npos) {
     text += '.';
     text += extension;
@@ -184,8 +188,16 @@ struct Drawn {
   int anchor_y = 0;
 };
 
+// ^IS: the picture of the label's first `fields_before` fields is stored under `key`.
+struct ImageSave {
+  std::string key;
+  std::size_t fields_before = 0;
+};
+
 struct Label {
   std::vector<Field> fields;
+  std::vector<ImageSave> image_saves;
+  bool printed = true;  // false after ^IS with print N
   long long quantity = 1;
   long long replicates = 0;
   std::map<int, std::string> numbered_data;  // ^FN data given by the recalling label
@@ -340,6 +352,10 @@ class Interpreter {
       store_font(command.params);
     } else if (name == "ID") {
       delete_objects(param(0));
+    } else if (name == "IS") {
+      save_image(object_key(param(0), "GRF"), letter(param(1), 'Y') != 'N');
+    } else if (name == "IL") {
+      load_image(object_key(param(0), "GRF"));
     } else if (name == "SF") {
       field_.serialized = true;
       field_.serial = {std::string(trimmed(param(0))), std::string(trimmed(param(1)))};
@@ -488,6 +504,33 @@ class Interpreter {
         magnified && params.size() > 2 ? std::clamp(integer(params[2], 1), 1, 10) : 1;
   }
 
+  void save_image(std::string key, bool print) {
+    finish_field();
+    if (!print) label_.printed = false;
+    if (++image_saves_ > kMaxImageSaves) {
+      warn("more than " + std::to_string(kMaxImageSaves) + " ^IS in the stream; " + key +
+           " not saved");
+      return;
+    }
+    label_.image_saves.push_back({std::move(key), label_.fields.size()});
+  }
+
+  // The stored image becomes the label's background: a picture at the label home, under the
+  // fields that follow. The field being read goes on.
+  void load_image(const std::string& key) {
+    const auto found = graphics_.find(key);
+    if (found == graphics_.end()) {
+      warn("stored image " + key + " not found");
+      return;
+    }
+    Field background;
+    background.kind = FieldKind::kGraphic;
+    background.x = home_x_;
+    background.y = home_y_;
+    background.picture = found->second;
+    add_field(std::move(background));
+  }
+
   void store_graphic(std::string_view text) {
     const auto params = split_params(text, 4);
     if (params.size() < 4) {
@@ -588,6 +631,10 @@ class Interpreter {
       label_.numbered_data[field.number] = field.data;
       if (field.kind == FieldKind::kText) return;
     }
+    add_field(std::move(field));
+  }
+
+  void add_field(Field&& field) {
     if (label_.fields.size() >= kMaxFields) {
       warn("more than " + std::to_string(kMaxFields) + " fields on a label; the rest is skipped");
       return;
@@ -621,7 +668,7 @@ class Interpreter {
     Label label = std::move(label_);
     label_ = Label{};
     // A format without fields (settings, deletions, downloads) prints no label.
-    if (label.fields.empty()) return;
+    if (label.fields.empty() && label.image_saves.empty()) return;
     for (Field& field : label.fields) {
       if (field.from_format && field.number > 0) {
         const auto given = label.numbered_data.find(field.number);
@@ -644,6 +691,8 @@ class Interpreter {
     const long long replicates = std::max<long long>(label.replicates, 1);
     std::vector<std::optional<Drawn>> cache(label.fields.size());
     Bitmap picture(static_cast<int>(width), static_cast<int>(height));
+    if (!label.image_saves.empty()) save_images(label, picture, cache);
+    if (!label.printed || label.fields.empty()) return;
     for (long long copy = 0; copy < copies && !done(); ++copy) {
       if (copy > 0 && copy % replicates == 0) {
         for (Field& field : label.fields) {
@@ -665,6 +714,18 @@ class Interpreter {
       }
       if (!sink_(*out, outcome_.labels)) outcome_.stopped = true;
       ++outcome_.labels;
+    }
+  }
+
+  // Stores the picture of the first label as it stands at each ^IS, before the turn and
+  // mirror of the whole label (a loaded image is turned with the label that loads it).
+  void save_images(const Label& label, Bitmap& picture, std::vector<std::optional<Drawn>>& cache) {
+    picture.clear();
+    std::size_t drawn = 0;
+    for (const ImageSave& save : label.image_saves) {
+      for (; drawn < save.fields_before; ++drawn)
+        draw_field(picture, label.fields[drawn], cache[drawn]);
+      graphics_[save.key] = std::make_shared<const Bitmap>(picture);
     }
   }
 
@@ -868,6 +929,7 @@ class Interpreter {
   const LabelSink& sink_;
   Outcome outcome_;
   long long commands_ = 0;
+  int image_saves_ = 0;
 
   // Stored objects, by "D:NAME.EXT".
   std::map<std::string, std::string> formats_;

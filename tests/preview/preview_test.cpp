@@ -157,6 +157,53 @@ TEST(Preview, StoredGraphicsAreRecalledMagnified) {
   EXPECT_NE(deleted.all_warnings().find("R:P.GRF not found"), std::string::npos);
 }
 
+TEST(Preview, SavedLabelImagesAreLoadedAsBackgrounds) {
+  // Each stream prints the labels of its row, in order.
+  struct Case {
+    const char* stream;
+    std::vector<const char*> labels;
+  };
+  const Case cases[] = {
+      {"^XA^FO10,20^GB100,50,5^FS^ISR:BOX.GRF,N^XZ^XA^ILR:BOX.GRF^XZ", {kBox.c_str()}},
+      // Printed by default, .GRF and R: by default, and UNKNOWN without a name.
+      {"^XA^FO10,20^GB100,50,5^FS^ISBOX^XZ^XA^ILR:BOX^XZ", {kBox.c_str(), kBox.c_str()}},
+      {"^XA^FO10,20^GB100,50,5^FS^IS,N^XZ^XA^ILR:UNKNOWN.GRF^XZ", {kBox.c_str()}},
+      // A saved image is a stored graphic like any other.
+      {"^XA^FO10,20^GB100,50,5^FS^ISE:BOX,N^XZ^XA^FO0,0^XGE:BOX.GRF^FS^XZ", {kBox.c_str()}},
+      // Only the fields before ^IS are saved; the image goes to the label home.
+      {"^XA^FO0,0^GB100,50,5^FS^ISR:B,N^FO200,100^GB9,9,9^FS^XZ^XA^LH10,20^ILR:B^XZ",
+       {kBox.c_str()}},
+      // The fields that follow are drawn over it.
+      {"^XA^FO10,20^GB100,50,5^FS^ISR:B,N^XZ^XA^ILR:B^FO200,100^GB9,9,9^FS^XZ",
+       {"^XA^FO10,20^GB100,50,5^FS^FO200,100^GB9,9,9^FS^XZ"}},
+      {"^XA^FO0,0^GB20,20,20^FS^ISR:S,N^XZ^XA^ILR:S^FO10,10^FR^GB20,20,20^FS^XZ",
+       {"^XA^FO0,0^GB20,20,20^FS^FO10,10^FR^GB20,20,20^FS^XZ"}},
+      // Saved from the first label of a quantity, the same throughout the stream.
+      {"^XA^FO10,20^GB100,50,5^FS^ISR:B,N^PQ3^XZ^XA^ILR:B^PQ2^XZ^XA^ILR:B^XZ",
+       {kBox.c_str(), kBox.c_str(), kBox.c_str()}},
+  };
+  for (const Case& c : cases) {
+    const Result result = render(c.stream);
+    EXPECT_TRUE(result.warnings.empty()) << c.stream << "\n" << result.all_warnings();
+    ASSERT_EQ(result.labels.size(), c.labels.size()) << c.stream;
+    for (std::size_t i = 0; i < c.labels.size(); ++i)
+      EXPECT_EQ(result.labels[i], only_label(c.labels[i])) << c.stream << " label " << i;
+  }
+  // A missing or deleted image is named; the label's own fields still print.
+  const Result missing = render(
+      "^XA^FO0,0^GB9,9,9^FS^ISR:GONE,N^XZ^XA^IDR:GONE.GRF^XZ"
+      "^XA^ILR:GONE^FO10,20^GB100,50,5^FS^XZ");
+  ASSERT_EQ(missing.labels.size(), 1u);
+  EXPECT_EQ(missing.labels[0], only_label(kBox));
+  EXPECT_NE(missing.all_warnings().find("stored image R:GONE.GRF not found"), std::string::npos)
+      << missing.all_warnings();
+  std::string many = "^XA^FO0,0^GB9,9,9^FS";
+  for (int i = 0; i < 17; ++i) many += "^ISR:I" + std::to_string(i) + ",N";
+  const Result bounded = render(many + "^XZ^XA^ILR:I15^XZ^XA^ILR:I16^XZ");
+  EXPECT_EQ(bounded.labels.size(), 1u) << "the 17th image is not saved";
+  EXPECT_NE(bounded.all_warnings().find("more than 16 ^IS"), std::string::npos);
+}
+
 TEST(Preview, GraphicFieldsInEveryDataForm) {
   // 16 x 3 dots: F00F, AA55, FF00.
   const Picture plain = only_label("^XA^FO0,0^GFA,6,6,2,F00FAA55FF00^FS^XZ");
