@@ -7,9 +7,6 @@
 // bitmaps, taken from the library's download beforehand, encoded by a plain loop into the
 // same "~DB" text.
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -24,6 +21,7 @@
 #include "marlix/marlix.h"
 #include "raster/graphic.h"
 #include "raster/one_bit_image.h"
+#include "support/freetype_face.h"
 
 namespace {
 
@@ -76,36 +74,22 @@ BENCHMARK(BM_Line30CharsHeight40)
 class FreeTypeFloor {
  public:
   FreeTypeFloor(const char* face_name, std::vector<std::string> lines, int pitch)
-      : lines_(std::move(lines)), pitch_(pitch) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face_name));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(config, pattern, &result);
-    FcChar8* file = nullptr;
-    FcPatternGetString(found, FC_FILE, 0, &file);
-    FT_Init_FreeType(&library_);
-    FT_New_Face(library_, reinterpret_cast<const char*>(file), 0, &face_);
-    FcPatternDestroy(found);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-    FT_Set_Pixel_Sizes(face_, 0, 36);
+      : face_(face_name), lines_(std::move(lines)), pitch_(pitch) {
+    const FT_Face face = face_.get();
+    FT_Set_Pixel_Sizes(face, 0, 36);
     ascent_ =
-        static_cast<int>(FT_MulFix(face_->ascender, FT_MulDiv(36, 0x10000, face_->units_per_EM)));
+        static_cast<int>(FT_MulFix(face->ascender, FT_MulDiv(36, 0x10000, face->units_per_EM)));
     for (const std::string& text : lines_) {
       for (const char character : text) {
         const auto code = static_cast<unsigned char>(character);
         Glyph& glyph = glyphs_[code];
-        FT_Load_Char(face_, code,
-                     FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP);
-        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO);
-        const FT_Bitmap& bitmap = face_->glyph->bitmap;
-        glyph = {face_->glyph->bitmap_left,
-                 face_->glyph->bitmap_top,
+        const FT_GlyphSlot slot = marlix::testing::mono_glyph(face, code);
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph = {slot->bitmap_left,
+                 slot->bitmap_top,
                  static_cast<int>((bitmap.width + 7) / 8),
                  static_cast<int>(bitmap.rows),
-                 static_cast<int>((face_->glyph->advance.x + 63) >> 6),
+                 static_cast<int>((slot->advance.x + 63) >> 6),
                  {}};
         for (unsigned row = 0; row < bitmap.rows; ++row) {
           const unsigned char* from = bitmap.buffer + static_cast<int>(row) * bitmap.pitch;
@@ -113,10 +97,6 @@ class FreeTypeFloor {
         }
       }
     }
-  }
-  ~FreeTypeFloor() {
-    FT_Done_Face(face_);
-    FT_Done_FreeType(library_);
   }
 
   // The "~DG" download of the lines: the glyphs ORed into rows with a byte of margin either
@@ -170,8 +150,7 @@ class FreeTypeFloor {
     int left, top, row_bytes, rows, advance;
     std::vector<unsigned char> bits;
   };
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  marlix::testing::FreeTypeFace face_;
   int ascent_ = 0;
   std::array<Glyph, 128> glyphs_{};
   std::vector<std::string> lines_;

@@ -4,40 +4,18 @@
 // each placed at the pen on the baseline, advances rounded up, no kerning.
 #pragma once
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/freetype_face.h"
 #include "support/text_test_support.h"
 
 namespace marlix::testing {
-
-// The file of the face fontconfig picks for `family` (regular, roman).
-inline std::string face_file(const char* family) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  FcChar8* file = nullptr;
-  std::string path;
-  if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    path = reinterpret_cast<const char*>(file);
-  }
-  if (found != nullptr) FcPatternDestroy(found);
-  if (path.empty()) throw std::runtime_error(std::string("no face file for ") + family);
-  return path;
-}
 
 struct FreeTypeLine {
   FT_UInt ppem = 0;
@@ -50,12 +28,8 @@ struct FreeTypeLine {
 // the face's own average character width, after hinting.
 inline FreeTypeLine freetype_line(const char* family, int cell_height, std::u32string_view text,
                                   int width = 0) {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 ||
-      FT_New_Face(library, face_file(family).c_str(), 0, &face) != 0) {
-    throw std::runtime_error("FreeType cannot open the face");
-  }
+  const FreeTypeFace opened(family);
+  FT_Face face = opened.get();
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const long units = os2->usWinAscent + std::labs(static_cast<FT_Short>(os2->usWinDescent));
   FreeTypeLine line;
@@ -78,19 +52,17 @@ inline FreeTypeLine freetype_line(const char* family, int cell_height, std::u32s
   std::vector<Placed> placed;
   int pen = 0;
   for (char32_t character : text) {
-    FT_Load_Char(face, character,
-                 FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP);
-    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    Placed glyph{pen + face->glyph->bitmap_left,
-                 line.ascent - face->glyph->bitmap_top,
+    const FT_GlyphSlot slot = mono_glyph(face, character);
+    const FT_Bitmap& bitmap = slot->bitmap;
+    Placed glyph{pen + slot->bitmap_left,
+                 line.ascent - slot->bitmap_top,
                  static_cast<int>(bitmap.width),
                  static_cast<int>(bitmap.rows),
                  bitmap.pitch,
                  {}};
     glyph.bits.assign(bitmap.buffer, bitmap.buffer + bitmap.rows * bitmap.pitch);
     placed.push_back(std::move(glyph));
-    pen += static_cast<int>((face->glyph->advance.x + 63) >> 6);
+    pen += static_cast<int>((slot->advance.x + 63) >> 6);
   }
   const int height = line.ascent + line.descent;
   line.dots = Dots{(pen + 7) / 8 * 8, height, {}};
@@ -109,8 +81,6 @@ inline FreeTypeLine freetype_line(const char* family, int cell_height, std::u32s
       }
     }
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
   return line;
 }
 
