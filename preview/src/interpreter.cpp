@@ -505,6 +505,11 @@ class Interpreter {
     const auto params = split_params(text, 5);
     auto param = [&](std::size_t i) { return i < params.size() ? params[i] : std::string_view{}; };
     const char form = letter(param(0), 'A');
+    if (form == 'C') {
+      // Its data is in the printer maker's own compression, which is not published.
+      warn("^GFC skipped: compressed binary graphics are not drawn");
+      return;
+    }
     std::string problem;
     const std::string data = form == 'A' ? without_line_ends(param(4)) : std::string(param(4));
     const long long total = integer(param(2), 0);

@@ -220,6 +220,11 @@ TEST(Preview, GraphicFieldsInEveryDataForm) {
   std::string binary = "^XA^FO0,0^GFB,6,6,2,";
   binary += std::string("\xF0\x0F\xAA\x55\xFF\x00", 6) + "^FS^XZ";
   EXPECT_EQ(only_label(binary), plain);
+  // Compressed binary data is skipped whole, prefix bytes and all, and named.
+  const Result compressed = render("^XA^FO0,0^GFC,6,6,2,\x01^XZ~\xFF" + kBox.substr(3));
+  ASSERT_EQ(compressed.labels.size(), 1u);
+  EXPECT_EQ(compressed.labels[0], only_label(kBox));
+  EXPECT_NE(compressed.all_warnings().find("^GFC skipped"), std::string::npos);
   // ":" repeats the previous row, "!" fills a row with black.
   EXPECT_EQ(only_label("^XA^FO0,0^GFA,6,6,2,F00F::^FS^XZ").black_count(), 24);
   EXPECT_EQ(only_label("^XA^FO0,0^GFA,6,6,2,!::^FS^XZ").black_count(), 48);
