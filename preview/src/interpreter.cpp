@@ -154,6 +154,8 @@ struct Field {
   int block_lines = 1;
   int block_spacing = 0;
   char block_justify = 'L';
+  int block_height = 0;            // ^TB, in dots; 0 for ^FB
+  std::optional<Turn> block_turn;  // ^TB's own orientation
   bool utf8 = false;
   // barcode
   std::string barcode;
@@ -315,6 +317,10 @@ class Interpreter {
       field_.block_lines = std::clamp(integer(param(1), 1), 1, 9999);
       field_.block_spacing = std::clamp(dots(param(2), 0), -9999, 9999);
       field_.block_justify = letter(param(3), 'L');
+      field_.block_height = 0;
+      field_.block_turn.reset();
+    } else if (name == "TB") {
+      start_text_block(params);
     } else if (name == "A") {
       select_font(command.params);
     } else if (name == "A@") {
@@ -418,6 +424,21 @@ class Interpreter {
     if (!in_label_) return;
     in_label_ = false;
     print_label();
+  }
+
+  // ^TBo,w,h: a block of w x h dots; the words wrap inside it, lines below it are dropped.
+  void start_text_block(const std::vector<std::string_view>& params) {
+    auto param = [&](std::size_t i) { return i < params.size() ? params[i] : std::string_view{}; };
+    field_.block = true;
+    field_.block_turn.reset();
+    // Without an orientation of its own the block keeps the font's (^A, else ^FW).
+    if (const char turn = letter(param(0), '?');
+        std::string_view("NRIB").find(turn) != std::string_view::npos)
+      field_.block_turn = turn_of(turn, Turn::kNone);
+    field_.block_width = std::clamp(dots(param(1), 1), 1, kMaxLabelSide);
+    field_.block_height = std::clamp(dots(param(2), 1), 1, kMaxLabelSide);
+    field_.block_spacing = 0;
+    field_.block_justify = 'L';
   }
 
   void select_font(std::string_view params) {
@@ -622,6 +643,7 @@ class Interpreter {
       const auto alias = font_aliases_.find(default_font_);
       if (alias != font_aliases_.end()) field.soft_font = alias->second;
     }
+    if (field.kind == FieldKind::kText && field.block_turn) field.turn = *field.block_turn;
     if (field.kind == FieldKind::kText && field.font_height <= 0 && field.font != '@') {
       field.font_height = default_font_height_;
       if (field.font_width <= 0) field.font_width = default_font_width_;
@@ -858,17 +880,23 @@ class Interpreter {
       TextPicture line = font.draw(text);
       return {std::move(line.bitmap), 0, line.baseline};
     }
-    const std::vector<std::u32string> lines =
-        wrapped(font, text, field.block_width, field.block_lines);
     const TextPicture sample = font.draw(U"");
     const int line_height = std::max(1, sample.bitmap.height() + field.block_spacing);
+    // ^TB holds the lines that fit in its height, ^FB its count of lines.
+    const int max_lines =
+        field.block_height > 0 ? field.block_height / line_height : field.block_lines;
+    if (max_lines <= 0) return {};
+    const std::vector<std::u32string> lines = wrapped(font, text, field.block_width, max_lines);
     const int width = field.block_width > 0 ? field.block_width : [&] {
       int widest = 0;
       for (const auto& line : lines) widest = std::max(widest, font.measure(line));
       return widest;
     }();
-    Bitmap block(width, std::max(1LL, static_cast<long long>(line_height) * field.block_lines -
-                                          field.block_spacing));
+    const long long height =
+        field.block_height > 0
+            ? field.block_height
+            : static_cast<long long>(line_height) * max_lines - field.block_spacing;
+    Bitmap block(width, std::max(1LL, height));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const TextPicture line = font.draw(lines[i]);
       int x = 0;
@@ -877,8 +905,7 @@ class Interpreter {
       block.draw(line.bitmap, x, static_cast<int>(i) * line_height, Ink::kBlack);
     }
     const int last_baseline = static_cast<int>(std::min<long long>(
-        static_cast<long long>(field.block_lines - 1) * line_height + sample.baseline,
-        kMaxLabelSide));
+        static_cast<long long>(max_lines - 1) * line_height + sample.baseline, kMaxLabelSide));
     return {std::move(block), 0, last_baseline};
   }
 

@@ -317,6 +317,30 @@ TEST(Preview, FieldBlocksWrapWords) {
   EXPECT_GT(broken.black_in(0, 22, 400, 45), 0);
 }
 
+TEST(Preview, TextBlocksHoldTheLinesThatFitTheirHeight) {
+  // Lines of font 0 at height 20 are 20 dots apart: a text block is the field block of the
+  // lines that fit, whatever its orientation comes from.
+  const std::string words = "^FDWORD WORD WORD^FS^XZ";
+  const std::pair<const char*, const char*> same[] = {
+      {"^XA^FO0,0^A0N,20^TBN,90,45", "^XA^FO0,0^A0N,20^FB90,2"},
+      {"^XA^FO0,0^A0N,20^TBN,90,60", "^XA^FO0,0^A0N,20^FB90,3"},
+      {"^XA^FO0,0^A0N,20^TBN,400,20", "^XA^FO0,0^A0N,20^FB400,1"},
+      // Turned, a block keeps its top left corner at the origin: heights of whole lines.
+      {"^XA^FO100,0^A0N,20^TBR,90,40", "^XA^FO100,0^A0R,20^FB90,2"},
+      {"^XA^FO100,0^A0R,20^TB,90,40", "^XA^FO100,0^A0R,20^FB90,2"},
+      {"^XA^FWB^FO100,0^A0,20^TB,90,40", "^XA^FO100,0^A0B,20^FB90,2"},
+      {"^XA^FT0,100^A0N,20^TBN,90,45", "^XA^FT0,100^A0N,20^FB90,2"},
+  };
+  for (const auto& [block, field_block] : same)
+    EXPECT_EQ(only_label(block + words), only_label(field_block + words)) << block;
+  EXPECT_GT(only_label("^XA^FO0,0^A0N,20^TBN,90,45" + words).black_in(0, 20, 90, 40), 0);
+  // Nothing of a block too low for one line; a word wider than the block is cut at its edge.
+  EXPECT_EQ(only_label("^XA^FO0,0^A0N,20^TBN,90,19" + words).black_count(), 0);
+  const std::string wide = "^FDWORDWORDWORD^FS^XZ";
+  EXPECT_EQ(only_label("^XA^FO0,0^A0N,20^TBN,40,20" + wide).black_in(40, 0, 400, 240), 0);
+  EXPECT_GT(only_label("^XA^FO0,0^A0N,20" + wide).black_in(40, 0, 400, 240), 0);
+}
+
 TEST(Preview, SoftFontsAreDrawnFromTheirGlyphs) {
   // Font X: 2 rows of 8 dots, baseline 2; "A" is a full top row and the two corners below.
   const std::string font =
