@@ -154,6 +154,8 @@ struct Field {
   int block_lines = 1;
   int block_spacing = 0;
   char block_justify = 'L';
+  char direction = 'H';  // ^FP: H across, V down, R right to left
+  int character_gap = 0;
   int block_height = 0;            // ^TB, in dots; 0 for ^FB
   std::optional<Turn> block_turn;  // ^TB's own orientation
   bool utf8 = false;
@@ -319,6 +321,11 @@ class Interpreter {
       field_.block_justify = letter(param(3), 'L');
       field_.block_height = 0;
       field_.block_turn.reset();
+    } else if (name == "FP") {
+      const char direction = letter(param(0), 'H');
+      field_.direction =
+          std::string_view("HVR").find(direction) != std::string_view::npos ? direction : 'H';
+      field_.character_gap = std::clamp(dots(param(1), 0), 0, 9999);
     } else if (name == "TB") {
       start_text_block(params);
     } else if (name == "A") {
@@ -842,20 +849,63 @@ class Interpreter {
     return out;
   }
 
+  // A field's font as it sets a line, with the character order and gap of ^FP.
   struct LineFont {
     std::shared_ptr<const SoftFont> soft;
     char letter;
     int height;
     int width;
+    int gap = 0;            // dots added between two characters
+    bool reversed = false;  // right to left
     TextPicture draw(std::u32string_view text) const {
+      std::u32string order(text);
+      if (reversed) std::reverse(order.begin(), order.end());
+      if (gap == 0) return draw_run(order);
+      TextPicture line = draw_run(U"");
+      line.bitmap = Bitmap(measure(order), line.bitmap.height());
+      long long pen = 0;
+      for (std::size_t i = 0; i < order.size() && pen <= line.bitmap.width(); ++i) {
+        const TextPicture one = draw_run(std::u32string_view(order).substr(i, 1));
+        line.bitmap.draw(one.bitmap, static_cast<int>(pen), 0, Ink::kBlack);
+        pen += one.bitmap.width() + gap;
+      }
+      return line;
+    }
+    int measure(std::u32string_view text) const {
+      const long long gaps = text.empty() ? 0 : static_cast<long long>(gap) * (text.size() - 1);
+      return static_cast<int>(std::min<long long>(run_width(text) + gaps, 1 << 20));
+    }
+
+   private:
+    TextPicture draw_run(std::u32string_view text) const {
       return soft ? draw_soft_text(*soft, height, width, text)
                   : draw_resident_text(letter, height, width, text);
     }
-    int measure(std::u32string_view text) const {
+    int run_width(std::u32string_view text) const {
       return soft ? soft_text_width(*soft, height, width, text)
                   : resident_text_width(letter, height, width, text);
     }
   };
+
+  // ^FPV: the characters one under the other, each in the middle of the column, the gap
+  // between two of them; ^FT places the baseline of the last.
+  static Drawn drawn_column(const LineFont& font, std::u32string_view text) {
+    const TextPicture sample = font.draw(U"");
+    const long long step = sample.bitmap.height() + font.gap;
+    int column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      column = std::max(column, font.measure(text.substr(i, 1)));
+    const auto count = static_cast<long long>(text.size());
+    Bitmap bitmap(column, std::max(1LL, step * count - font.gap));
+    for (long long i = 0; i < count && i * step <= bitmap.height(); ++i) {
+      const TextPicture one = font.draw(text.substr(static_cast<std::size_t>(i), 1));
+      bitmap.draw(one.bitmap, (column - one.bitmap.width()) / 2, static_cast<int>(i * step),
+                  Ink::kBlack);
+    }
+    const auto last_baseline = static_cast<int>(
+        std::min<long long>(std::max(0LL, count - 1) * step + sample.baseline, kMaxLabelSide));
+    return {std::move(bitmap), 0, last_baseline};
+  }
 
   std::shared_ptr<const SoftFont> find_font(const std::string& key) {
     if (key.empty()) return nullptr;
@@ -875,7 +925,13 @@ class Interpreter {
       font.letter = '0';
     }
     if (font.letter == '@') font.letter = '0';
+    font.gap = field.character_gap;
+    font.reversed = field.direction == 'R';
     const std::u32string text = decode_text(field.data, field.utf8);
+    if (field.direction == 'V') {
+      if (!field.block) return drawn_column(font, text);
+      warn("^FPV in a text block: the lines are drawn across");
+    }
     if (!field.block) {
       TextPicture line = font.draw(text);
       return {std::move(line.bitmap), 0, line.baseline};
@@ -915,7 +971,8 @@ class Interpreter {
                                              int width, int max_lines) {
     std::vector<std::u32string> lines(1);
     long long line_width = 0;
-    const int space = font.measure(U" ");
+    // A space between two words, with the character gaps on both of its sides.
+    const int space = font.measure(U" ") + 2 * font.gap;
     std::u32string word;
     auto place_word = [&] {
       if (word.empty()) return;

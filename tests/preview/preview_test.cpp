@@ -341,6 +341,42 @@ TEST(Preview, TextBlocksHoldTheLinesThatFitTheirHeight) {
   EXPECT_GT(only_label("^XA^FO0,0^A0N,20" + wide).black_in(40, 0, 400, 240), 0);
 }
 
+TEST(Preview, FieldParametersOrderAndSpaceTheCharacters) {
+  // Font E at 28 x 15 sets its characters 16 dots apart in cells 28 dots high.
+  const std::pair<const char*, const char*> same[] = {
+      {"^XA^FO0,0^AEN,28,15^FPH,10^FDAB^FS^XZ",
+       "^XA^FO0,0^AEN,28,15^FDA^FS^FO26,0^AEN,28,15^FDB^FS^XZ"},
+      {"^XA^FO0,0^A0N,40^FPR^FDABC^FS^XZ", "^XA^FO0,0^A0N,40^FDCBA^FS^XZ"},
+      {"^XA^FO0,0^AEN,28,15^FPR,10^FDAB^FS^XZ", "^XA^FO0,0^AEN,28,15^FPH,10^FDBA^FS^XZ"},
+      {"^XA^FO0,0^AEN,28,15^FPV^FDAB^FS^XZ",
+       "^XA^FO0,0^AEN,28,15^FDA^FS^FO0,28^AEN,28,15^FDB^FS^XZ"},
+      {"^XA^FO0,0^AEN,28,15^FPV,5^FDAB^FS^XZ",
+       "^XA^FO0,0^AEN,28,15^FDA^FS^FO0,33^AEN,28,15^FDB^FS^XZ"},
+      // ^FT places the last character's baseline; a turned column reads from the right.
+      {"^XA^FT0,100^AEN,28,15^FPV^FDAB^FS^XZ",
+       "^XA^FT0,72^AEN,28,15^FDA^FS^FT0,100^AEN,28,15^FDB^FS^XZ"},
+      {"^XA^FO100,0^AER,28,15^FPV^FDAB^FS^XZ",
+       "^XA^FO128,0^AER,28,15^FDA^FS^FO100,0^AER,28,15^FDB^FS^XZ"},
+      // In blocks the gaps count in the width that wraps, and each line is reversed.
+      {"^XA^FO0,0^AEN,28,15^FPH,10^FB100,2^FDAB CD^FS^XZ",
+       "^XA^FO0,0^AEN,28,15^FPH,10^FB100,2^FDAB\\&CD^FS^XZ"},
+      {"^XA^FO0,0^AEN,28,15^FPR^FB200,2^FDAB\\&CD^FS^XZ",
+       "^XA^FO0,0^AEN,28,15^FB200,2^FDBA\\&DC^FS^XZ"},
+  };
+  for (const auto& [parameters, plain] : same)
+    EXPECT_EQ(only_label(parameters), only_label(plain)) << parameters;
+  // A proportional font: each of the two gaps moves the last character 7 dots on.
+  auto right_edge = [](const Picture& p) {
+    for (int x = p.width - 1; x >= 0; --x)
+      if (p.black_in(x, 0, x + 1, p.height) > 0) return x;
+    return -1;
+  };
+  EXPECT_EQ(right_edge(only_label("^XA^FO0,0^A0N,40^FPH,7^FDABC^FS^XZ")),
+            right_edge(only_label("^XA^FO0,0^A0N,40^FDABC^FS^XZ")) + 14);
+  const Result block = render("^XA^FO0,0^A0N,40^FPV^FB200,2^FDAB^FS^XZ");
+  EXPECT_NE(block.all_warnings().find("^FPV in a text block"), std::string::npos);
+}
+
 TEST(Preview, SoftFontsAreDrawnFromTheirGlyphs) {
   // Font X: 2 rows of 8 dots, baseline 2; "A" is a full top row and the two corners below.
   const std::string font =
