@@ -71,7 +71,8 @@ for program in by_cmake by_pkg_config; do
   LD_LIBRARY_PATH=$libdir "$root/build/$program" || fail "$program against the packages failed"
 done
 usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)
-grep -q '^usage: ' <<<"$usage" || fail "marlix-virtual-printer does not run: $usage"
+grep -q '^usage: marlix-virtual-printer ' <<<"$usage" ||
+  fail "marlix-virtual-printer does not run under its name: $usage"
 help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
 grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
 usage=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix-preview" 2>&1 || true)

@@ -2,9 +2,12 @@
 // job is stored as a file, and the host status (~HS) and host identification (~HI) queries
 // are answered the way a ZPL printer answers them, framed by STX and ETX.
 //
-//   virtual_printer [--jobs FOLDER] [--paper-out] [--ribbon-out] [--head-open] [--pause]
-//                   ADDRESS:PORT                              (port 0 picks a free port)
-//   virtual_printer --control ADDRESS:PORT [NAME=0|1]...      changes a running printer
+//   marlix-virtual-printer [--jobs FOLDER] [--paper-out] [--ribbon-out] [--head-open]
+//                          [--pause] ADDRESS:PORT             (port 0 picks a free port)
+//   marlix-virtual-printer --control ADDRESS:PORT [NAME=0|1]...   changes a running printer
+//
+// (It is built as virtual_printer and installed under the longer name; its usage line and
+// its messages name it as it was started.)
 //
 // Prints "listening on ADDRESS:PORT" once it accepts connections and "job N: PATH (B bytes)"
 // for every job it stores. Stops on SIGINT or SIGTERM, once the connections in progress
@@ -39,6 +42,14 @@ namespace {
 namespace fs = std::filesystem;
 
 int stop_pipe[2] = {-1, -1};
+
+// The name the program was started under (argv[0] without its folder).
+std::string program_name = "marlix-virtual-printer";
+
+// A message on standard error, after the program's name.
+void report(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program_name.c_str(), text.c_str());
+}
 
 void request_stop(int) {
   const char byte = 1;
@@ -93,11 +104,11 @@ addrinfo* loopback_address(const Endpoint& endpoint, int flags) {
   addrinfo* found = nullptr;
   if (const int error =
           ::getaddrinfo(endpoint.host.c_str(), endpoint.port.c_str(), &hints, &found)) {
-    std::fprintf(stderr, "virtual_printer: %s: %s\n", endpoint.host.c_str(), ::gai_strerror(error));
+    report(endpoint.host + ": " + ::gai_strerror(error));
     return nullptr;
   }
   if (!is_loopback(found->ai_addr)) {
-    std::fprintf(stderr, "virtual_printer: %s is not a loopback address\n", endpoint.host.c_str());
+    report(endpoint.host + " is not a loopback address");
     ::freeaddrinfo(found);
     return nullptr;
   }
@@ -115,8 +126,8 @@ int loopback_socket(const Endpoint& endpoint, bool listening) {
                                                  ::listen(fd, 16) == 0
                                            : ::connect(fd, found->ai_addr, found->ai_addrlen) == 0);
   if (!ready) {
-    std::fprintf(stderr, "virtual_printer: cannot %s: %s\n", listening ? "listen" : "connect",
-                 std::strerror(errno));
+    const char* reason = std::strerror(errno);
+    report(std::string("cannot ") + (listening ? "listen: " : "connect: ") + reason);
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
@@ -178,7 +189,7 @@ class JobStore {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) {
-      std::fprintf(stderr, "virtual_printer: cannot store job %d as %s\n", number_, path.c_str());
+      report("cannot store job " + std::to_string(number_) + " as " + path.string());
       return;
     }
     std::printf("job %d: %s (%zu bytes)\n", number_, path.c_str(), bytes.size());
@@ -253,10 +264,12 @@ int serve(int listener, JobStore& jobs, virtual_printer::Printer& printer) {
 }
 
 int usage() {
+  const char* name = program_name.c_str();
   std::fprintf(stderr,
-               "usage: virtual_printer [--jobs FOLDER] [--paper-out] [--ribbon-out] [--head-open]"
+               "usage: %s [--jobs FOLDER] [--paper-out] [--ribbon-out] [--head-open]"
                " [--pause] ADDRESS:PORT\n"
-               "       virtual_printer --control ADDRESS:PORT [NAME=0|1]...\n");
+               "       %s --control ADDRESS:PORT [NAME=0|1]...\n",
+               name, name);
   return 2;
 }
 
@@ -284,14 +297,17 @@ int control(const Endpoint& endpoint, const std::vector<std::string_view>& setti
   const std::size_t start = reply.find('\x02');
   const std::size_t end = reply.find('\x03');
   if (start == std::string::npos || end == std::string::npos || end < start) {
-    std::fprintf(stderr, "virtual_printer: no reply to the control command\n");
+    report("no reply to the control command");
     return 1;
   }
   const std::string text = reply.substr(start + 1, end - start - 1);
   const bool refused = text.rfind("error: ", 0) == 0;
-  std::fprintf(refused ? stderr : stdout, "%s%s\n", refused ? "virtual_printer: " : "",
-               text.c_str());
-  return refused ? 1 : 0;
+  if (refused) {
+    report(text);
+    return 1;
+  }
+  std::printf("%s\n", text.c_str());
+  return 0;
 }
 
 // Sets the condition named by a "--NAME" option; false when there is none of that name.
@@ -308,6 +324,9 @@ bool set_condition(std::string_view option, virtual_printer::Conditions& conditi
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0 && !fs::path(argv[0]).filename().empty()) {
+    program_name = fs::path(argv[0]).filename().string();
+  }
   if (argc >= 3 && std::string_view(argv[1]) == "--control") {
     const std::optional<Endpoint> endpoint = parse_endpoint(argv[2]);
     if (!endpoint) return usage();
@@ -330,7 +349,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (!fs::is_directory(folder)) {
-    std::fprintf(stderr, "virtual_printer: %s is no folder for jobs\n", folder.c_str());
+    report(folder.string() + " is no folder for jobs");
     return 1;
   }
   if (::pipe2(stop_pipe, O_CLOEXEC) != 0) return 1;

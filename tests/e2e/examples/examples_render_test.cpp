@@ -74,7 +74,7 @@ TEST_F(Examples, SerialBatchThenAClosingLabel) {
   EXPECT_EQ(read_line(labels[1], {20, 20, 390, 60}, "eng", scratch()), "END OF BATCH 7");
 }
 
-TEST_F(Examples, StatusQueryThroughRawWriteAndRead) {
+TEST_F(Examples, StatusQueryPrintsTheFlagsAndALabelWhenReady) {
   const auto jobs = scratch() / "jobs";
   testing::VirtualPrinterProcess printer(jobs);
   ASSERT_EQ(run(STATUS_QUERY, printer.address()), 0) << output;
@@ -86,6 +86,18 @@ TEST_F(Examples, StatusQueryThroughRawWriteAndRead) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(read_line(labels[0], {20, 20, 390, 60}, "eng", scratch()), "PRINTER READY");
   EXPECT_EQ(read_line(labels[0], {20, 80, 390, 120}, "eng", scratch()), "LABEL LENGTH 1245 DOTS");
+  EXPECT_EQ(run(STATUS_QUERY, printer.address()), 1) << "no printer there any more";
+}
+
+TEST_F(Examples, StatusQueryOfAPrinterThatIsNotReadyPrintsNoLabel) {
+  const auto jobs = scratch() / "jobs";
+  testing::VirtualPrinterProcess printer(jobs, "127.0.0.1:0", {"--paper-out", "--head-open"});
+  EXPECT_EQ(run(STATUS_QUERY, printer.address()), 3) << output;
+  ASSERT_EQ(printer.stop(), 0);
+  EXPECT_EQ(output,
+            "paper out 1, paused 0, head up 1, ribbon out 0\n"
+            "label length 1245 dots, 0 labels left in the batch\n");
+  EXPECT_FALSE(std::filesystem::exists(jobs / "job-0001.zpl"));
 }
 
 }  // namespace

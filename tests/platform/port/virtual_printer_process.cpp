@@ -17,12 +17,14 @@ namespace {
 // Far beyond the printer's own grace time for the connections in progress.
 constexpr std::chrono::seconds kStopDeadline{10};
 
-// Starts the program with `arguments`, its standard output going to `output` (-1: kept).
-int spawn(const std::vector<std::string>& arguments, int output, int other_end) {
+// Starts the program with `arguments` (the first is its argv[0]), its standard output (or
+// `stream`) going to `output` (-1: kept).
+int spawn(const std::vector<std::string>& arguments, int output, int other_end,
+          int stream = STDOUT_FILENO) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, stream);
     posix_spawn_file_actions_addclose(&actions, other_end);
   }
   std::vector<char*> argv;
@@ -97,6 +99,24 @@ int VirtualPrinterProcess::control(const std::vector<std::string>& settings) con
   int status = -1;
   if (pid > 0) ::waitpid(pid, &status, 0);
   return status;
+}
+
+ProgramEnd run_virtual_printer(const std::string& name, const std::vector<std::string>& arguments) {
+  int errors[2];
+  if (::pipe(errors) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> argv{name};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const int pid = spawn(argv, errors[1], errors[0], STDERR_FILENO);
+  ::close(errors[1]);
+  ProgramEnd end{-1, {}};
+  char chunk[256];
+  for (ssize_t n; (n = ::read(errors[0], chunk, sizeof chunk)) > 0;) end.errors.append(chunk, n);
+  ::close(errors[0]);
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    end.status = WEXITSTATUS(status);
+  }
+  return end;
 }
 
 std::string VirtualPrinterProcess::output() {

@@ -34,4 +34,12 @@ class VirtualPrinterProcess {
   std::string address_;
 };
 
+// How the program ended when run as `name` (its argv[0]) with `arguments`: its exit status
+// (-1 when it did not exit) and what it wrote on standard error.
+struct ProgramEnd {
+  int status;
+  std::string errors;
+};
+ProgramEnd run_virtual_printer(const std::string& name, const std::vector<std::string>& arguments);
+
 }  // namespace marlix::testing

@@ -213,6 +213,29 @@ TEST_F(VirtualPrinterTest, StopsOnTheSignalWhileAHostTakesNoReplies) {
   native.close();
 }
 
+// Installed, the program is marlix-virtual-printer; its usage line and its messages name it
+// as it was started.
+TEST_F(VirtualPrinterTest, UsageAndMessagesNameTheProgramAsStarted) {
+  const testing::ProgramEnd installed =
+      testing::run_virtual_printer("/usr/bin/marlix-virtual-printer", {});
+  EXPECT_EQ(installed.status, 2);
+  EXPECT_EQ(installed.errors,
+            "usage: marlix-virtual-printer [--jobs FOLDER] [--paper-out] [--ribbon-out]"
+            " [--head-open] [--pause] ADDRESS:PORT\n"
+            "       marlix-virtual-printer --control ADDRESS:PORT [NAME=0|1]...\n");
+  EXPECT_EQ(testing::run_virtual_printer("virtual_printer", {"--pause"})
+                .errors.rfind("usage: virtual_printer [--jobs FOLDER]", 0),
+            0u);
+
+  const fs::path not_a_folder = scratch() / "file";
+  std::ofstream(not_a_folder) << "x";
+  const testing::ProgramEnd refused = testing::run_virtual_printer(
+      "marlix-virtual-printer", {"--jobs", not_a_folder.string(), "127.0.0.1:0"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors,
+            "marlix-virtual-printer: " + not_a_folder.string() + " is no folder for jobs\n");
+}
+
 TEST_F(VirtualPrinterTest, RefusesOtherThanLoopbackAddresses) {
   EXPECT_THROW(VirtualPrinterProcess(jobs(), "0.0.0.0:0"), std::runtime_error);
 }
