@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -20,8 +21,10 @@ namespace {
 std::atomic<long long> live_bytes{0};
 std::atomic<long long> peak_bytes{0};
 
-void* counted(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
+void* counted(std::size_t size, std::size_t alignment = 0) {
+  void* block = alignment > alignof(std::max_align_t)
+                    ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                    : std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
   const long long now = live_bytes += static_cast<long long>(malloc_usable_size(block));
   long long peak = peak_bytes.load();
@@ -54,6 +57,44 @@ void operator delete(void* block, std::size_t) noexcept {
   uncounted(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
+  uncounted(block);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return counted(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return counted(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  uncounted(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  uncounted(block);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return counted(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return counted(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+  uncounted(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+  uncounted(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+  uncounted(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
   uncounted(block);
 }
 
