@@ -60,8 +60,11 @@ extern "C" {
 typedef void (*marlix_message_handler)(const char* title, const char* text, int style,
                                        void* user_data);
 
-/* Installs a handler; a null handler restores the default, one line "TITLE: TEXT" on
- * standard error. */
+/* Installs a handler; a null handler restores the default: "TITLE: TEXT" on standard error,
+ * and for a failure whose cause is known the cause on a second line, as marlix_last_error
+ * will give it ("127.0.0.1:1: Connection refused", "darkness must be -30 to 30"). A handler
+ * receives the title and text alone; it may call marlix_last_error only after the failing
+ * call has returned. Calls the handler makes are calls of their own. */
 MARLIX_API void marlix_set_message_handler(marlix_message_handler handler, void* user_data);
 
 /* ---- Diagnostics and version --------------------------------------------------------- */
@@ -84,6 +87,35 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
  * returns, a sentence that says so. The text is a static string: never freed, valid for the
  * life of the process. Safe to call at any time, with or without a job; no trace. */
 MARLIX_API const char* marlix_result_text(int result);
+
+/* Why a call failed: what marlix_last_error gives. Every string is English, never NULL, and
+ * "" where the field does not apply. */
+struct marlix_error {
+  int result;              /* the number the call returned (0 for a function that returns
+                              no result number: see marlix_last_error) */
+  const char* function;    /* the exported function called, e.g. "Vx_CreatePort" */
+  const char* argument;    /* the argument at fault as this header names it, e.g. "darkness" */
+  const char* range;       /* the range it missed, e.g. "-30 to 30" or "Y or N" */
+  int system_error;        /* errno of the failing system call, or 0 */
+  const char* system_text; /* its text ("Connection refused"), or the name resolver's
+                              ("Name or service not known", system_error 0) */
+  const char* object;      /* the file path, "host:port", print queue or device */
+  const char* text;        /* one English sentence joining all of the above, e.g.
+                              "Vx_CreatePort returned 1: 127.0.0.1:1: cannot connect:
+                              Connection refused." */
+};
+
+/* The cause of the calling thread's last failed call, kept until that thread's next failing
+ * call: fills *error (when not NULL) and returns that call's result; 0 and every field
+ * empty while no call of the thread has failed. A call fails when it returns a result
+ * number other than 0, or, for the functions that return none (a count, a version, a
+ * pointer or nothing), when it refuses its arguments (message 101) or returns NULL. Calls
+ * that succeed, and this function, leave the record as it is. The strings stay valid until
+ * the thread's next failing call, or until the thread ends. An exported function that
+ * calls another (Vx_CreateUSBPort calls Vx_CreatePort) is the one named. A face that is
+ * not installed is no failure (a similar face is used); where a text call fails after
+ * such a substitution, the text names both faces. No trace; needs no job. */
+MARLIX_API int marlix_last_error(struct marlix_error* error);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 

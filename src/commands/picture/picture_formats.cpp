@@ -2,6 +2,7 @@
 // placed like Vx_Get_Graphic_ColorBMPEx places a BMP file; and the conversion every
 // picture function follows.
 #include "core/call.h"
+#include "core/error.h"
 #include "core/file.h"
 #include "core/state.h"
 #include "picture/pictures.h"
@@ -21,7 +22,27 @@ constexpr std::uint64_t kMaxPictureFileBytes = 4 * kMaxSurfaceDots + (std::uint6
 constexpr PictureErrors kEncodedErrors{result::kPictureFunctionArgument,
                                        result::kPictureFunctionMemory};
 
-int refuse(const Call& call, DecodeError error) {
+// The words of a refusal the decoder did not describe itself.
+std::string_view refusal_text(DecodeError error) {
+  switch (error) {
+    case DecodeError::kUnknownFormat:
+      return "is no PNG, JPEG or BMP picture, or of a kind of them the library does not read";
+    case DecodeError::kDamaged:
+      return "the picture is damaged";
+    case DecodeError::kTooLarge:
+      return "the picture has more than 2^26 dots";
+    case DecodeError::kNoMemory:
+    case DecodeError::kNone:
+      break;
+  }
+  return "no memory for the picture's dots";
+}
+
+int refuse(const Call& call, DecodeError error, std::string_view source) {
+  if (!core::has_noted_cause()) {
+    core::note_cause(source, refusal_text(error), error == DecodeError::kNoMemory ? ENOMEM : 0);
+  }
+  core::note_object(source);
   switch (error) {
     case DecodeError::kUnknownFormat:
       return call.fail(result::kPictureFormatUnknown, core::kMessagePictureFormat);
@@ -36,11 +57,13 @@ int refuse(const Call& call, DecodeError error) {
   return call.fail(result::kPictureFunctionMemory, core::kMessageMemory);
 }
 
+// `source` names the file the data came from, "" for data in memory.
 int place_encoded(const Call& call, int x, int y, int width, int height, unsigned rotate,
-                  unsigned mem_mode, const char* id_name, std::span<const unsigned char> data) {
+                  unsigned mem_mode, const char* id_name, std::span<const unsigned char> data,
+                  std::string_view source) {
   DecodedPicture picture;
   if (const DecodeError error = decode_picture(data, picture); error != DecodeError::kNone) {
-    return refuse(call, error);
+    return refuse(call, error, source);
   }
   DecodedRows rows(picture);
   return place_picture(call, kEncodedErrors, x, y, mem_mode, id_name, or_own(width, picture.width),
@@ -101,7 +124,7 @@ MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned
                 break;
             }
             return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                           {content.data(), content.size()});
+                                           {content.data(), content.size()}, path);
           },
           marlix::graphics::kEncodedErrors.memory);
 }
@@ -126,7 +149,7 @@ MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsign
               return error;
             }
             return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                           {static_cast<const unsigned char*>(data), length});
+                                           {static_cast<const unsigned char*>(data), length}, "");
           },
           marlix::graphics::kEncodedErrors.memory);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/error.h"
 #include "core/file.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -90,7 +91,14 @@ bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
 bool open_glyph_file(const std::string& path, const EtGlyphFile& file,
                      text::ChineseGlyphFile& held) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (::stat(path.c_str(), &status) != 0) {
+    core::note_cause(path, "cannot open", errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    core::note_cause(path, "is no regular file", S_ISDIR(status.st_mode) ? EISDIR : 0);
+    return false;
+  }
   const bool unchanged = held.glyphs && held.identity == identity_of(status);
   held.open = unchanged || read_glyph_file(path, file, held);
   return held.open;

@@ -7,6 +7,7 @@
 
 #include "core/call.h"
 #include "core/charset.h"
+#include "core/error.h"
 #include "core/held_signals.h"
 #include "core/state.h"
 #include "core/system.h"
@@ -53,10 +54,15 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
   const std::string title_text(title);
   const Module& m = module();
   if (m.message_handler != nullptr) {
+    // The handler may call the library: those calls are calls of their own.
+    const SuspendedCall suspended;
     m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
     return;
   }
-  write_to_standard_error(title_text + ": " + text + "\n");
+  // The cause noted so far goes on a second line, so that the reader knows what to mend.
+  const std::string cause = noted_cause_line();
+  write_to_standard_error(title_text + ": " + text + "\n" +
+                          (cause.empty() ? "" : convert_from_utf8(cause, locale_charset()) + "\n"));
 }
 
 void report_always(int id, std::string_view title) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/error.h"
 #include "core/on_demand_library.h"
 #include "raster/byte_order.h"
 #include "raster/picture_decode.h"
@@ -69,6 +70,12 @@ void lay_on_white(DecodedPicture& picture, std::uint32_t colour_channels) {
   picture.channels = colour_channels;
 }
 
+// Notes libpng's reason ("IDAT: CRC error", "Not enough image data").
+DecodeError damaged(PngImage& image) {
+  core::note_cause("", "the PNG data is damaged: " + std::string(image->message));
+  return DecodeError::kDamaged;
+}
+
 }  // namespace
 
 DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out) {
@@ -76,9 +83,13 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   if (png == nullptr) return DecodeError::kUnknownFormat;
   PngImage image(*png);
   if (!png->png_image_begin_read_from_memory(image.get(), data.data(), data.size())) {
+    return damaged(image);
+  }
+  if (!could_hold(raw_bytes(data), data.size(), kMaxRawBytesPerByte)) {
+    core::note_cause("", "the PNG data is damaged: " + std::to_string(data.size()) +
+                             " bytes cannot hold the dots its header declares");
     return DecodeError::kDamaged;
   }
-  if (!could_hold(raw_bytes(data), data.size(), kMaxRawBytesPerByte)) return DecodeError::kDamaged;
   const bool colour = (image->format & PNG_FORMAT_FLAG_COLOR) != 0;
   const bool alpha = (image->format & PNG_FORMAT_FLAG_ALPHA) != 0;
   const std::uint32_t colour_channels = colour ? 3 : 1;
@@ -91,7 +102,7 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   }
   if (!png->png_image_finish_read(image.get(), nullptr, out.dots.data(),
                                   static_cast<png_int_32>(out.row_bytes()), nullptr)) {
-    return DecodeError::kDamaged;
+    return damaged(image);
   }
   if (alpha) lay_on_white(out, colour_channels);
   return DecodeError::kNone;
