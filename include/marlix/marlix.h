@@ -402,7 +402,8 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
  * (see marlix_set_field_encoding); "^", "~" and "\" print as themselves. A non-zero
  * `increase` makes a serial number: the printer adds it on every further label of the run,
  * digits counting in base 10 and every other byte in base 26. 2381 (message 101) for a bad
- * position, orientation or null data; 2382 (message 104) for a size out of range. */
+ * position or orientation, a font letter "^", "~" or a control byte, or null data; 2382
+ * (message 104) for a size out of range. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
 /* A box with its top left corner at x, y, `width` x `height` dots outside, its border
@@ -565,12 +566,13 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
 /* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header;
  * plain, run-length coded or with bit-field masks) at its own size, stored under its file name
- * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument or a
- * file whose size cannot be read; 2182 (message 102) when the picture does not fit in memory; 3040
- * (message 404) when the file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it
- * cannot be read whole, 3042 (message 406) when it is no BMP file this reads, 3045 (message 407)
- * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it does
- * not fit in memory. */
+ * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument,
+ * a file that cannot be opened, or one whose size cannot be read: a PNG, a JPEG or any other
+ * format than BMP is refused so (marlix_picture_file reads those); 2182 (message 102) when the
+ * picture does not fit in memory; 3044, 3047, 3048, 3049 (message 405) when it cannot be read
+ * whole, 3042 (message 406) when its reserved header fields are not 0, 3045 (message 407)
+ * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it
+ * does not fit in memory. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
 /* The same at nWidth x nHeight dots (0 or more; 0: the picture's own), turned by `rotate`
  * (MARLIX_ROTATE_..., 0 to 3 quarter turns clockwise), stored as id_name. Numbers as for
