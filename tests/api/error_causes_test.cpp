@@ -23,6 +23,7 @@
 #include "loopback_server.h"
 #include "marlix/marlix.h"
 #include "port/library.h"
+#include "port/spool_port.h"
 #include "support/bmp_fixture.h"
 #include "support/guards.h"
 #include "support/job_fixture.h"
@@ -193,6 +194,12 @@ TEST_F(ErrorCauses, PortsSayWhyTheyCannotBeReached) {
   const std::string refused = "127.0.0.1:" + std::to_string(testing::closed_port());
   const FullListener full;
   const ResettingPrinter resetting;
+  // COM1 and COM2 are a regular file and a path that does not exist.
+  const std::string not_a_line = (scratch() / "not-a-line").string();
+  std::ofstream(not_a_line) << "";
+  const std::string no_line = (scratch() / "no-line").string();
+  const testing::ScopedEnvironment com1("MARLIX_COM1", not_a_line.c_str());
+  const testing::ScopedEnvironment com2("MARLIX_COM2", no_line.c_str());
   const struct {
     Expected expected;
     std::function<int()> call;
@@ -208,6 +215,18 @@ TEST_F(ErrorCauses, PortsSayWhyTheyCannotBeReached) {
       {{"Vx_CreatePort", 3, 0, "printer:0",
         "printer:0: not a network address (host, host:port or [v6]:port)"},
        [] { return Vx_CreatePort(MARLIX_PORT_NETWORK, 0, "printer:0"); }},
+      {{"Vx_CreatePort", 1, ENOTTY, not_a_line, not_a_line + ": is not a serial line: "},
+       [] { return Vx_CreatePort(MARLIX_PORT_SERIAL, 1, ""); }},
+      {{"Vx_CreatePrn", 1, ENOENT, no_line, no_line + ": cannot open: No such file or directory"},
+       [] { return Vx_CreatePrn(MARLIX_SELECTION_COM2, ""); }},
+      {{"Vx_CreatePrn", 1, 0, "print spooler",
+        "print spooler: its client library cannot be loaded: "},
+       [] {
+         port::load_spooler_library_from("libmarlix-no-such-library.so.1");
+         const int result = Vx_CreatePrn(MARLIX_SELECTION_SPOOLER, "");
+         port::load_spooler_library_from(nullptr);
+         return result;
+       }},
       {{"Vx_Print_Out", 1000, -1, resetting.address(), resetting.address() + ": "},
        [&] {
          if (Vx_CreatePort(MARLIX_PORT_NETWORK, 0, resetting.address().c_str()) != 0) return -1;
