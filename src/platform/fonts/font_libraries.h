@@ -14,7 +14,7 @@
 
 #include "core/on_demand_library.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 #define MARLIX_FREETYPE_FUNCTIONS(F) \
   F(FT_Init_FreeType)                \
@@ -88,4 +88,4 @@ const Fontconfig* fontconfig();
 const HarfBuzz* harfbuzz();
 const FriBidi* fribidi();
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts
