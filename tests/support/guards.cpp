@@ -24,11 +24,15 @@ ScopedEnvironment::~ScopedEnvironment() {
 }
 
 void ScopedEnvironment::set(const char* value) const {
+#ifdef _WIN32
+  (void)::_putenv_s(name_.c_str(), value != nullptr ? value : "");
+#else
   if (value != nullptr) {
     ::setenv(name_.c_str(), value, 1);
   } else {
     ::unsetenv(name_.c_str());
   }
+#endif
 }
 
 }  // namespace marlix::testing

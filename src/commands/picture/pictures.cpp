@@ -180,7 +180,7 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
                     id_name, hbm != nullptr)) {
               return error;
             }
-            const graphics::Surface* own = graphics::bitmap_surface(hbm);
+            const std::shared_ptr<const graphics::Surface> own = graphics::bitmap_surface(hbm);
             constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
             if (own == nullptr)
               return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);

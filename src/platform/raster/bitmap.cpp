@@ -16,10 +16,11 @@ std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps() {
   return core::module_part<LiveBitmaps>().handles;
 }
 
-const Surface* bitmap_surface(HBITMAP handle) {
+std::shared_ptr<const Surface> bitmap_surface(HBITMAP handle) {
   const auto& bitmaps = live_bitmaps();
   const auto live = bitmaps.find(handle);
-  return live != bitmaps.end() ? &live->second->surface : nullptr;
+  if (live == bitmaps.end()) return nullptr;
+  return std::shared_ptr<const Surface>(live->second, &live->second->surface);
 }
 
 }  // namespace marlix::graphics

@@ -8,17 +8,28 @@
 #include "marlix/marlix.h"
 #include "raster/surface.h"
 
+#ifndef _WIN32
 struct marlix_bitmap {
   explicit marlix_bitmap(marlix::graphics::Surface raster) : surface(std::move(raster)) {}
   marlix::graphics::Surface surface;
 };
 
+#endif
+
 namespace marlix::graphics {
 
+#ifdef _WIN32
+// A GDI bitmap of the application's (on Windows HBITMAP is the system's own handle) made from
+// 32-bit dots; null when the system cannot make it.
+HBITMAP make_system_bitmap(int width, int height, const std::uint32_t* pixels, int stride_bytes);
+#else
 // The live handles, each owning its raster. Part of the module state.
-std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps();
+std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap> >& live_bitmaps();
 
-// The raster behind a live handle; null for a null, destroyed or foreign handle.
-const Surface* bitmap_surface(HBITMAP handle);
+#endif
+
+// The raster behind a handle: on Linux a live handle's own, on Windows a copy of the GDI
+// bitmap's dots; null for a null, destroyed or foreign handle.
+std::shared_ptr<const Surface> bitmap_surface(HBITMAP handle);
 
 }  // namespace marlix::graphics
