@@ -180,17 +180,19 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
                     id_name, hbm != nullptr)) {
               return error;
             }
-            const std::shared_ptr<const graphics::Surface> own = graphics::bitmap_surface(hbm);
+            const std::optional<graphics::BitmapSize> own = graphics::bitmap_size(hbm);
             constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
-            if (own == nullptr)
+            if (!own)
               return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
             return graphics::place_picture(
                 call, graphics::kFileErrors, x, y, mem_mode, id_name,
-                graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
-                graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
+                graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width)),
+                graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height)), rotate,
                 [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                  if (graphics::draw_surface(*own, w, h, rotate, graphics::picture_conversion(),
-                                             image)) {
+                  const std::shared_ptr<const graphics::Surface> dots =
+                      graphics::bitmap_surface(hbm);
+                  if (dots && graphics::draw_surface(*dots, w, h, rotate,
+                                                     graphics::picture_conversion(), image)) {
                     return 0;
                   }
                   // The drawing surface of the original conversion: its failure has its own number.

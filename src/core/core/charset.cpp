@@ -162,11 +162,21 @@ const std::string& locale_charset() {
 #ifdef _WIN32
 namespace {
 
-// The code page of a character set name: "CPnnnn", "UTF-8", the ASCII names (as Windows-1252);
-// 0 for another name.
+// The code page of a character set name: "CPnnnn", the ASCII names (as Windows-1252) and the
+// common names of the others; 0 for another name.
 unsigned code_page_of(const std::string& charset) {
   if (is_ascii_charset(charset)) return 1252;
-  if (::strcasecmp(charset.c_str(), "UTF-8") == 0) return CP_UTF8;
+  static constexpr struct {
+    const char* name;
+    unsigned code_page;
+  } kNames[] = {{"UTF-8", CP_UTF8},    {"BIG5", 950},          {"BIG5-HKSCS", 951},
+                {"GB2312", 936},       {"GBK", 936},           {"GB18030", 54936},
+                {"EUC-KR", 949},       {"SHIFT_JIS", 932},     {"EUC-JP", 20932},
+                {"ISO-8859-1", 28591}, {"ISO-8859-2", 28592},  {"ISO-8859-5", 28595},
+                {"ISO-8859-7", 28597}, {"ISO-8859-15", 28605}, {"KOI8-R", 20866}};
+  for (const auto& known : kNames) {
+    if (::strcasecmp(charset.c_str(), known.name) == 0) return known.code_page;
+  }
   if (::strncasecmp(charset.c_str(), "CP", 2) == 0)
     return static_cast<unsigned>(std::atoi(charset.c_str() + 2));
   return 0;

@@ -10,7 +10,12 @@ namespace marlix::core {
 // has none.
 std::string windows_error_text(unsigned long code);
 
-// Text in the thread's ANSI code page as UTF-16, and back, for the wide system calls.
+// Text in the thread's ANSI code page as UTF-16, for the wide system calls.
 std::wstring wide_from_ansi(const std::string& text);
+
+// A file name in the ANSI code page as the wide file functions take it: a name longer than
+// the system's classic limit (260) becomes its full path with the "\\?\" prefix, which has
+// no such limit; device names ("\\.\COM1") and shorter names stay as they are.
+std::wstring windows_file_name(const std::string& path);
 
 }  // namespace marlix::core

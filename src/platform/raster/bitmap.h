@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "marlix/marlix.h"
@@ -28,8 +29,15 @@ std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap> >& live_bitmaps();
 
 #endif
 
+struct BitmapSize {
+  int width = 0;
+  int height = 0;
+};
+// The size of the bitmap behind a handle; none for a null, destroyed or foreign handle.
+std::optional<BitmapSize> bitmap_size(HBITMAP handle);
 // The raster behind a handle: on Linux a live handle's own, on Windows a copy of the GDI
-// bitmap's dots; null for a null, destroyed or foreign handle.
+// bitmap's dots; null for a null, destroyed or foreign handle, and on Windows when the copy
+// cannot be made.
 std::shared_ptr<const Surface> bitmap_surface(HBITMAP handle);
 
 }  // namespace marlix::graphics

@@ -20,6 +20,9 @@ class CDC {
   HDC m_hDC = nullptr;
   HDC m_hAttribDC = nullptr;
   BOOL m_bPrinting = FALSE;
+
+  // Whether the object holds a device context (a member function: the layout stays).
+  bool has_device() const { return m_hDC != nullptr; }
 };
 
 namespace marlix::graphics {
@@ -34,7 +37,6 @@ class RenderContext : public CDC {
 
   // Obtains the screen's device context; false when the system gives none.
   bool attach_device();
-  bool has_device() const { return m_hDC != nullptr; }
 };
 using ContextPointer = CDC*;
 #else

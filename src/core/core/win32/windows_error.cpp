@@ -43,4 +43,15 @@ std::wstring wide_from_ansi(const std::string& text) {
   return wide;
 }
 
+std::wstring windows_file_name(const std::string& path) {
+  std::wstring wide = wide_from_ansi(path);
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\", 0) == 0) return wide;
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  full.resize(length);
+  return L"\\\\?\\" + full;
+}
+
 }  // namespace marlix::core

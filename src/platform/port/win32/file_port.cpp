@@ -43,9 +43,10 @@ std::unique_ptr<Backend> open_file_port(const std::string& path, PortContext& co
   // A device name (\\.\..., COM1, LPT1) is opened as it is; anything else is a file, made
   // anew.
   const bool device = path.rfind("\\\\.\\", 0) == 0;
-  const HANDLE handle = ::CreateFileA(
-      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, device ? OPEN_EXISTING : CREATE_ALWAYS,
-      device ? FILE_FLAG_OVERLAPPED : FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(core::windows_file_name(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    device ? OPEN_EXISTING : CREATE_ALWAYS,
+                    device ? FILE_FLAG_OVERLAPPED : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     context.reporter.failure("cannot open " + path, core::windows_error_text(::GetLastError()));
     return nullptr;

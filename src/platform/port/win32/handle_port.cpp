@@ -91,9 +91,9 @@ std::size_t HandlePort::read(void* buffer, std::size_t wanted) {
 }
 
 HANDLE open_device_handle(const std::string& path, PortContext& context) {
-  const HANDLE handle =
-      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  const HANDLE handle = ::CreateFileW(
+      core::windows_file_name(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     context.reporter.failure("cannot open " + path, core::windows_error_text(::GetLastError()));
   }

@@ -5,6 +5,10 @@
 // After windows.h:
 #include <wincodec.h>
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
 #include "raster/picture_decode.h"
 
 namespace marlix::graphics {
@@ -44,7 +48,92 @@ class ComUse {
   HRESULT result_;
 };
 
-DecodeError decode_with_wic(std::span<const unsigned char> data, DecodedPicture& out) {
+// True when a JPEG stream holds its end marker behind the start of its scan data: inside the
+// entropy-coded data a 0xFF byte is followed only by 0x00 or a restart marker, so an end
+// marker there is the real one.
+bool jpeg_complete(std::span<const unsigned char> data) {
+  std::size_t scan = std::string_view::npos;
+  for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+    if (data[i] != 0xFF) continue;
+    if (scan == std::string_view::npos && data[i + 1] == 0xDA) scan = i;
+    if (scan != std::string_view::npos && data[i + 1] == 0xD9) return true;
+  }
+  return false;
+}
+
+// The dots a JPEG stream's frame header declares, from the segments before its scan; 0 when
+// it has none.
+std::uint64_t jpeg_declared_dots(std::span<const unsigned char> data) {
+  std::size_t at = 2;  // behind the start marker
+  while (at + 4 <= data.size() && data[at] == 0xFF) {
+    const unsigned marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const std::size_t length = std::size_t{data[at + 2]} << 8 | data[at + 3];
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame && at + 9 <= data.size()) {
+      const std::uint64_t height = std::uint64_t{data[at + 5]} << 8 | data[at + 6];
+      const std::uint64_t width = std::uint64_t{data[at + 7]} << 8 | data[at + 8];
+      return width * height;
+    }
+    if (marker == 0xDA || length < 2) break;
+    at += 2 + length;
+  }
+  return 0;
+}
+
+// The CRC-32 of PNG chunks.
+std::uint32_t crc32_of(const unsigned char* bytes, std::size_t count) {
+  static const auto kTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < count; ++i) c = kTable[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// True when a PNG stream is whole: every chunk within the data with its checksum right, up
+// to the end chunk.
+bool png_complete(std::span<const unsigned char> data) {
+  std::size_t at = 8;  // behind the signature
+  while (at + 12 <= data.size()) {
+    const std::size_t length = std::size_t{data[at]} << 24 | std::size_t{data[at + 1]} << 16 |
+                               std::size_t{data[at + 2]} << 8 | data[at + 3];
+    if (length > data.size() - at - 12) return false;
+    const unsigned char* end = data.data() + at + 8 + length;
+    const std::uint32_t stored = std::uint32_t{end[0]} << 24 | std::uint32_t{end[1]} << 16 |
+                                 std::uint32_t{end[2]} << 8 | end[3];
+    if (crc32_of(data.data() + at + 4, length + 4) != stored) return false;
+    if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+DecodeError decode_with_wic(std::span<const unsigned char> data, PictureFormat format,
+                            DecodedPicture& out) {
+  // A stream cut short, with a bad checksum or declaring far more dots than it can hold is
+  // refused before the system's decoder, which decodes the whole picture when it opens it,
+  // reserves anything: damaged pictures fail as they do on Linux.
+  if (format == PictureFormat::kPng &&
+      (!png_complete(data) ||
+       !could_hold(png_raw_bytes(data), data.size(), kPngMaxRawBytesPerByte))) {
+    return DecodeError::kDamaged;
+  }
+  if (format == PictureFormat::kJpeg &&
+      (!jpeg_complete(data) ||
+       !could_hold(jpeg_declared_dots(data), data.size(), kJpegMaxDotsPerByte))) {
+    return DecodeError::kDamaged;
+  }
   const ComUse com;
   if (!com.usable()) return DecodeError::kUnknownFormat;
   Com<IWICImagingFactory> factory;
@@ -97,11 +186,11 @@ DecodeError decode_with_wic(std::span<const unsigned char> data, DecodedPicture&
 }  // namespace
 
 DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out) {
-  return decode_with_wic(data, out);
+  return decode_with_wic(data, PictureFormat::kPng, out);
 }
 
 DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out) {
-  return decode_with_wic(data, out);
+  return decode_with_wic(data, PictureFormat::kJpeg, out);
 }
 
 }  // namespace marlix::graphics
