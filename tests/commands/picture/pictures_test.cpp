@@ -110,7 +110,8 @@ TEST_F(PicturesTest, FileFunctionsTraceTheirArguments) {
 }
 
 TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
-  const char* file = picture.string().c_str();
+  const std::string file_name = picture.string();
+  const char* file = file_name.c_str();
   const auto text_file = scratch() / "notes.bmp";
   testing::write_file(text_file, "this is no picture, only a text file that claims to be one\n");
   const struct {
