@@ -35,4 +35,17 @@ void ScopedEnvironment::set(const char* value) const {
 #endif
 }
 
+#ifndef _WIN32
+NoFreeDescriptors::NoFreeDescriptors() {
+  ::getrlimit(RLIMIT_NOFILE, &before_);
+  rlimit none = before_;
+  none.rlim_cur = 0;
+  ::setrlimit(RLIMIT_NOFILE, &none);
+}
+
+NoFreeDescriptors::~NoFreeDescriptors() {
+  ::setrlimit(RLIMIT_NOFILE, &before_);
+}
+#endif
+
 }  // namespace marlix::testing

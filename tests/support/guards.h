@@ -2,6 +2,10 @@
 // way it ends.
 #pragma once
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <optional>
 #include <string>
 
@@ -32,5 +36,20 @@ class ScopedEnvironment {
   std::string name_;
   std::optional<std::string> before_;
 };
+
+#ifndef _WIN32  // descriptor limits are Linux's
+// No new file descriptor can be opened while the guard lives (the process's limit is 0), as
+// when a process has used up its descriptors; then the limit is what it was.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors();
+  ~NoFreeDescriptors();
+  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+ private:
+  rlimit before_{};
+};
+#endif
 
 }  // namespace marlix::testing

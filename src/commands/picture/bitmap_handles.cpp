@@ -11,14 +11,14 @@ using marlix::core::Call;
 
 extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
                                                    int stride_bytes) {
-  using marlix::graphics::Surface;
+  using marlix::raster::Surface;
   return Call::untraced("marlix_create_bitmap").run([&](const Call&) -> HBITMAP {
     if (pixels == nullptr || width < 1 || height < 1 || stride_bytes % 4 != 0 ||
         static_cast<long long>(stride_bytes) < 4LL * width) {
       return nullptr;
     }
 #ifdef _WIN32
-    return marlix::graphics::make_system_bitmap(width, height, pixels, stride_bytes);
+    return marlix::raster::make_system_bitmap(width, height, pixels, stride_bytes);
 #else
     std::optional<Surface> surface = Surface::create(width, height);
     if (!surface) return nullptr;
@@ -26,9 +26,9 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
     for (int y = 0; y < height; ++y) {
       const uint32_t* source = pixels + step * static_cast<std::size_t>(y);
       std::uint32_t* row = surface->row(y);
-      for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::graphics::kWhite;
+      for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::raster::kWhite;
     }
-    auto& bitmaps = marlix::graphics::live_bitmaps();
+    auto& bitmaps = marlix::raster::live_bitmaps();
     auto bitmap = std::make_shared<marlix_bitmap>(std::move(*surface));
     HBITMAP handle = bitmap.get();
     bitmaps.emplace(handle, std::move(bitmap));
@@ -42,7 +42,7 @@ extern "C" MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap) {
 #ifdef _WIN32
     if (bitmap != nullptr) ::DeleteObject(bitmap);
 #else
-    auto& bitmaps = marlix::graphics::live_bitmaps();
+    auto& bitmaps = marlix::raster::live_bitmaps();
     bitmaps.erase(bitmap);
 #endif
   });

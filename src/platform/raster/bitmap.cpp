@@ -2,7 +2,7 @@
 
 #include "core/state.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 namespace {
 
@@ -30,4 +30,4 @@ std::shared_ptr<const Surface> bitmap_surface(HBITMAP handle) {
   return std::shared_ptr<const Surface>(live->second, &live->second->surface);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -11,13 +11,13 @@
 
 #ifndef _WIN32
 struct marlix_bitmap {
-  explicit marlix_bitmap(marlix::graphics::Surface raster) : surface(std::move(raster)) {}
-  marlix::graphics::Surface surface;
+  explicit marlix_bitmap(marlix::raster::Surface raster) : surface(std::move(raster)) {}
+  marlix::raster::Surface surface;
 };
 
 #endif
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 #ifdef _WIN32
 // A GDI bitmap of the application's (on Windows HBITMAP is the system's own handle) made from
@@ -25,7 +25,7 @@ namespace marlix::graphics {
 HBITMAP make_system_bitmap(int width, int height, const std::uint32_t* pixels, int stride_bytes);
 #else
 // The live handles, each owning its raster. Part of the module state.
-std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap> >& live_bitmaps();
+std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps();
 
 #endif
 
@@ -40,4 +40,4 @@ std::optional<BitmapSize> bitmap_size(HBITMAP handle);
 // cannot be made.
 std::shared_ptr<const Surface> bitmap_surface(HBITMAP handle);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -7,7 +7,7 @@
 #include "core/on_demand_library.h"
 #include "raster/picture_decode.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 #define MARLIX_PNG_FUNCTIONS(F)       \
@@ -83,4 +83,4 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   return DecodeError::kNone;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -1,7 +1,9 @@
-// The rendering context: what the library measures and draws against. On Linux it is a
-// small raster in memory ("the screen") with the surfaces' colour format (8 bits per
-// channel); an application may make its own with marlix_create_dc() and hand it over with
-// Vx_Set_PrinterDC. A context the application supplied is never released by the library.
+// The rendering context. The library draws nothing with it: pictures and text are drawn
+// into one-bit images. It is what every rendering function obtains first, so that such a
+// function fails with 3000 when no context can be had (the context holds a small device
+// surface, which may be out of memory), and so that an application may make its own with
+// marlix_create_dc() and hand it over with Vx_Set_PrinterDC. A context the application
+// supplied is never released by the library.
 #pragma once
 
 #include <memory>
@@ -25,7 +27,7 @@ class CDC {
   bool has_device() const { return m_hDC != nullptr; }
 };
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 // A context of the library's own: the screen's device context, released with it.
 class RenderContext : public CDC {
@@ -40,7 +42,7 @@ class RenderContext : public CDC {
 };
 using ContextPointer = CDC*;
 #else
-namespace marlix::graphics {
+namespace marlix::raster {
 
 class RenderContext {
  public:
@@ -80,9 +82,9 @@ int create_printer_dc();
 // otherwise create_printer_dc's error.
 int ensure_rendering_context();
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster
 
 #ifndef _WIN32
 // The public marlix_dc (CDC) of the header: an application's rendering context.
-struct marlix_dc final : marlix::graphics::RenderContext {};
+struct marlix_dc final : marlix::raster::RenderContext {};
 #endif

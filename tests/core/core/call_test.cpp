@@ -157,7 +157,7 @@ TEST(Concurrency, CallsFromSeveralThreadsAreServedOneAtATime) {
   }
   EXPECT_EQ(raw, std::size_t{kThreads * kCalls});
 #ifndef _WIN32  // on Windows the handles are the system's GDI bitmaps
-  EXPECT_TRUE(graphics::live_bitmaps().empty());
+  EXPECT_TRUE(raster::live_bitmaps().empty());
 #endif
   Vx_ClosePrn();
   port::bind(nullptr);

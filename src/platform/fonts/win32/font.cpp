@@ -10,7 +10,7 @@
 #include <climits>
 #include <string>
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 struct SystemFont {
   HDC context = nullptr;
@@ -193,4 +193,4 @@ void Font::draw_line(const BitRows& target, int left, int top, std::u32string_vi
   ::DeleteObject(surface);
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 // The dots go through a surface of the library's own: the same size limit and memory as on
 // Linux, and the caller's rows are read only once the size is known to be allowed.
@@ -63,4 +63,4 @@ std::shared_ptr<const Surface> bitmap_surface(HBITMAP handle) {
   }
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -11,7 +11,7 @@
 
 #include "raster/picture_decode.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 // A COM pointer released when it goes out of scope.
@@ -193,4 +193,4 @@ DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out
   return decode_with_wic(data, PictureFormat::kJpeg, out);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster
