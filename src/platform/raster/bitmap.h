@@ -25,7 +25,7 @@ namespace marlix::raster {
 HBITMAP make_system_bitmap(int width, int height, const std::uint32_t* pixels, int stride_bytes);
 #else
 // The live handles, each owning its raster. Part of the module state.
-std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps();
+std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap> >& live_bitmaps();
 
 #endif
 
