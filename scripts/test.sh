@@ -4,8 +4,16 @@
 # ThreadSanitizer and each fuzz target for 20 s. Then the default Release configuration as a
 # user builds it, with gcc and with clang (the clang build runs the unit and consumer tests),
 # and the Debian packages, checked without installing them; last the Python package.
+#   scripts/test.sh           all of it
+#   scripts/test.sh --plain   the set-up, the formatting check and the plain build with its tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
+plain=0
+case ${1:-} in
+  "") ;;
+  --plain) plain=1 ;;
+  *) echo "usage: scripts/test.sh [--plain]" >&2; exit 2 ;;
+esac
 scripts/setup.sh test
 jobs=$(nproc)
 
@@ -17,6 +25,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_WERROR=O
   -DMARLIX_BUILD_TESTS=ON -DMARLIX_BUILD_BENCHMARKS=ON -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+((plain)) && exit 0
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_WERROR=ON -DMARLIX_SANITIZE=ON \
   -DMARLIX_BUILD_BENCHMARKS=OFF

@@ -22,6 +22,7 @@
 //                              MARLIX_E2E_RENDER (the command as one shell string) defined;
 //                              tests/e2e/harness/render_job.h renders and reads the pictures.
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import zlib from "node:zlib";
 
@@ -116,7 +117,9 @@ function pngToGrey(png) {
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const zpl = withGraphicExtensions(fs.readFileSync(options.input, options.encoding));
-  const { api } = await import("zpl-renderer-js").then((module) => module.ready);
+  // The package's CommonJS build: its ES module build is a ".js" file in a package without
+  // "type": "module", which Node.js before 20.19 does not load as a module.
+  const { api } = await createRequire(import.meta.url)("zpl-renderer-js").ready;
   let labels;
   try {
     labels = await api.zplToBase64MultipleAsync(zpl, options.widthMm, options.heightMm, options.dpmm);
