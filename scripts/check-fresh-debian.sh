@@ -4,7 +4,8 @@
 # apt acquisition settings, certificate authorities and npm configuration, so that the package
 # clients reach their registries as they do here; copies the checkout in (its HEAD and the
 # uncommitted changes of tracked files); and, as an ordinary user with sudo, runs
-# scripts/sample.sh and then scripts/test.sh in it. Fails when either fails.
+# scripts/sample.sh, the README's Install steps to a prefix in the home folder (whose
+# programs must then run from there) and scripts/test.sh in it. Fails when any step fails.
 #
 #   scripts/check-fresh-debian.sh [--full | --quick] [--keep]
 #
@@ -99,8 +100,28 @@ case $mode in
   full) tests="scripts/test.sh" ;;
   quick) tests="scripts/test.sh --plain" ;;
 esac
-echo "check-fresh-debian: running scripts/sample.sh, then $tests ($mode check)"
+# The sample first, with only its own packages; then the README's Install steps to a prefix
+# in the home folder, whose programs must run from there as they are; then the tests.
+cat >"$root/home/newcomer/check.sh" <<SCRIPT
+set -euo pipefail
+cd ~/marlix
+scripts/sample.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release >/dev/null
+cmake --install build-release --prefix "\$HOME/.local" >/dev/null
+for program in marlix marlix-preview marlix-virtual-printer; do
+  status=0
+  output=\$("\$HOME/.local/bin/\$program" --help 2>&1) || status=\$?
+  if ((status > 2)) || ! grep -q usage <<<"\$output"; then
+    echo "check-fresh-debian: installed \$program does not run (exit \$status): \$output" >&2
+    exit 1
+  fi
+done
+echo "check-fresh-debian: installed to ~/.local; marlix, marlix-preview and marlix-virtual-printer run from there"
+$tests
+SCRIPT
+echo "check-fresh-debian: running scripts/sample.sh, the Install steps, then $tests ($mode check)"
 chroot --userspec=newcomer:newcomer "$root" /usr/bin/env -i HOME=/home/newcomer USER=newcomer \
   LOGNAME=newcomer PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 TERM=dumb \
-  /bin/bash -c "cd ~/marlix && scripts/sample.sh && $tests"
+  /bin/bash /home/newcomer/check.sh
 echo "check-fresh-debian: both commands passed in a fresh Debian 12 root ($mode check)"

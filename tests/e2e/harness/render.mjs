@@ -23,8 +23,13 @@
 //                              tests/e2e/harness/render_job.h renders and reads the pictures.
 import fs from "node:fs";
 import { createRequire } from "node:module";
+import { webcrypto } from "node:crypto";
 import path from "node:path";
 import zlib from "node:zlib";
+
+// The renderer's Go runtime draws random numbers from globalThis.crypto, which Node.js 18
+// gives only on request.
+globalThis.crypto ??= webcrypto;
 
 const graphicCommand = /(\^XG|~DG|\^IM|\^IL)((?:[A-Za-z]:)?)([^,.^~\r\n]+)(?=[,^~\r\n]|$)/g;
 
