@@ -75,11 +75,12 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 for deb in "$build"/*.deb; do dpkg-deb -x "$deb" "$root"; done
 libdir=$root/usr/lib/$multiarch
-PKG_CONFIG_PATH=$libdir/pkgconfig cmake -S tests/api/installed -B "$root/build" -G Ninja \
+# The packages' pkg-config files name /usr: the unpacked root is their sysroot.
+PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig cmake -S tests/api/installed -B "$root/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$root/usr" -DEXAMPLE="$root/usr/share/doc/marlix/examples/sample_label.c" \
   >/dev/null
 cmake --build "$root/build" >/dev/null
-for program in by_cmake by_pkg_config; do
+for program in by_cmake by_pkg_config preview_by_cmake preview_by_pkg_config; do
   LD_LIBRARY_PATH=$libdir "$root/build/$program" || fail "$program against the packages failed"
 done
 usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)
