@@ -15,7 +15,7 @@ class DiscardingPort final : public port::Library {
 
   int open(int, const char*) override { return 0; }
   void close() override {}
-  std::uint32_t write(std::uint16_t, std::uint32_t count, const void* bytes, int) override {
+  std::uint32_t write(std::uint32_t count, const void* bytes) override {
     if (record != nullptr) record->append(static_cast<const char*>(bytes), count);
     return count;
   }

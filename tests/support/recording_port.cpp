@@ -65,10 +65,8 @@ void RecordingPort::close() {
   operations.push_back("close");
 }
 
-std::uint32_t RecordingPort::write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                                   int immediate) {
-  operations.push_back("write(" + std::to_string(job_number) + "," + std::to_string(count) + "," +
-                       std::to_string(immediate) + ")");
+std::uint32_t RecordingPort::write(std::uint32_t count, const void* bytes) {
+  operations.push_back("write(" + std::to_string(count) + ")");
   std::uint32_t reported = count;
   if (!write_results.empty()) {
     if (write_results.front() >= 0) reported = static_cast<std::uint32_t>(write_results.front());
@@ -76,9 +74,7 @@ std::uint32_t RecordingPort::write(std::uint16_t job_number, std::uint32_t count
   }
   const std::uint32_t kept = std::min(reported, count);
   writes.push_back(
-      {job_number,
-       bytes != nullptr && keep_bytes ? std::string(static_cast<const char*>(bytes), kept) : "",
-       immediate});
+      {bytes != nullptr && keep_bytes ? std::string(static_cast<const char*>(bytes), kept) : ""});
   return reported;
 }
 

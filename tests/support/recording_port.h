@@ -12,9 +12,7 @@
 namespace marlix::testing {
 
 struct Write {
-  std::uint16_t job_number;
   std::string bytes;
-  int immediate;
 };
 
 class RecordingPort final : public port::Library {
@@ -23,7 +21,7 @@ class RecordingPort final : public port::Library {
   ~RecordingPort() override;
 
   // Every operation as text, for example "open(0,out.prn)", "set_parameters(0,0,0,1000,5000)",
-  // "write(1,42,0)" (job number, count, immediate), "read(16)".
+  // "write(42)" (the count), "read(16)".
   std::vector<std::string> operations;
   std::vector<Write> writes;
 
@@ -42,8 +40,7 @@ class RecordingPort final : public port::Library {
 
   int open(int selection, const char* name) override;
   void close() override;
-  std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                      int immediate) override;
+  std::uint32_t write(std::uint32_t count, const void* bytes) override;
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
   bool gives_replies() override { return replies; }
   std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) override;

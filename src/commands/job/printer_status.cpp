@@ -17,8 +17,6 @@ using marlix::port::library;
 
 namespace {
 
-constexpr std::uint16_t kQueryJobNumber = 1;
-
 // Drops replies that arrived earlier (the end of an older reply, say), so that they are
 // not taken for the answer.
 void drop_waiting_replies() {
@@ -59,9 +57,7 @@ int ask(const Call& call, Reply* into, std::string_view query, int frames, unsig
   if (!library().gives_replies()) return result::kNoStatusOnPort;
   drop_waiting_replies();
   const auto length = static_cast<std::uint32_t>(query.size());
-  if (library().write(kQueryJobNumber, length, query.data(), marlix::port::immediate_flag()) !=
-      length)
-    return result::kShortWrite;
+  if (library().write(length, query.data()) != length) return result::kShortWrite;
   const std::string reply = collect_reply(frames, timeout_ms);
   if (reply.empty()) return result::kNoStatusReply;
   if (std::count(reply.begin(), reply.end(), '\x03') < frames) return result::kStatusReplyCutShort;

@@ -33,8 +33,7 @@ class Library {
   // Closes the open port, if any.
   virtual void close() = 0;
   // Writes `count` bytes; returns how many were written.
-  virtual std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                              int immediate) = 0;
+  virtual std::uint32_t write(std::uint32_t count, const void* bytes) = 0;
   // Reads what has arrived, up to `wanted` bytes, without blocking; 0 when none.
   virtual std::uint32_t read(void* buffer, std::uint32_t wanted) = 0;
   // Whether the open port carries the printer's replies: not a file, not the spooler, not
@@ -72,8 +71,5 @@ class Library {
 Library& library();
 // Binds `replacement` (not owned); null binds the native library again.
 void bind(Library* replacement);
-
-// The immediate flag of a write: 1 while the job's port type is 1 to 3, else 0.
-int immediate_flag();
 
 }  // namespace marlix::port

@@ -139,7 +139,7 @@ void NativeLibrary::close() {
   port_.reset();
 }
 
-std::uint32_t NativeLibrary::write(std::uint16_t, std::uint32_t count, const void* bytes, int) {
+std::uint32_t NativeLibrary::write(std::uint32_t count, const void* bytes) {
   if (!port_) {
     context_.reporter.failure("write", "no port is open");
     return 0;
@@ -254,11 +254,6 @@ Library& library() {
 
 void bind(Library* replacement) {
   core::module_part<PortState>().bound = replacement;
-}
-
-int immediate_flag() {
-  const int type = core::job().port_type;
-  return (1 <= type && type <= 3) ? 1 : 0;
 }
 
 }  // namespace marlix::port

@@ -21,8 +21,7 @@ class NativeLibrary final : public Library {
  public:
   int open(int selection, const char* name) override;
   void close() override;
-  std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                      int immediate) override;
+  std::uint32_t write(std::uint32_t count, const void* bytes) override;
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
   bool gives_replies() override { return port_ != nullptr && port_->gives_replies(); }
   std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) override;
