@@ -195,7 +195,8 @@ int place_linear(const Call& call, Job& job, const LinearBarcode& b) {
   }
   const char letter = upper(b.type);
   std::array<char, kHumanCount> humans{};
-  std::transform(b.humans.begin(), b.humans.end(), humans.begin(), upper);
+  std::transform(b.humans.begin(), b.humans.end(), humans.begin(),
+                 [](char option) { return upper(option); });
   const Symbology* symbology = find_symbology(letter);
   if (symbology == nullptr) return call.fail(result::kBarcodeType);
 
