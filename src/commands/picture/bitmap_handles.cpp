@@ -12,6 +12,9 @@ HBITMAP create_bitmap(int width, int height, const std::uint32_t* pixels, int st
       static_cast<long long>(stride_bytes) < 4LL * width) {
     return nullptr;
   }
+#ifdef _WIN32
+  return raster::make_system_bitmap(width, height, pixels, stride_bytes);
+#else
   std::optional<raster::Surface> surface = raster::Surface::create(width, height);
   if (!surface) return nullptr;
   const std::size_t step = static_cast<std::size_t>(stride_bytes) / 4;
@@ -25,10 +28,15 @@ HBITMAP create_bitmap(int width, int height, const std::uint32_t* pixels, int st
   HBITMAP handle = bitmap.get();
   bitmaps.emplace(handle, std::move(bitmap));
   return handle;
+#endif
 }
 
 void destroy_bitmap(HBITMAP bitmap) {
+#ifdef _WIN32
+  if (bitmap != nullptr) ::DeleteObject(bitmap);
+#else
   raster::live_bitmaps().erase(bitmap);
+#endif
 }
 
 }  // namespace marlix::picture

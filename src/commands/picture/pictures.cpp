@@ -149,15 +149,19 @@ int place_bitmap(const Call& call, core::Job& job, int x, int y, int width, int 
                                             mem_mode, id_name, bitmap != nullptr)) {
     return error;
   }
-  const raster::Surface* own = raster::bitmap_surface(bitmap);
+  const std::optional<raster::BitmapSize> own = raster::bitmap_size(bitmap);
   constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
-  if (own == nullptr) return call.fail_titled(kTitle, result::kNotABitmap, core::kMessageNotBmp);
+  if (!own) return call.fail_titled(kTitle, result::kNotABitmap, core::kMessageNotBmp);
   const raster::PictureConversion conversion = picture_conversion(job);
   return place_picture(call, job, kFileErrors, x, y, mem_mode, id_name,
-                       or_own(width, static_cast<std::uint32_t>(own->width())),
-                       or_own(height, static_cast<std::uint32_t>(own->height())), rotate,
+                       or_own(width, static_cast<std::uint32_t>(own->width)),
+                       or_own(height, static_cast<std::uint32_t>(own->height)), rotate,
                        [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                         if (raster::draw_surface(*own, w, h, rotate, conversion, image)) return 0;
+                         const std::shared_ptr<const raster::Surface> dots =
+                             raster::bitmap_surface(bitmap);
+                         if (dots && raster::draw_surface(*dots, w, h, rotate, conversion, image)) {
+                           return 0;
+                         }
                          // The drawing surface of the original conversion: its failure has its
                          // own number.
                          core::report(core::kMessageDcObject, kTitle);

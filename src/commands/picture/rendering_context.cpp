@@ -1,19 +1,12 @@
 // The rendering-context functions: an application's own context, handed over or destroyed.
 #include "picture/rendering_context.h"
 
-#include <new>
-
 #include "raster/render_context.h"
 
 namespace marlix::picture {
 
 CDC* create_context() {
-  CDC* context = new (std::nothrow) CDC;
-  if (context != nullptr && !context->attach_device()) {
-    delete context;
-    return nullptr;
-  }
-  return context;
+  return raster::make_application_context();
 }
 
 void destroy_context(CDC* context) {

@@ -182,8 +182,7 @@ int make_soft_font(const Call& call, core::Job& job, const SoftFontText& text, i
   }
   bool flags[kCodeCount] = {};
   for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
-  for (const char* byte = text.data; *byte != '\0'; ++byte)
-    flags[static_cast<unsigned char>(*byte)] = true;
+  for (const char* at = text.data; *at != '\0'; ++at) flags[static_cast<unsigned char>(*at)] = true;
   int count = 0;
   for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
 

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "core/on_demand_library.h"
-#include "raster/byte_order.h"
 #include "raster/picture_decode.h"
 
 namespace marlix::raster {
@@ -25,21 +24,6 @@ MARLIX_LIBRARY_TABLE(Png, MARLIX_PNG_FUNCTIONS)
 // libpng, loaded on the first PNG picture.
 const Png* libpng() {
   return core::on_demand<Png>("libpng", MARLIX_PNG_SONAME);
-}
-
-// Deflate expands one byte to at most about 1032.
-constexpr std::uint64_t kMaxRawBytesPerByte = 1100;
-
-// The filtered rows the header declares (width, height, bit depth and colour type of IHDR,
-// which the reader has checked to be the first chunk).
-std::uint64_t raw_bytes(std::span<const unsigned char> data) {
-  const unsigned char* header = data.data() + 16;
-  const std::uint64_t width = read_be32(header);
-  const std::uint64_t height = read_be32(header + 4);
-  static constexpr unsigned kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
-  const unsigned colour_type = header[9];
-  const std::uint64_t samples = colour_type < 7 ? kSamples[colour_type] : 4;
-  return height * (1 + (width * header[8] * samples + 7) / 8);
 }
 
 class PngImage {
@@ -122,7 +106,9 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   if (!png->png_image_begin_read_from_memory(image.get(), data.data(), data.size())) {
     return DecodeError::kDamaged;
   }
-  if (!could_hold(raw_bytes(data), data.size(), kMaxRawBytesPerByte)) return DecodeError::kDamaged;
+  if (!could_hold(png_raw_bytes(data), data.size(), kPngMaxRawBytesPerByte)) {
+    return DecodeError::kDamaged;
+  }
   const bool colour = (image->format & PNG_FORMAT_FLAG_COLOR) != 0;
   const bool alpha = (image->format & PNG_FORMAT_FLAG_ALPHA) != 0;
   const bool sixteen_bit = (image->format & PNG_FORMAT_FLAG_LINEAR) != 0;
