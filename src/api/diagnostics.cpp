@@ -1,6 +1,7 @@
 // The exported functions of messages, the message switch, the version and the result texts.
 #include "core/diagnostics.h"
 
+#include "core/error.h"
 #include "core/messages.h"
 #include "core/result.h"
 #include "frame.h"
@@ -27,4 +28,9 @@ MARLIX_EXPORT(int, Vx_Get_DLL_VersionA, (int, nShowMessage)) {
 // No frame: a constant text for every number, read without any state.
 extern "C" MARLIX_API const char* marlix_result_text(int result) {
   return core::result_text(result);
+}
+
+// No frame: it reads the calling thread's last failure, and its own call is none.
+extern "C" MARLIX_API int marlix_last_error(struct marlix_error* error) {
+  return core::last_error(error);
 }
