@@ -1,6 +1,9 @@
 // Opening and closing a job: the job record is reset, the stored format's definition is
 // started in the format buffer and the port library opens the connection.
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/call.h"
@@ -18,9 +21,8 @@ constexpr int kPortRefused = 1;
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
-// The port parameters set after every open: connect and write time-outs in milliseconds.
-constexpr int kConnectTimeoutMs = 1000;
-constexpr int kWriteTimeoutMs = 5000;
+// The longest time-out marlix_set_timeouts takes, in milliseconds.
+constexpr unsigned kLongestTimeoutMs = INT_MAX;
 
 // What every opening resets first: job number, lengths, format name; the send buffer is
 // released.
@@ -44,7 +46,11 @@ void start_definition() {
 
 int finish_opening(const Call& call, int open_result) {
   if (open_result != 0) return call.fail(open_result, kMessagePortOpen);
-  marlix::port::library().set_parameters(0, 0, 0, kConnectTimeoutMs, kWriteTimeoutMs);
+  // The port parameters set after every open: the connect and write time-outs in force
+  // (1000 and 5000 ms unless marlix_set_timeouts chose others).
+  marlix::port::Library& library = marlix::port::library();
+  const marlix::port::Timeouts timeouts = library.timeouts();
+  library.set_parameters(0, 0, 0, timeouts.connect_ms, timeouts.write_ms);
   return 0;
 }
 
@@ -151,6 +157,37 @@ MARLIX_API void Vx_ClosePrn(void) {
     marlix::graphics::ContextState& context = marlix::graphics::context_state();
     if (context.supplied == 0) context.current = nullptr;
     context.owned.reset();
+  });
+}
+
+MARLIX_API int marlix_set_timeouts(unsigned connect_ms, unsigned write_ms, unsigned read_ms) {
+  return Call::untraced("marlix_set_timeouts").run([&](const Call& call) {
+    if (int error = call.check({{connect_ms <= kLongestTimeoutMs && write_ms <= kLongestTimeoutMs &&
+                                     read_ms <= kLongestTimeoutMs,
+                                 result::kTimeoutsArgument}})) {
+      return error;
+    }
+    marlix::port::Library& library = marlix::port::library();
+    marlix::port::Timeouts timeouts = library.timeouts();
+    const auto chosen = [](unsigned value, int& into) {
+      if (value != 0) into = static_cast<int>(value);
+    };
+    chosen(connect_ms, timeouts.connect_ms);
+    chosen(write_ms, timeouts.write_ms);
+    chosen(read_ms, timeouts.read_ms);
+    library.set_timeouts(timeouts);
+    return 0;
+  });
+}
+
+MARLIX_API int marlix_unfinished_job(uint64_t* taken, uint64_t* total) {
+  return Call::untraced("marlix_unfinished_job").run([&](const Call&) {
+    const std::optional<marlix::port::UnfinishedJob> unfinished =
+        marlix::port::library().unfinished_job();
+    if (!unfinished) return 0;
+    if (taken != nullptr) *taken = unfinished->taken;
+    if (total != nullptr) *total = unfinished->total;
+    return 1;
   });
 }
 

@@ -45,6 +45,15 @@ bool wait_for_permission(const std::function<bool()>& may_send, int timeout_ms) 
   return true;
 }
 
+// The error a descriptor reports after a hang-up: a socket's own, else EPIPE.
+int pending_error(int fd) {
+  int error_number = 0;
+  socklen_t length = sizeof error_number;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error_number, &length) != 0 || error_number == 0)
+    return EPIPE;
+  return error_number;
+}
+
 std::string timed_out_text(std::size_t sent, std::size_t count, int timeout_ms) {
   return "no byte taken for " + std::to_string(timeout_ms) + " ms; " + std::to_string(sent) +
          " of " + std::to_string(count) + " bytes sent";
@@ -54,22 +63,24 @@ std::string timed_out_text(std::size_t sent, std::size_t count, int timeout_ms) 
 
 SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& context,
                      std::string_view label, Transport transport,
-                     const std::function<bool()>& may_send) {
+                     const std::function<bool()>& may_send, std::size_t done_before) {
   const char* data = static_cast<const char*>(bytes);
   const int timeout_ms = context.timeouts.write_ms;
   SendOutcome outcome;
-  context.reporter.begin(count);
+  context.reporter.begin(done_before + count);
   while (outcome.sent < count) {
     if (may_send && !wait_for_permission(may_send, timeout_ms)) {
-      context.reporter.failure(label, "the device is not ready (DSR off); " +
-                                          timed_out_text(outcome.sent, count, timeout_ms));
+      outcome.error_number = ETIMEDOUT;
+      context.reporter.failure(
+          label, "the device is not ready (DSR off); " +
+                     timed_out_text(done_before + outcome.sent, done_before + count, timeout_ms));
       break;
     }
     const std::size_t step = std::min(kStep, count - outcome.sent);
     const ssize_t n = send_step(fd, data + outcome.sent, step, transport);
     if (n > 0) {
       outcome.sent += static_cast<std::size_t>(n);
-      context.reporter.advanced(outcome.sent);
+      context.reporter.advanced(done_before + outcome.sent);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -78,15 +89,19 @@ SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& 
       const int ready = ::poll(&waiting, 1, timeout_ms);
       if (ready > 0 && (waiting.revents & POLLOUT) == 0) {
         outcome.lost = true;  // only an error or a hang-up to report
+        outcome.error_number = pending_error(fd);
         context.reporter.failure(label, "the other end has gone");
         break;
       }
       if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
-      context.reporter.failure(label, timed_out_text(outcome.sent, count, timeout_ms));
+      outcome.error_number = ETIMEDOUT;
+      context.reporter.failure(
+          label, timed_out_text(done_before + outcome.sent, done_before + count, timeout_ms));
       break;
     }
     const int error_number = n < 0 ? errno : EPIPE;
     outcome.lost = is_lost_connection(error_number);
+    outcome.error_number = error_number;
     context.reporter.system_failure(label, error_number);
     break;
   }

@@ -17,17 +17,26 @@ namespace marlix::testing {
 int closed_port();
 
 struct ServerBehaviour {
-  // The first connection is reset after this many bytes.
+  // The first connection is reset after this many bytes, `reset_delay` after they came.
   std::size_t reset_first_after = std::numeric_limits<std::size_t>::max();
+  std::chrono::milliseconds reset_delay{0};
   std::size_t read_chunk = 64 * 1024;
   std::chrono::milliseconds pause_between_reads{0};
   bool never_read = false;     // accepts, then takes no byte
   bool close_at_once = false;  // accepts every connection and closes it at once
+  // The first this many connections are closed without a byte read: at once, or (with
+  // `discard_once_bytes_arrive`) once bytes have arrived, which resets the connection after
+  // the server's system has acknowledged them.
+  std::size_t discarded_connections = 0;
+  bool discard_once_bytes_arrive = false;
   int receive_buffer = 0;  // bytes the server's system takes before the server reads; 0: default
   // The first connection takes no byte for this long: a paused printer, then resumed.
   std::chrono::milliseconds first_paused_for{0};
   std::string greeting;  // sent on every connection before anything is read, as a status
   std::string answer;    // sent once the first bytes have arrived, as a reply to a query
+  std::chrono::milliseconds answer_delay{0};  // how long after those bytes the answer goes
+  bool close_after_first_bytes = false;       // reads the first bytes, then closes (a FIN)
+  bool flood = false;  // sends bytes without pause on every connection until it ends
 };
 
 class LoopbackServer {
@@ -46,7 +55,7 @@ class LoopbackServer {
 
  private:
   void serve();
-  void serve_connection(int fd, bool first);
+  void serve_connection(int fd, std::size_t number);  // `number` counts from 0
 
   ServerBehaviour behaviour_;
   bool ipv6_;
