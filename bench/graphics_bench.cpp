@@ -20,7 +20,7 @@
 
 namespace {
 
-using marlix::graphics::OneBitImage;
+using marlix::raster::OneBitImage;
 
 enum class Content { kBlank, kText, kNoise };
 
@@ -62,11 +62,11 @@ std::string floor_encoding(const OneBitImage& image) {
 
 void encode(benchmark::State& state, std::uint32_t width, std::uint32_t height, Content content) {
   const OneBitImage image = label_image(width, height, content);
-  if (marlix::graphics::encode_graphic(image)->view() != floor_encoding(image)) {
+  if (marlix::raster::encode_graphic(image)->view() != floor_encoding(image)) {
     state.SkipWithError("the encoding differs from the floor's");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(marlix::graphics::encode_graphic(image));
+  for (auto _ : state) benchmark::DoNotOptimize(marlix::raster::encode_graphic(image));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size_bytes()));
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace marlix::graphics;
+using namespace marlix::raster;
 
 constexpr int kWidth = 2400;
 constexpr int kHeight = 3600;

@@ -56,7 +56,7 @@ class LoopbackSink {
 void write_jobs(benchmark::State& state, NativeLibrary& library) {
   const std::string job(kJobBytes, 'Z');
   for (auto _ : state) {
-    const auto sent = library.write(1, static_cast<std::uint32_t>(job.size()), job.data(), 0);
+    const auto sent = library.write(static_cast<std::uint32_t>(job.size()), job.data());
     benchmark::DoNotOptimize(sent);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job.size()));

@@ -133,15 +133,14 @@ class FreeTypeFloor {
     }
     const auto bytes_wide = static_cast<std::uint32_t>((width + 7) / 8);
     const auto rows = static_cast<std::uint32_t>(height);
-    marlix::graphics::OneBitImage image =
-        *marlix::graphics::OneBitImage::create(8 * bytes_wide, rows);
+    marlix::raster::OneBitImage image = *marlix::raster::OneBitImage::create(8 * bytes_wide, rows);
     for (std::uint32_t y = 0; y < rows; ++y)
       std::memcpy(image.row(y), rows_.data() + y * static_cast<std::uint32_t>(pitch) + 1,
                   bytes_wide);
     const marlix::core::Line header = marlix::core::Line{"~DGR:TXT,"} << stride * height << ','
                                                                       << stride << ',';
     std::string text(header.view());
-    text.append(marlix::graphics::encode_graphic(image)->view());
+    text.append(marlix::raster::encode_graphic(image)->view());
     return text;
   }
 

@@ -13,12 +13,18 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   > /dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
 
+# Memory a target may take (MB of resident memory, under AddressSanitizer with a small
+# quarantine). The preview keeps within its documented limits (64 MiB of stored objects, 64 MiB
+# of one label's graphics, 32 MiB for the label itself), so its target runs under a limit that
+# a stream taking what it declares would pass.
+declare -A rss_limit=([zpl_stream]=1024)
 declare -A running
 for target in build-fuzz/tests/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
   mkdir -p "build-fuzz/corpus/$name" "build-fuzz/crashes/$name"
-  UBSAN_OPTIONS=print_stacktrace=1 "$target" -max_total_time="$seconds" -timeout=30 \
-    -rss_limit_mb=2560 -artifact_prefix="build-fuzz/crashes/$name/" \
+  ASAN_OPTIONS=quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$target" -max_total_time="$seconds" -timeout=30 \
+    -rss_limit_mb="${rss_limit[$name]:-2560}" -artifact_prefix="build-fuzz/crashes/$name/" \
     "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" > "build-fuzz/$name.log" 2>&1 &
   running[$!]=$name
 done

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: once in a plain build with warnings as errors,
 # once under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test under
-# ThreadSanitizer and each fuzz target for 20 s. Then the default Release configuration as a
-# user builds it, with gcc and with clang (the clang build runs the unit and consumer tests),
-# and the Debian packages, checked without installing them; last the Python package.
+# ThreadSanitizer (and the shared library linked under clang's too) and each fuzz target for
+# 20 s. Then the default Release configuration as a user builds it, with gcc and with clang
+# (the clang build runs the unit and consumer tests), and the Debian packages, checked
+# without installing them; last the Python package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -28,6 +29,12 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_SAN
   -DMARLIX_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan -j "$jobs" --target core_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/core/core/core_tests --gtest_filter='Concurrency.*'
+
+# clang links a sanitizer's run time into programs only, not into shared libraries: its
+# ThreadSanitizer build of the shared library, and a C program using it, link as well.
+CC=clang CXX=clang++ cmake -S . -B build-tsan-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMARLIX_SANITIZE_THREAD=ON -DMARLIX_BUILD_TESTS=OFF -DMARLIX_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan-clang -j "$jobs" --target marlix sample_label
 
 # Every fuzz target for a short while, all at once.
 scripts/fuzz.sh 20

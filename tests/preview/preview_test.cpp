@@ -347,10 +347,10 @@ TEST(Preview, TextBlocksHoldTheLinesThatFitTheirHeight) {
 }
 
 TEST(Preview, FieldParametersOrderAndSpaceTheCharacters) {
-  // Font E at 28 x 15 sets its characters 16 dots apart in cells 28 dots high.
+  // Font E at 28 x 15 sets its characters 20 dots apart (a gap of 5) in cells 28 dots high.
   const std::pair<const char*, const char*> same[] = {
       {"^XA^FO0,0^AEN,28,15^FPH,10^FDAB^FS^XZ",
-       "^XA^FO0,0^AEN,28,15^FDA^FS^FO26,0^AEN,28,15^FDB^FS^XZ"},
+       "^XA^FO0,0^AEN,28,15^FDA^FS^FO30,0^AEN,28,15^FDB^FS^XZ"},
       {"^XA^FO0,0^A0N,40^FPR^FDABC^FS^XZ", "^XA^FO0,0^A0N,40^FDCBA^FS^XZ"},
       {"^XA^FO0,0^AEN,28,15^FPR,10^FDAB^FS^XZ", "^XA^FO0,0^AEN,28,15^FPH,10^FDBA^FS^XZ"},
       {"^XA^FO0,0^AEN,28,15^FPV^FDAB^FS^XZ",
@@ -404,10 +404,10 @@ TEST(Preview, LabelSizeFromTheStream) {
 }
 
 TEST(Preview, UnknownCommandsAndCutStreamsAreReported) {
-  const Result unknown = render("^XA^ZZ1,2^FO10,20^GB100,50,5^FS^XZ");
+  const Result unknown = render("^XA^YY1,2^FO10,20^GB100,50,5^FS^XZ");
   ASSERT_EQ(unknown.labels.size(), 1u);
   EXPECT_EQ(unknown.labels[0], only_label(kBox));
-  EXPECT_NE(unknown.all_warnings().find("^ZZ"), std::string::npos);
+  EXPECT_NE(unknown.all_warnings().find("^YY"), std::string::npos);
 
   const Result cut = render("^XA^FO10,20^GB100,50,5^FS^FO30,30^GB");
   ASSERT_EQ(cut.labels.size(), 1u);

@@ -1,5 +1,5 @@
 // Serialized fields: one step of the ^SF mask and increment.
-#include "serial.h"
+#include "interpret/serial.h"
 
 #include <gtest/gtest.h>
 

@@ -15,12 +15,12 @@ class DiscardingPort final : public port::Library {
 
   int open(int, const char*) override { return 0; }
   void close() override {}
-  std::uint32_t write(std::uint16_t, std::uint32_t count, const void* bytes, int) override {
+  std::uint32_t write(std::uint32_t count, const void* bytes) override {
     if (record != nullptr) record->append(static_cast<const char*>(bytes), count);
     return count;
   }
   std::uint32_t write_within(std::uint32_t count, const void* bytes, int) override {
-    return write(0, count, bytes, 0);
+    return write(count, bytes);
   }
   std::optional<port::UnfinishedJob> unfinished_job() override { return std::nullopt; }
   bool replies_ended() override { return false; }

@@ -31,4 +31,15 @@ void ScopedEnvironment::set(const char* value) const {
   }
 }
 
+NoFreeDescriptors::NoFreeDescriptors() {
+  ::getrlimit(RLIMIT_NOFILE, &before_);
+  rlimit none = before_;
+  none.rlim_cur = 0;
+  ::setrlimit(RLIMIT_NOFILE, &none);
+}
+
+NoFreeDescriptors::~NoFreeDescriptors() {
+  ::setrlimit(RLIMIT_NOFILE, &before_);
+}
+
 }  // namespace marlix::testing

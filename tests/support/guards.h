@@ -2,6 +2,8 @@
 // way it ends.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <optional>
 #include <string>
 
@@ -31,6 +33,19 @@ class ScopedEnvironment {
  private:
   std::string name_;
   std::optional<std::string> before_;
+};
+
+// No new file descriptor can be opened while the guard lives (the process's limit is 0), as
+// when a process has used up its descriptors; then the limit is what it was.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors();
+  ~NoFreeDescriptors();
+  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+ private:
+  rlimit before_{};
 };
 
 }  // namespace marlix::testing

@@ -65,21 +65,18 @@ void RecordingPort::close() {
   operations.push_back("close");
 }
 
-std::uint32_t RecordingPort::write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                                   int immediate) {
-  operations.push_back("write(" + std::to_string(job_number) + "," + std::to_string(count) + "," +
-                       std::to_string(immediate) + ")");
-  return keep(job_number, count, bytes, immediate);
+std::uint32_t RecordingPort::write(std::uint32_t count, const void* bytes) {
+  operations.push_back("write(" + std::to_string(count) + ")");
+  return keep(count, bytes);
 }
 
 std::uint32_t RecordingPort::write_within(std::uint32_t count, const void* bytes, int timeout_ms) {
   operations.push_back("write_within(" + std::to_string(count) + "," + std::to_string(timeout_ms) +
                        ")");
-  return keep(0, count, bytes, 0);
+  return keep(count, bytes);
 }
 
-std::uint32_t RecordingPort::keep(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                                  int immediate) {
+std::uint32_t RecordingPort::keep(std::uint32_t count, const void* bytes) {
   std::uint32_t reported = count;
   if (!write_results.empty()) {
     if (write_results.front() >= 0) reported = static_cast<std::uint32_t>(write_results.front());
@@ -87,9 +84,7 @@ std::uint32_t RecordingPort::keep(std::uint16_t job_number, std::uint32_t count,
   }
   const std::uint32_t kept = std::min(reported, count);
   writes.push_back(
-      {job_number,
-       bytes != nullptr && keep_bytes ? std::string(static_cast<const char*>(bytes), kept) : "",
-       immediate});
+      {bytes != nullptr && keep_bytes ? std::string(static_cast<const char*>(bytes), kept) : ""});
   return reported;
 }
 

@@ -12,9 +12,7 @@
 namespace marlix::testing {
 
 struct Write {
-  std::uint16_t job_number;
   std::string bytes;
-  int immediate;
 };
 
 class RecordingPort final : public port::Library {
@@ -23,7 +21,7 @@ class RecordingPort final : public port::Library {
   ~RecordingPort() override;
 
   // Every operation as text, for example "open(0,out.prn)", "set_parameters(0,0,0,1000,5000)",
-  // "write(1,42,0)" (job number, count, immediate), "read(16)".
+  // "write(42)" (the count), "read(16)".
   std::vector<std::string> operations;
   std::vector<Write> writes;
 
@@ -43,8 +41,7 @@ class RecordingPort final : public port::Library {
 
   int open(int selection, const char* name) override;
   void close() override;
-  std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                      int immediate) override;
+  std::uint32_t write(std::uint32_t count, const void* bytes) override;
   // "write_within(count,timeout)", kept and scripted as a write.
   std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) override;
   std::optional<port::UnfinishedJob> unfinished_job() override { return std::nullopt; }
@@ -72,8 +69,7 @@ class RecordingPort final : public port::Library {
 
  private:
   int next_open_result();
-  std::uint32_t keep(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                     int immediate);
+  std::uint32_t keep(std::uint32_t count, const void* bytes);
   std::uint32_t hand_out(void* buffer, std::uint32_t wanted);
 };
 

@@ -15,14 +15,14 @@
 
 namespace marlix::testing {
 
-inline text::Font font_of(const text::FontDescription& description) {
-  auto font = text::Font::create(description);
+inline fonts::Font font_of(const fonts::FontDescription& description) {
+  auto font = fonts::Font::create(description);
   if (!font) throw std::runtime_error("no font for " + description.face_name);
   return *font;
 }
 
-inline text::FontDescription face(std::string name, int height) {
-  text::FontDescription description;
+inline fonts::FontDescription face(std::string name, int height) {
+  fonts::FontDescription description;
   description.face_name = std::move(name);
   description.height = height;
   return description;
@@ -45,7 +45,7 @@ struct Dots {
   bool operator==(const Dots&) const = default;
 };
 
-inline Dots dots_of(const graphics::OneBitImage& image) {
+inline Dots dots_of(const raster::OneBitImage& image) {
   Dots dots{static_cast<int>(image.width()), static_cast<int>(image.height()), {}};
   for (std::uint32_t y = 0; y < image.height(); ++y) {
     std::vector<int> row;
@@ -55,7 +55,7 @@ inline Dots dots_of(const graphics::OneBitImage& image) {
   return dots;
 }
 
-inline Dots dots_of(const text::BitRows& rows) {
+inline Dots dots_of(const fonts::BitRows& rows) {
   Dots dots{rows.width, rows.height, {}};
   for (int y = 0; y < rows.height; ++y) {
     std::vector<int> row;
@@ -68,7 +68,7 @@ inline Dots dots_of(const text::BitRows& rows) {
 // White one-bit rows of a size, kept with their bytes.
 struct TestRows {
   std::vector<unsigned char> bytes;
-  text::BitRows rows;
+  fonts::BitRows rows;
   TestRows(int width, int height)
       : bytes(static_cast<std::size_t>((width + 7) / 8 * std::max(height, 0)), 0),
         rows{bytes.data(), static_cast<std::size_t>((width + 7) / 8), width, height} {}
@@ -77,9 +77,9 @@ struct TestRows {
 
 // The line drawn upright with its top left corner at (left, top) on rows of a size; by
 // default exactly its extent.
-inline Dots draw(const text::Font& font, std::u32string_view line, int left = 0, int top = 0,
+inline Dots draw(const fonts::Font& font, std::u32string_view line, int left = 0, int top = 0,
                  int width = 0) {
-  const text::Extent extent = font.extent(line);
+  const fonts::Extent extent = font.extent(line);
   TestRows target(width > 0 ? width : std::max(1, extent.cx), std::max(1, extent.cy));
   font.draw_line(target.rows, left, top, line);
   return dots_of(target.rows);

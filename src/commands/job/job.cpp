@@ -107,7 +107,7 @@ MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
             j.format.release();
             j.tail.release();
             // Opening forgets any rendering context, even an application's.
-            marlix::graphics::context_state() = {};
+            marlix::raster::context_state() = {};
             start_definition();
             if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
               return finish_opening(call, 0);
@@ -154,7 +154,7 @@ MARLIX_API void Vx_ClosePrn(void) {
     j.format_stored = false;
     // A context of the library's own is released (also one forgotten earlier); an
     // application's context stays set.
-    marlix::graphics::ContextState& context = marlix::graphics::context_state();
+    marlix::raster::ContextState& context = marlix::raster::context_state();
     if (context.supplied == 0) context.current = nullptr;
     context.owned.reset();
   });

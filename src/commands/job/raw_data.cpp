@@ -10,13 +10,10 @@
 #include "port/serial_port.h"
 
 using namespace marlix::core;
-using marlix::port::immediate_flag;
 using marlix::port::Library;
 using marlix::port::library;
 
 namespace {
-
-constexpr std::uint16_t kRawJobNumber = 1;
 
 // A wrapping 32-bit millisecond tick count.
 std::uint32_t tick_count() {
@@ -82,8 +79,7 @@ MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int leng
           (void)job().send.append(pbuf, length);
           return 0;
         }
-        const std::uint32_t written =
-            library().write(kRawJobNumber, length, pbuf, immediate_flag());
+        const std::uint32_t written = library().write(length, pbuf);
         return written == length ? result::kOk : result::kShortWrite;
       });
 }

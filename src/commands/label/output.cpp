@@ -33,14 +33,12 @@ class Rollback {
   std::uint32_t format_, tail_, send_;
 };
 
-// Hands the send buffer to the port library under the next job number; true when all of it
-// was taken.
+// Hands the send buffer to the port library as the job's next write (the job number counts
+// them); true when all of it was taken.
 bool write_send_buffer() {
   Job& j = job();
   ++j.job_number;
-  const std::uint32_t written = marlix::port::library().write(
-      j.job_number, j.send.length(), j.send.data(), marlix::port::immediate_flag());
-  return written == j.send.length();
+  return marlix::port::library().write(j.send.length(), j.send.data()) == j.send.length();
 }
 
 // The label: the definition (with "^CI28" first for UTF-8 fields) closed by "^XZ", a recall

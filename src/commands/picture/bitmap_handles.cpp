@@ -11,7 +11,7 @@ using marlix::core::Call;
 
 extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const uint32_t* pixels,
                                                    int stride_bytes) {
-  using marlix::graphics::Surface;
+  using marlix::raster::Surface;
   return Call::untraced("marlix_create_bitmap").run([&](const Call&) -> HBITMAP {
     if (pixels == nullptr || width < 1 || height < 1 || stride_bytes % 4 != 0 ||
         static_cast<long long>(stride_bytes) < 4LL * width) {
@@ -23,9 +23,9 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
     for (int y = 0; y < height; ++y) {
       const uint32_t* source = pixels + step * static_cast<std::size_t>(y);
       std::uint32_t* row = surface->row(y);
-      for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::graphics::kWhite;
+      for (int x = 0; x < width; ++x) row[x] = source[x] & marlix::raster::kWhite;
     }
-    auto& bitmaps = marlix::graphics::live_bitmaps();
+    auto& bitmaps = marlix::raster::live_bitmaps();
     auto bitmap = std::make_shared<marlix_bitmap>(std::move(*surface));
     HBITMAP handle = bitmap.get();
     bitmaps.emplace(handle, std::move(bitmap));
@@ -35,7 +35,7 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
 
 extern "C" MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap) {
   return Call::untraced("marlix_destroy_bitmap").run([&](const Call&) {
-    auto& bitmaps = marlix::graphics::live_bitmaps();
+    auto& bitmaps = marlix::raster::live_bitmaps();
     bitmaps.erase(bitmap);
   });
 }

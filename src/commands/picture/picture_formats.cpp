@@ -9,28 +9,29 @@
 #include "raster/picture_decode.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::picture {
 namespace {
 
 using core::Call;
 
 // A picture file is read whole: none the library can draw is larger than its dots at four
 // bytes each, plus headers.
-constexpr std::uint64_t kMaxPictureFileBytes = 4 * kMaxSurfaceDots + (std::uint64_t{1} << 20);
+constexpr std::uint64_t kMaxPictureFileBytes =
+    4 * raster::kMaxSurfaceDots + (std::uint64_t{1} << 20);
 
 constexpr PictureErrors kEncodedErrors{result::kPictureFunctionArgument,
                                        result::kPictureFunctionMemory};
 
-int refuse(const Call& call, DecodeError error) {
+int refuse(const Call& call, raster::DecodeError error) {
   switch (error) {
-    case DecodeError::kUnknownFormat:
+    case raster::DecodeError::kUnknownFormat:
       return call.fail(result::kPictureFormatUnknown, core::kMessagePictureFormat);
-    case DecodeError::kDamaged:
+    case raster::DecodeError::kDamaged:
       return call.fail(result::kPictureDamaged, core::kMessagePictureDamaged);
-    case DecodeError::kTooLarge:
+    case raster::DecodeError::kTooLarge:
       return call.fail(result::kPictureTooLarge, core::kMessagePictureTooLarge);
-    case DecodeError::kNoMemory:
-    case DecodeError::kNone:
+    case raster::DecodeError::kNoMemory:
+    case raster::DecodeError::kNone:
       break;
   }
   return call.fail(result::kPictureFunctionMemory, core::kMessageMemory);
@@ -38,15 +39,17 @@ int refuse(const Call& call, DecodeError error) {
 
 int place_encoded(const Call& call, int x, int y, int width, int height, unsigned rotate,
                   unsigned mem_mode, const char* id_name, std::span<const unsigned char> data) {
-  DecodedPicture picture;
-  if (const DecodeError error = decode_picture(data, picture); error != DecodeError::kNone) {
+  raster::DecodedPicture picture;
+  if (const raster::DecodeError error = raster::decode_picture(data, picture);
+      error != raster::DecodeError::kNone) {
     return refuse(call, error);
   }
-  DecodedRows rows(picture);
+  raster::DecodedRows rows(picture);
+  const raster::PictureConversion conversion = picture_conversion(core::job());
   return place_picture(call, kEncodedErrors, x, y, mem_mode, id_name, or_own(width, picture.width),
                        or_own(height, picture.height), rotate,
-                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                         return convert_picture(rows, w, h, rotate, picture_conversion(), image)
+                       [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         return raster::convert_picture(rows, w, h, rotate, conversion, image)
                                     ? 0
                                     : result::kImageOutOfMemory;
                        });
@@ -54,20 +57,11 @@ int place_encoded(const Call& call, int x, int y, int width, int height, unsigne
 
 }  // namespace
 
-PictureConversion picture_conversion() {
-  const core::Module& module = core::module();
-  return {static_cast<ConversionMode>(module.picture_conversion_mode),
-          module.picture_conversion_level};
-}
-void set_picture_conversion(const PictureConversion& conversion) {
-  core::module().picture_conversion_mode = static_cast<int>(conversion.mode);
-  core::module().picture_conversion_level = conversion.level;
-}
-
-}  // namespace marlix::graphics
+}  // namespace marlix::picture
 
 using marlix::core::Call;
-namespace graphics = marlix::graphics;
+namespace picture = marlix::picture;
+namespace raster = marlix::raster;
 namespace result = marlix::result;
 
 extern "C" {
@@ -85,14 +79,13 @@ MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned
                {"\tpath: ", path}}}
       .run(
           [&](const Call& call) {
-            if (const int error = graphics::check_sized_picture(
+            if (const int error = picture::check_sized_picture(
                     call, result::kPictureFunctionArgument, x, y, width, height, rotate, mem_mode,
                     id_name, path != nullptr)) {
               return error;
             }
             marlix::core::Block content;
-            switch (
-                marlix::core::read_regular_file(path, graphics::kMaxPictureFileBytes, content)) {
+            switch (marlix::core::read_regular_file(path, picture::kMaxPictureFileBytes, content)) {
               case marlix::core::FileReadError::kNotOpened:
                 return call.fail(result::kPictureFileNotOpened, marlix::core::kMessageOpeningFile);
               case marlix::core::FileReadError::kNoMemory:
@@ -100,10 +93,10 @@ MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned
               case marlix::core::FileReadError::kNone:
                 break;
             }
-            return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                           {content.data(), content.size()});
+            return picture::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
+                                          {content.data(), content.size()});
           },
-          marlix::graphics::kEncodedErrors.memory);
+          picture::kEncodedErrors.memory);
 }
 
 MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsigned rotate,
@@ -120,15 +113,15 @@ MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsign
                {"\tlength: ", static_cast<unsigned>(length)}}}
       .run(
           [&](const Call& call) {
-            if (const int error = graphics::check_sized_picture(
+            if (const int error = picture::check_sized_picture(
                     call, result::kPictureFunctionArgument, x, y, width, height, rotate, mem_mode,
                     id_name, data != nullptr && length > 0)) {
               return error;
             }
-            return graphics::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                           {static_cast<const unsigned char*>(data), length});
+            return picture::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
+                                          {static_cast<const unsigned char*>(data), length});
           },
-          marlix::graphics::kEncodedErrors.memory);
+          picture::kEncodedErrors.memory);
 }
 
 MARLIX_API int marlix_set_picture_conversion(int mode, int level) {
@@ -137,11 +130,12 @@ MARLIX_API int marlix_set_picture_conversion(int mode, int level) {
         if (const int error =
                 call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
                              result::kPictureConversionArgument},
-                            {0 <= level && level <= graphics::kMaxConversionLevel,
+                            {0 <= level && level <= raster::kMaxConversionLevel,
                              result::kPictureConversionArgument}})) {
           return error;
         }
-        graphics::set_picture_conversion({static_cast<graphics::ConversionMode>(mode), level});
+        picture::picture_conversion(marlix::core::job()) = {
+            static_cast<raster::ConversionMode>(mode), level};
         return 0;
       },
       result::kPictureFunctionMemory);

@@ -7,19 +7,19 @@
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"
-#include "fonts/glyph_files.h"
+#include "picture/stored_graphic.h"
 #include "raster/bitmap.h"
 #include "raster/bmp_file.h"
 #include "raster/dib.h"
-#include "raster/graphic.h"
 #include "raster/picture_decode.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::picture {
 namespace {
 
 using core::Call;
+using raster::OneBitImage;
 
 constexpr std::size_t kGraphicNameLength = 19;
 
@@ -30,26 +30,27 @@ constexpr PictureErrors kMemoryErrors{result::kMemoryPictureArgument, result::kM
 // rows and bit-field masks are decoded first. Returns 0, result::kImageOutOfMemory or
 // result::kDibDamaged.
 int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
-             std::uint32_t height, unsigned rotate, OneBitImage& image) {
-  const InfoHeader header = read_info_header(dib);
+             std::uint32_t height, unsigned rotate, const raster::PictureConversion& conversion,
+             OneBitImage& image) {
+  const raster::InfoHeader header = raster::read_info_header(dib);
   if (header.compression == 0) {
-    return draw_packed_dib(dib, width, height, rotate, picture_conversion(), image)
+    return raster::draw_packed_dib(dib, width, height, rotate, conversion, image)
                ? 0
                : result::kImageOutOfMemory;
   }
-  DecodedPicture picture;
-  switch (decode_packed_dib({dib, length}, picture)) {
-    case DecodeError::kNone:
+  raster::DecodedPicture picture;
+  switch (raster::decode_packed_dib({dib, length}, picture)) {
+    case raster::DecodeError::kNone:
       break;
-    case DecodeError::kNoMemory:
-    case DecodeError::kTooLarge:
+    case raster::DecodeError::kNoMemory:
+    case raster::DecodeError::kTooLarge:
       return result::kImageOutOfMemory;
-    case DecodeError::kUnknownFormat:
-    case DecodeError::kDamaged:
+    case raster::DecodeError::kUnknownFormat:
+    case raster::DecodeError::kDamaged:
       return result::kDibDamaged;
   }
-  DecodedRows rows(picture);
-  return convert_picture(rows, width, height, rotate, picture_conversion(), image)
+  raster::DecodedRows rows(picture);
+  return raster::convert_picture(rows, width, height, rotate, conversion, image)
              ? 0
              : result::kImageOutOfMemory;
 }
@@ -58,20 +59,21 @@ int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
 // once, for its size and then for its rows.
 int place_bmp_file(const Call& call, int x, int y, int width, int height, unsigned rotate,
                    unsigned mem_mode, std::string_view name, const char* filename) {
-  BmpFile file(filename);
-  BmpSize own{};
+  raster::BmpFile file(filename);
+  raster::BmpSize own{};
   if (!file.size(own)) return call.fail(kFileErrors.argument);
-  if (const int error = ensure_rendering_context()) return error;
-  return place_picture(call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width),
-                       or_own(height, own.height), rotate,
-                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                         core::Block dib;
-                         if (const int error = file.read_dib(dib)) return error;
-                         const int drawn = draw_dib(dib.data(), dib.size(), w, h, rotate, image);
-                         if (drawn != result::kDibDamaged) return drawn;
-                         core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
-                         return result::kBmpPixelsShort;
-                       });
+  if (const int error = raster::ensure_rendering_context()) return error;
+  const raster::PictureConversion conversion = picture_conversion(core::job());
+  return place_picture(
+      call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
+      rotate, [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+        core::Block dib;
+        if (const int error = file.read_dib(dib)) return error;
+        const int drawn = draw_dib(dib.data(), dib.size(), w, h, rotate, conversion, image);
+        if (drawn != result::kDibDamaged) return drawn;
+        core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
+        return result::kBmpPixelsShort;
+      });
 }
 
 }  // namespace
@@ -90,13 +92,19 @@ int check_sized_picture(const Call& call, int error, int x, int y, int width, in
 
 int place_graphic(const Call& call, PictureErrors errors, OneBitImage& image, int drawn, int x,
                   int y, unsigned mem_mode, std::string_view name) {
-  text::close_chinese_font_files();  // as every conversion does
-  if (drawn == result::kImageOutOfMemory) return call.fail(errors.memory, core::kMessageMemory);
-  if (drawn != 0) return drawn;
-  const std::optional<EncodedGraphic> graphic = encode_graphic(image);
-  if (!graphic) return result::kOutOfMemory;
-  return store_graphic(*graphic, core::storage_letter(static_cast<int>(mem_mode)), name,
-                       {core::job().format, x, y, false});
+  core::Job& job = core::job();
+  const int stored =
+      store_converted(job, drawn, image, core::storage_letter(static_cast<int>(mem_mode)), name,
+                      {job.format, x, y, false});
+  return stored == result::kImageOutOfMemory ? call.fail(errors.memory, core::kMessageMemory)
+                                             : stored;
+}
+
+raster::PictureConversion& picture_conversion(core::Job& job) {
+  struct Setting {
+    raster::PictureConversion conversion;
+  };
+  return job.part<Setting>().conversion;
 }
 
 std::string graphic_name_of_path(std::string_view path) {
@@ -111,10 +119,11 @@ std::string graphic_name_of_path(std::string_view path) {
   return std::string(name.substr(0, kGraphicNameLength));
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::picture
 
 using marlix::core::Call;
-namespace graphics = marlix::graphics;
+namespace picture = marlix::picture;
+namespace raster = marlix::raster;
 namespace result = marlix::result;
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode,
@@ -123,18 +132,18 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mod
               {{"\tx: ", x}, {"\ty: ", y}, {"\tmem_mode: ", mem_mode}, {"\tfilename: ", filename}}}
       .run(
           [&](const Call& call) {
-            constexpr int kError = graphics::kFileErrors.argument;
+            constexpr int kError = picture::kFileErrors.argument;
             if (const int error = call.check({{x >= 0, kError},
                                               {y >= 0, kError},
                                               {mem_mode <= 1, kError},
                                               {filename != nullptr, kError}})) {
               return error;
             }
-            const std::string name = graphics::graphic_name_of_path(filename);
+            const std::string name = picture::graphic_name_of_path(filename);
             if (!marlix::core::is_command_safe_name(name.c_str())) return call.fail(kError);
-            return graphics::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
+            return picture::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
           },
-          graphics::kFileErrors.memory);
+          picture::kFileErrors.memory);
 }
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight,
@@ -151,15 +160,15 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, in
                {"\tfilename: ", filename}}}
       .run(
           [&](const Call& call) {
-            if (const int error = graphics::check_sized_picture(
-                    call, graphics::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
+            if (const int error = picture::check_sized_picture(
+                    call, picture::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
                     id_name, filename != nullptr)) {
               return error;
             }
-            return graphics::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name,
-                                            filename);
+            return picture::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name,
+                                           filename);
           },
-          graphics::kFileErrors.memory);
+          picture::kFileErrors.memory);
 }
 
 extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
@@ -175,22 +184,23 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
                {"\tid_name: ", id_name}}}
       .run(
           [&](const Call& call) {
-            if (const int error = graphics::check_sized_picture(
-                    call, graphics::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
-                    id_name, hbm != nullptr)) {
+            if (const int error = picture::check_sized_picture(call, picture::kFileErrors.argument,
+                                                               x, y, nWidth, nHeight, rotate,
+                                                               mem_mode, id_name, hbm != nullptr)) {
               return error;
             }
-            const graphics::Surface* own = graphics::bitmap_surface(hbm);
+            const raster::Surface* own = raster::bitmap_surface(hbm);
             constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
             if (own == nullptr)
               return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
-            return graphics::place_picture(
-                call, graphics::kFileErrors, x, y, mem_mode, id_name,
-                graphics::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
-                graphics::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
-                [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                  if (graphics::draw_surface(*own, w, h, rotate, graphics::picture_conversion(),
-                                             image)) {
+            return picture::place_picture(
+                call, picture::kFileErrors, x, y, mem_mode, id_name,
+                picture::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
+                picture::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
+                [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                  if (raster::draw_surface(*own, w, h, rotate,
+                                           picture::picture_conversion(marlix::core::job()),
+                                           image)) {
                     return 0;
                   }
                   // The drawing surface of the original conversion: its failure has its own number.
@@ -198,7 +208,7 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
                   return result::kNoDrawingSurface;
                 });
           },
-          graphics::kFileErrors.memory);
+          picture::kFileErrors.memory);
 }
 
 MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
@@ -206,7 +216,7 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
   return Call::untraced("Vx_Get_Graphic_ColorBMP_Mem")
       .run(
           [&](const Call& call) {
-            constexpr int kError = graphics::kMemoryErrors.argument;
+            constexpr int kError = picture::kMemoryErrors.argument;
             if (const int error = call.check(
                     {{x >= 0, kError},
                      {y >= 0, kError},
@@ -221,24 +231,27 @@ MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight
                      {dib_data != nullptr, kError}})) {
               return error;
             }
-            const graphics::InfoHeader header = graphics::read_info_header(dib_data);
+            const raster::InfoHeader header = raster::read_info_header(dib_data);
             // The block's length is known from its header only: plain rows take stride x height
             // bytes, run-length coded rows the image size the header gives, and nothing else can be
             // read without reading past the data.
-            const std::optional<std::size_t> length = graphics::packed_dib_length(dib_data);
-            if (!graphics::is_readable_header_size(header.header_size) || header.width <= 0 ||
+            const std::optional<std::size_t> length = raster::packed_dib_length(dib_data);
+            if (!raster::is_readable_header_size(header.header_size) || header.width <= 0 ||
                 header.height <= 0 || !length) {
               return call.fail(kError);
             }
-            if (const int error = graphics::ensure_rendering_context()) return error;
-            return graphics::place_picture(
-                call, graphics::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
-                graphics::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
-                graphics::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
-                [&](graphics::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                  const int drawn = graphics::draw_dib(dib_data, *length, w, h, 0, image);
+            if (const int error = raster::ensure_rendering_context()) return error;
+            const raster::PictureConversion conversion =
+                picture::picture_conversion(marlix::core::job());
+            return picture::place_picture(
+                call, picture::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
+                picture::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
+                picture::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
+                [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                  const int drawn =
+                      picture::draw_dib(dib_data, *length, w, h, 0, conversion, image);
                   return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
                 });
           },
-          graphics::kMemoryErrors.memory);
+          picture::kMemoryErrors.memory);
 }

@@ -1,5 +1,5 @@
 // The picture functions' shared pieces: their checks, the one course every picture takes
-// from its own size to a placed graphic, and the conversion setting they all follow.
+// from its own size to a placed graphic, and the conversion setting of a job they all follow.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,12 @@
 
 #include "core/call.h"
 #include "core/result.h"
+#include "core/state.h"
 #include "raster/one_bit_image.h"
 #include "raster/picture_conversion.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::picture {
 
 // The argument and memory errors of one family of picture functions.
 struct PictureErrors {
@@ -37,8 +38,8 @@ int check_sized_picture(const core::Call& call, int error, int x, int y, int wid
 
 // After a drawing that returned `drawn` (0, an error, or result::kImageOutOfMemory): encodes the
 // image, stores it under `name` and places it at x, y in the label.
-int place_graphic(const core::Call& call, PictureErrors errors, OneBitImage& image, int drawn,
-                  int x, int y, unsigned mem_mode, std::string_view name);
+int place_graphic(const core::Call& call, PictureErrors errors, raster::OneBitImage& image,
+                  int drawn, int x, int y, unsigned mem_mode, std::string_view name);
 
 // The common course once the arguments passed and the own size is known: the white image
 // at the turned size, drawn with `draw(image, width, height)`, then placed.
@@ -47,17 +48,17 @@ int place_picture(const core::Call& call, PictureErrors errors, int x, int y, un
                   std::string_view name, std::uint32_t width, std::uint32_t height, unsigned rotate,
                   Draw draw) {
   const bool quarter = rotate == 1 || rotate == 3;
-  std::optional<OneBitImage> image;
-  if (surface_size_allowed(width, height)) {
-    image = OneBitImage::create(quarter ? height : width, quarter ? width : height);
+  std::optional<raster::OneBitImage> image;
+  if (raster::surface_size_allowed(width, height)) {
+    image = raster::OneBitImage::create(quarter ? height : width, quarter ? width : height);
   }
   if (!image) return call.fail(errors.memory, core::kMessageMemory);
   const int drawn = draw(*image, width, height);
   return place_graphic(call, errors, *image, drawn, x, y, mem_mode, name);
 }
 
-// How every picture function turns colours into dots (marlix_set_picture_conversion).
-PictureConversion picture_conversion();
-void set_picture_conversion(const PictureConversion& conversion);
+// How every picture function of the job turns colours into dots
+// (marlix_set_picture_conversion); the threshold rule until it is set.
+raster::PictureConversion& picture_conversion(core::Job& job);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::picture

@@ -20,7 +20,7 @@ extern "C" MARLIX_API CDC* marlix_create_dc(void) {
 
 extern "C" MARLIX_API void marlix_destroy_dc(CDC* context) {
   return Call::untraced("marlix_destroy_dc").run([&](const Call&) {
-    marlix::graphics::ContextState& state = marlix::graphics::context_state();
+    marlix::raster::ContextState& state = marlix::raster::context_state();
     if (context != nullptr && state.current == context) state.current = nullptr;
     delete context;
   });
@@ -28,7 +28,7 @@ extern "C" MARLIX_API void marlix_destroy_dc(CDC* context) {
 
 extern "C" MARLIX_API int Vx_Set_PrinterDC(CDC* pDC) {
   return Call::untraced("Vx_Set_PrinterDC").run([&](const Call&) {
-    marlix::graphics::ContextState& state = marlix::graphics::context_state();
+    marlix::raster::ContextState& state = marlix::raster::context_state();
     state.current = pDC;
     if (pDC == nullptr) return 0;
     state.supplied = 1;

@@ -60,7 +60,7 @@ std::size_t range_bytes(const EtGlyphFile& file) {
 
 // Reads the glyph range of the regular file at `path` into `held`, padded with white.
 bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
-                     text::ChineseGlyphFile& held) {
+                     fonts::ChineseGlyphFile& held) {
   const int descriptor = core::open_regular_file(path.c_str());
   if (descriptor < 0) return false;
   struct stat status {};
@@ -88,7 +88,7 @@ bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
 // Opens one glyph file: only a regular file counts (on Linux a folder would open too and
 // then read nothing). Glyphs of the unchanged file are kept from the last opening.
 bool open_glyph_file(const std::string& path, const EtGlyphFile& file,
-                     text::ChineseGlyphFile& held) {
+                     fonts::ChineseGlyphFile& held) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   const bool unchanged = held.glyphs && held.identity == identity_of(status);
@@ -123,7 +123,7 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype) {
 
 int open_glyph_files(std::string_view folder, std::string_view title) {
   close_glyph_files();
-  auto& held = text::chinese_font_files();
+  auto& held = fonts::chinese_font_files();
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
     if (!open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name), kEtGlyphFiles[i], held[i])) {
       core::report(core::kMessageFileOpen, title);
@@ -136,8 +136,8 @@ int open_glyph_files(std::string_view folder, std::string_view title) {
 const unsigned char* glyph_cell(std::uint16_t index, int fonttype) {
   const EtGlyphFile* file = glyph_file_of(index, fonttype);
   if (file == nullptr) return nullptr;
-  const text::ChineseGlyphFile& held =
-      text::chinese_font_files()[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
+  const fonts::ChineseGlyphFile& held =
+      fonts::chinese_font_files()[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
   if (!held.open) return nullptr;
   const auto glyph_bytes =
       static_cast<std::size_t>(kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph());

@@ -36,7 +36,7 @@ struct EtGlyphFile {
 
 // In the order they are opened; chinese_font_files() holds their glyphs in the
 // same order.
-inline constexpr std::array<EtGlyphFile, kChineseFontFileCount> kEtGlyphFiles{{
+inline constexpr std::array<EtGlyphFile, fonts::kChineseFontFileCount> kEtGlyphFiles{{
     {"STDFONT1.15", kEtFont15, 0x8800, 0x8C3A, result::kChineseFileStdFont1_15},
     {"STDFONTS.15", kEtFont15, 0x8C3B, 0xBB25, result::kChineseFileStdFontS_15},
     {"SPCFONT.15", kEtFont15, 0x8400, 0x8597, result::kChineseFileSpcFont_15},
@@ -69,9 +69,9 @@ const unsigned char* glyph_cell(std::uint16_t index, int fonttype);
 // Reads the glyph `index` of a font size into `glyph`: its cell, or white without one.
 void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
 
-// Marks every glyph file closed (every conversion ends so); the glyphs stay in memory.
+// Marks every glyph file closed; the glyphs stay in memory.
 inline void close_glyph_files() {
-  text::close_chinese_font_files();
+  fonts::close_chinese_font_files();
 }
 
 }  // namespace marlix::text

@@ -7,13 +7,12 @@
 #include "core/call.h"
 #include "core/messages.h"
 #include "core/zpl.h"
-#include "raster/graphic.h"
+#include "picture/stored_graphic.h"
 #include "raster/one_bit_image.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
 
 namespace marlix::text {
-namespace {}  // namespace
 
 EtImageSize et_image_size(std::size_t byte_length, int fonttype) {
   if (fonttype == kEtFont15) return {std::uint64_t{byte_length} * 8, 15};
@@ -22,22 +21,22 @@ EtImageSize et_image_size(std::size_t byte_length, int fonttype) {
 
 bool et_image_fits(std::size_t byte_length, int fonttype) {
   const EtImageSize size = et_image_size(byte_length, fonttype);
-  return graphics::surface_size_allowed(size.width, static_cast<std::uint64_t>(size.height));
+  return raster::surface_size_allowed(size.width, static_cast<std::uint64_t>(size.height));
 }
 
-int draw_chinese_text(std::string_view text, int fonttype, graphics::OneBitImage& image) {
-  const auto& held = text::chinese_font_files();
-  if (std::ranges::any_of(held, [](const text::ChineseGlyphFile& file) { return !file.open; })) {
+int draw_chinese_text(std::string_view text, int fonttype, raster::OneBitImage& image) {
+  const auto& held = fonts::chinese_font_files();
+  if (std::ranges::any_of(held, [](const fonts::ChineseGlyphFile& file) { return !file.open; })) {
     core::report(core::kMessageFontFile, "On_DrawEtFont()");
     return result::kChineseFontClosed;
   }
   return draw_glyphs(text, fonttype, image);
 }
 
-int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& image) {
+int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image) {
   const EtFontSize& size = kEtFontSizes[static_cast<std::size_t>(fonttype)];
   const EtImageSize image_size = et_image_size(text.size(), fonttype);
-  std::optional<graphics::OneBitImage> made = graphics::OneBitImage::create(
+  std::optional<raster::OneBitImage> made = raster::OneBitImage::create(
       static_cast<std::uint32_t>(image_size.width), static_cast<std::uint32_t>(image_size.height));
   if (made) {
     // Cells are whole bytes wide; a cell reaching past the width (the odd last byte of a
@@ -58,9 +57,8 @@ int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& imag
       }
     }
     image = std::move(*made);
+    return 0;
   }
-  close_glyph_files();  // as every conversion does, even one that failed early
-  if (made) return 0;
   core::report(core::kMessageMemory, "On_DrawEtText()");
   return result::kOutOfMemory;
 }
@@ -100,12 +98,12 @@ extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const 
             })) {
           return error;
         }
-        if (const int error = graphics::ensure_rendering_context()) return error;
-        graphics::OneBitImage image;
-        if (const int error = text::draw_chinese_text(data, fonttype, image)) return error;
-        const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
-        if (!graphic) return result::kOutOfMemory;
-        return graphics::store_graphic(*graphic, core::storage_letter(mem_mode), id_name,
-                                       {core::job().tail, x, y, true});
+        if (const int error = raster::ensure_rendering_context()) return error;
+        raster::OneBitImage image;
+        const int drawn = text::draw_chinese_text(data, fonttype, image);
+        if (drawn == result::kChineseFontClosed) return drawn;
+        core::Job& job = core::job();
+        return picture::store_converted(job, drawn, image, core::storage_letter(mem_mode), id_name,
+                                        {job.tail, x, y, true});
       });
 }

@@ -8,7 +8,7 @@
 
 #include "text/chinese_glyphs.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 class OneBitImage;
 }
 
@@ -26,10 +26,10 @@ bool et_image_fits(std::size_t byte_length, int fonttype);
 
 // Draws `text` into `image`: 3010 (message 401 titled "On_DrawEtFont()") when a glyph file
 // is not open, otherwise the result of draw_glyphs.
-int draw_chinese_text(std::string_view text, int fonttype, graphics::OneBitImage& image);
+int draw_chinese_text(std::string_view text, int fonttype, raster::OneBitImage& image);
 // Makes the image of `text` and copies the glyph cells into it row by row, pair by pair
-// from the left, then closes the glyph files; 0, or 3070 (message 102) when the memory
-// cannot be had. The size must be one graphics::surface_size_allowed accepts.
-int draw_glyphs(std::string_view text, int fonttype, graphics::OneBitImage& image);
+// from the left; 0, or 3070 (message 102 titled "On_DrawEtText()") when the memory cannot
+// be had. The size must be one raster::surface_size_allowed accepts.
+int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image);
 
 }  // namespace marlix::text

@@ -11,11 +11,14 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "fonts/bit_rows.h"
-#include "fonts/glyph_files.h"
 #include "raster/surface.h"
 
 namespace marlix::text {
 namespace {
+
+using fonts::BitRows;
+using fonts::Font;
+using fonts::FontDescription;
 
 constexpr std::size_t kFaceNameCharacters = 31;
 constexpr const char* kDefaultFace = "Times New Roman";
@@ -72,14 +75,14 @@ Canvas canvas_for(const SpinGeometry& spin, int logical_width, int logical_heigh
   return {};
 }
 
-Turn turn_of(SpinTurn turn) {
+fonts::Turn turn_of(SpinTurn turn) {
   switch (turn) {
     case SpinTurn::kClockwise:
-      return Turn::kClockwise;
+      return fonts::Turn::kClockwise;
     case SpinTurn::kCounterClockwise:
-      return Turn::kCounterClockwise;
+      return fonts::Turn::kCounterClockwise;
     default:
-      return Turn::kHalf;
+      return fonts::Turn::kHalf;
   }
 }
 
@@ -132,7 +135,7 @@ FontDescription describe(const TextStyle& style) {
   return description;
 }
 
-int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out) {
+int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
   if (int error = call.check({{core::within(style.spin, 0, 4), result::kTrueTypeSpin},
@@ -148,17 +151,18 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
   // than any bitmap of its height is refused as soon as its measure passes that width.
   const std::int64_t text_height = std::max<std::int64_t>(
       1, std::int64_t{font->metrics().height} * static_cast<std::int64_t>(lines.size()));
-  const auto widest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots) / text_height + 8;
+  const auto widest = static_cast<std::int64_t>(raster::kMaxSurfaceDots) / text_height + 8;
   std::int64_t cx = 0;
   std::int64_t cy = 0;
   if (lines.size() == 1) {
-    const Extent extent = font->extent(lines.front(), widest);
+    const fonts::Extent extent = font->extent(lines.front(), widest);
     cx = extent.cx;
     cy = extent.cy;
     line_heights.push_back(extent.cy);
   } else {
     for (const std::u32string& line : lines) {
-      const Extent extent = font->extent(line.empty() ? U"1" : std::u32string_view(line), widest);
+      const fonts::Extent extent =
+          font->extent(line.empty() ? U"1" : std::u32string_view(line), widest);
       cx = std::max<std::int64_t>(cx, extent.cx);
       cy += extent.cy;
       line_heights.push_back(extent.cy);
@@ -169,7 +173,7 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
   const SpinGeometry& spin = kSpins[static_cast<std::size_t>(style.spin)];
   const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);
   const std::int64_t bitmap_height = spin.turned ? cx : cy;
-  const auto largest = static_cast<std::int64_t>(graphics::kMaxSurfaceDots);
+  const auto largest = static_cast<std::int64_t>(raster::kMaxSurfaceDots);
   if (bitmap_width > largest || bitmap_height > largest) return result::kRenderFailed;
   const auto logical_width = static_cast<int>(bitmap_width);
   const auto logical_height = static_cast<int>(bitmap_height);
@@ -177,7 +181,7 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
   const bool empty = logical_width < 1 || logical_height < 1;
   const int width = empty ? 1 : logical_width;
   const int height = empty ? 1 : logical_height;
-  std::optional<graphics::OneBitImage> image = graphics::OneBitImage::create(
+  std::optional<raster::OneBitImage> image = raster::OneBitImage::create(
       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
   if (!image) return result::kRenderFailed;
   const BitRows bitmap{image->row(0), image->stride(), width, height};
@@ -195,8 +199,7 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitIma
     font->draw_line(lines_rows, canvas.left, top, lines[i]);
     top += line_heights[i];
   }
-  if (upright) turn_rows(upright->rows, turn_of(spin.turn), bitmap);
-  text::close_chinese_font_files();  // as every conversion does
+  if (upright) fonts::turn_rows(upright->rows, turn_of(spin.turn), bitmap);
   out = std::move(*image);
   return 0;
 }

@@ -27,9 +27,9 @@ struct TextStyle {
 
 // What every font description of the text functions takes alike: the size, 0 weight as
 // 400, the face name cut to 31 bytes and read in the locale's character set.
-FontDescription describe_font(int height, int width, int weight, std::string_view face_name);
+fonts::FontDescription describe_font(int height, int width, int weight, std::string_view face_name);
 // The font description of a style: that and the low bytes of the style flags.
-FontDescription describe(const TextStyle& style);
+fonts::FontDescription describe(const TextStyle& style);
 
 // The pieces of a text between CR LF pairs and after the last one; a lone CR or LF is an
 // ordinary character.
@@ -54,6 +54,6 @@ using TextToDraw = std::variant<std::string_view, std::u16string_view>;
 // Draws the text into `out`, an image just large enough to hold it. Returns 0,
 // result::kTrueTypeSpin or result::kTrueTypeWeight (reported under "On_FontToGraphic()"), or
 // result::kRenderFailed.
-int font_to_graphic(TextToDraw text, const TextStyle& style, graphics::OneBitImage& out);
+int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage& out);
 
 }  // namespace marlix::text

@@ -62,8 +62,8 @@ char32_t character_of(int code, const std::string& charset) {
 }
 
 // The face name field need not be terminated.
-text::FontDescription describe(const LOGFONTA& logfont) {
-  text::FontDescription description = text::describe_font(
+fonts::FontDescription describe(const LOGFONTA& logfont) {
+  fonts::FontDescription description = text::describe_font(
       logfont.lfHeight, logfont.lfWidth, logfont.lfWeight,
       std::string_view(logfont.lfFaceName, ::strnlen(logfont.lfFaceName, kFaceNameBytes)));
   description.italic = logfont.lfItalic != 0;
@@ -75,17 +75,17 @@ text::FontDescription describe(const LOGFONTA& logfont) {
 // The font being made: its face, the cell that holds every glyph so far and the records.
 class SoftFontMaker {
  public:
-  SoftFontMaker(const text::Font& font, std::string charset)
+  SoftFontMaker(const fonts::Font& font, std::string charset)
       : font_(font), charset_(std::move(charset)) {}
 
   // Renders one character and appends its record; 0 or the append's error.
   int add_glyph(int code) {
     const char32_t character = character_of(code, charset_);
-    const text::Extent extent = font_.extent(std::u32string_view(&character, 1));
+    const fonts::Extent extent = font_.extent(std::u32string_view(&character, 1));
     int width = extent.cx;
     int x_offset = 0;
     if (code <= 128 || code == 255) {
-      const text::AbcWidths abc = font_.abc_widths(character);
+      const fonts::AbcWidths abc = font_.abc_widths(character);
       if (abc.a < 0) {
         width -= abc.a;
         x_offset = -abc.a;
@@ -94,15 +94,15 @@ class SoftFontMaker {
     }
     width = std::max(1, width);
     const int height = std::max(1, extent.cy);
-    if (!graphics::surface_size_allowed(static_cast<std::uint64_t>(width),
-                                        static_cast<std::uint64_t>(height))) {
+    if (!raster::surface_size_allowed(static_cast<std::uint64_t>(width),
+                                      static_cast<std::uint64_t>(height))) {
       return result::kOutOfMemory;
     }
     const auto row_bytes = static_cast<std::size_t>(round_up_to_byte(width) / 8);
     core::Block dots(row_bytes * static_cast<std::size_t>(height));
     if (!dots) return result::kOutOfMemory;
     std::memset(dots.data(), 0, dots.size());
-    const text::BitRows glyph{dots.data(), row_bytes, width, height};
+    const fonts::BitRows glyph{dots.data(), row_bytes, width, height};
     font_.draw_line(glyph, x_offset, 0, std::u32string_view(&character, 1));
     cell_height_ = std::max(cell_height_, height);
     cell_width_ = std::max(cell_width_, width);
@@ -130,7 +130,7 @@ class SoftFontMaker {
   int baseline() const { return font_.metrics().height - font_.metrics().descent; }
 
   // Top row first, a black dot a 1 bit, bit 7 leftmost, bits beyond the width 0.
-  static void append_rows(Line& record, const text::BitRows& glyph) {
+  static void append_rows(Line& record, const fonts::BitRows& glyph) {
     for (int y = 0; y < glyph.height; ++y) {
       const unsigned char* bytes = glyph.row(y);
       for (std::size_t i = 0; i < glyph.stride; ++i) append_hex(record, bytes[i], 2);
@@ -138,7 +138,7 @@ class SoftFontMaker {
     }
   }
 
-  const text::Font& font_;
+  const fonts::Font& font_;
   std::string charset_;
   core::Buffer records_;
   int cell_height_ = 0;
@@ -150,8 +150,8 @@ class SoftFontMaker {
 int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
                    int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
-  if (int error = graphics::ensure_rendering_context()) return error;
-  const std::optional<text::Font> font = text::Font::create(describe(logfont));
+  if (int error = raster::ensure_rendering_context()) return error;
+  const std::optional<fonts::Font> font = fonts::Font::create(describe(logfont));
   if (!font) return result::kSoftFontArgument;
   SoftFontMaker maker(*font, core::locale_charset());
   for (int code = kFirstCode; code < kCodeCount; ++code) {

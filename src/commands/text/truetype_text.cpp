@@ -7,7 +7,7 @@
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"
-#include "raster/graphic.h"
+#include "picture/stored_graphic.h"
 #include "raster/render_context.h"
 #include "text/font_to_graphic.h"
 #include "text/unicode_input.h"
@@ -33,16 +33,16 @@ int text_truetype(const Placement& at, const text::TextStyle& style, text::TextT
                                result::kTrueTypeArgument}})) {
     return error;
   }
-  if (int error = graphics::ensure_rendering_context()) return error;
-  graphics::OneBitImage image;
+  if (int error = raster::ensure_rendering_context()) return error;
+  raster::OneBitImage image;
   const int rendered = text::font_to_graphic(text, style, image);
   if (rendered == result::kRenderFailed)
     return call.fail(result::kTrueTypeArgument, core::kMessageMemory);
   if (rendered != 0) return rendered;
-  const std::optional<graphics::EncodedGraphic> graphic = graphics::encode_graphic(image);
-  if (!graphic) return result::kOutOfMemory;
-  return graphics::store_graphic(*graphic, core::storage_letter(static_cast<int>(at.mem_mode)),
-                                 at.id_name, {core::job().format, at.x, at.y, false});
+  core::Job& job = core::job();
+  return picture::store_converted(job, 0, image,
+                                  core::storage_letter(static_cast<int>(at.mem_mode)), at.id_name,
+                                  {job.format, at.x, at.y, false});
 }
 
 // Multibyte text: a null pointer is no text.

@@ -11,6 +11,10 @@ OnDemandLibrary::OnDemandLibrary(const char* soname)
   if (handle_ == nullptr) error_ = ::dlerror();
 }
 
+OnDemandLibrary::~OnDemandLibrary() {
+  if (handle_ != nullptr) ::dlclose(handle_);
+}
+
 void* OnDemandLibrary::symbol(const char* name) {
   if (handle_ == nullptr) return nullptr;
   void* found = ::dlsym(handle_, name);

@@ -9,17 +9,21 @@
 // under its own name, so that a call reads `fribidi->fribidi_get_bidi_type(c)`.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace marlix::core {
 
-// One library opened by its SONAME. It stays loaded for the life of the process: the
-// functions taken from it are kept in module-wide tables.
+// One library opened by its SONAME. Closed again when it is destroyed: an opening whose
+// functions are in use is kept for the life of the process instead (see OnDemand).
 class OnDemandLibrary {
  public:
   // On failure error() says why.
   explicit OnDemandLibrary(const char* soname);
+  ~OnDemandLibrary();
   OnDemandLibrary(const OnDemandLibrary&) = delete;
   OnDemandLibrary& operator=(const OnDemandLibrary&) = delete;
 
@@ -51,26 +55,58 @@ class OnDemandLibrary {
     }                                                             \
   };
 
-// The functions of one library, loaded on the first get(). Each is made with new and never
-// destroyed, like the library it holds: module state destroyed at exit (cached faces, an open
-// spooler port) still calls into it.
+void report_unloadable_library(const char* what, const std::string& reason) noexcept;
+
+// The functions of one library, loaded by the first get() that finds them all. A load that
+// fails is not kept: the next get() tries again, since what failed (no file descriptor or
+// memory left at that moment, a library installed since) may have passed. The module's own
+// tables are made with new and never destroyed, and with them the libraries they hold:
+// module state destroyed at exit (cached faces, an open spooler port) still calls into
+// them. Safe to call from any thread.
 template <class Table>
 class OnDemand {
  public:
-  explicit OnDemand(const char* soname) : soname_(soname) {}
+  // With `what`, each failure is reported on standard error ("marlix: WHAT cannot be
+  // loaded: REASON") when it happens, and not again while later tries fail the same way.
+  explicit OnDemand(const char* soname, const char* what = nullptr)
+      : soname_(soname), what_(what) {}
 
   // Null when the library or one of its functions is missing; error() then says why.
   const Table* get() {
-    if (!loaded_) loaded_ = std::make_unique<Loaded>(soname_);
-    return loaded_->complete ? &loaded_->table : nullptr;
+    if (const Table* table = complete_.load(std::memory_order_acquire)) return table;
+    const std::lock_guard lock(mutex_);
+    if (const Table* table = complete_.load(std::memory_order_relaxed)) return table;
+    auto loaded = std::make_unique<Loaded>(soname_);
+    if (loaded->complete) {
+      error_.clear();
+      reported_.clear();
+      const Table* table = &loaded->table;
+      loads_.push_back(std::move(loaded));
+      complete_.store(table, std::memory_order_release);
+      return table;
+    }
+    error_ = loaded->library.error();
+    if (what_ != nullptr && error_ != reported_) {
+      reported_ = error_;
+      report_unloadable_library(what_, error_);
+    }
+    return nullptr;
   }
-  const std::string& error() const { return loaded_->library.error(); }
+
+  // Why the last get() found no table; empty once one did.
+  std::string error() const {
+    const std::lock_guard lock(mutex_);
+    return error_;
+  }
 
   // The next get() opens `soname` instead (null: the usual one), so that tests can stand
-  // for a machine without the library.
+  // for a machine without the library. A table handed out before stays valid.
   void load_from(const char* soname, const char* usual) {
+    const std::lock_guard lock(mutex_);
     soname_ = soname != nullptr ? soname : usual;
-    loaded_.reset();
+    complete_.store(nullptr, std::memory_order_release);
+    error_.clear();
+    reported_.clear();
   }
 
  private:
@@ -81,26 +117,24 @@ class OnDemand {
     bool complete;
   };
 
+  mutable std::mutex mutex_;
   const char* soname_;
-  std::unique_ptr<Loaded> loaded_;
+  const char* what_;
+  // Every complete load, kept while this lives (a load_from does not end the last one).
+  std::vector<std::unique_ptr<Loaded>> loads_;
+  std::atomic<const Table*> complete_{nullptr};
+  std::string error_;
+  std::string reported_;
 };
 
-void report_unloadable_library(const char* what, const std::string& reason) noexcept;
-
-// The table of `Table`'s library, loaded from `soname` on the first call; null when the
-// library or one of its functions is missing, and then "marlix: WHAT cannot be loaded:
-// REASON" on standard error, once per process and library: without it the calls that need
+// The table of `Table`'s library, loaded from `soname` by the first call that can; null
+// while the library or one of its functions is missing, each such failure said once on
+// standard error ("marlix: WHAT cannot be loaded: REASON"): without it the calls that need
 // the library fail, and the application's own results would not say why.
 template <class Table>
 const Table* on_demand(const char* what, const char* soname) {
-  static auto& library = *new OnDemand<Table>(soname);
-  static bool reported = false;
-  const Table* table = library.get();
-  if (table == nullptr && !reported) {
-    reported = true;
-    report_unloadable_library(what, library.error());
-  }
-  return table;
+  static auto& library = *new OnDemand<Table>(soname, what);
+  return library.get();
 }
 
 }  // namespace marlix::core

@@ -1,5 +1,6 @@
 #include "core/state.h"
 
+#include <atomic>
 #include <vector>
 
 namespace marlix::core {
@@ -11,6 +12,18 @@ std::vector<void (*)()>& resets() {
 }
 
 }  // namespace
+
+Job::~Job() {
+  for (auto index = made_.rbegin(); index != made_.rend(); ++index) {
+    PartSlot& slot = parts_[*index];
+    slot.destroy(slot.part);
+  }
+}
+
+std::size_t Job::next_part_index() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 void register_reset(void (*reset)()) {
   resets().push_back(reset);

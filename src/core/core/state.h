@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/buffer.h"
 #include "marlix/marlix.h"
@@ -20,8 +22,14 @@ class Charsets;
 inline constexpr int kVersionNumber = 408;
 inline constexpr std::size_t kFormatNameCapacity = 31;  // characters, without the terminator
 
-// The job record.
+// The job record. The layers above keep their own parts of a job (the port, the picture
+// conversion) in it through part<Part>(), as they keep their parts of the module state.
 struct Job {
+  Job() = default;
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job();
+
   Buffer format;  // prologue, label commands and, at output, the recall block
   Buffer tail;    // commands after the recall: Chinese text placements, stored-form lines
   Buffer send;    // exactly what goes to the port
@@ -33,11 +41,45 @@ struct Job {
   bool format_stored = false;
   int memory_mode = 0;
   int field_encoding = MARLIX_FIELD_ENCODING_AS_GIVEN;  // of resident-font and barcode data
-  std::uint16_t job_number = 0;
-  int port_type = 0;
+  std::uint16_t job_number = 0;  // counts the output writes, from 0 at every opening
+  int port_type = 0;             // 1, or 4 for a port number, as Vx_CreatePort stored it
   int usb_device_count = 0;
   int network_printer_count = 0;
+
+  // This job's part of type `Part` (default-constructible), made on its first use and
+  // destroyed with the job, the latest made first.
+  template <class Part>
+  Part& part();
+
+ private:
+  struct PartSlot {
+    void* part = nullptr;
+    void (*destroy)(void*) = nullptr;
+  };
+  static std::size_t next_part_index();
+  template <class Part>
+  static std::size_t part_index() {
+    static const std::size_t index = next_part_index();
+    return index;
+  }
+
+  std::vector<PartSlot> parts_;
+  std::vector<std::size_t> made_;  // indexes of the parts, in the order they were made
 };
+
+template <class Part>
+Part& Job::part() {
+  const std::size_t index = part_index<Part>();
+  if (index >= parts_.size()) parts_.resize(index + 1);
+  PartSlot& slot = parts_[index];
+  if (slot.part == nullptr) {
+    made_.reserve(made_.size() + 1);  // so that nothing can fail once the part is made
+    slot.part = new Part();
+    slot.destroy = [](void* part) { delete static_cast<Part*>(part); };
+    made_.push_back(index);
+  }
+  return *static_cast<Part*>(slot.part);
+}
 
 // The core's part.
 struct Module {
@@ -49,9 +91,6 @@ struct Module {
   long allocations_before_failure = -1;  // test hook of core/memory.h
   // Character-set converters and the locale's character set, made on first use.
   std::shared_ptr<Charsets> charsets;
-  // How pictures become dots (marlix_set_picture_conversion): the mode and its level.
-  int picture_conversion_mode = 0;
-  int picture_conversion_level = 0;
 };
 
 // Adds `reset` to the functions reset_module() calls (module_part does it for each part).

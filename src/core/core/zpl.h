@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/line.h"
+#include "core/text.h"
 
 namespace marlix::core {
 
@@ -13,11 +14,6 @@ char orientation_letter(int ori);
 // Storage letter of a `memory`/`mem_mode` argument: 0 gives R (DRAM), 1 gives B (flash).
 inline char storage_letter(int memory) {
   return memory == 1 ? 'B' : 'R';
-}
-
-// Upper-cases a to z only.
-inline char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // True when caller data would end a field and run as printer commands.

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace marlix::text {
+namespace marlix::fonts {
 namespace {
 
 constexpr std::array<unsigned char, 256> kReversed = [] {
@@ -138,4 +138,4 @@ void turn_rows(const BitRows& source, Turn turn, const BitRows& target) {
   }
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

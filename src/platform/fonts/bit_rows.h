@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 struct BitRows {
   unsigned char* data = nullptr;
@@ -44,4 +44,4 @@ enum class Turn {
 // the target keeps the turned dots that fall on it.
 void turn_rows(const BitRows& source, Turn turn, const BitRows& target);
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

@@ -8,7 +8,7 @@
 #include "core/file.h"
 #include "core/state.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 namespace {
 
 struct Match {
@@ -39,8 +39,8 @@ hb_font_t* FaceEntry::shaper(unsigned ppem, FT_Int32 load_flags) {
 }
 
 struct FontEngine::State {
-  const FreeType* freetype = text::freetype();
-  const Fontconfig* fontconfig = text::fontconfig();
+  const FreeType* freetype = fonts::freetype();
+  const Fontconfig* fontconfig = fonts::fontconfig();
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   std::map<std::tuple<std::string, bool, bool>, std::optional<Match>> matches;
@@ -186,4 +186,4 @@ FaceEntry* FontEngine::fallback_face(const std::string& family, bool bold, bool 
   return state_->fallbacks.emplace(key, entry).first->second;
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

@@ -16,7 +16,7 @@
 #include "fonts/bit_rows.h"
 #include "fonts/font_libraries.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 // A rendered glyph: its advance, the outline's box and its dots, placed at left/top from
 // the pen on the baseline. A row is (width + 7) / 8 bytes, bit 7 leftmost, 1 black, the
@@ -158,4 +158,4 @@ class FontEngine {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

@@ -14,7 +14,7 @@
 #include "fonts/font_libraries.h"
 #include "fonts/text_runs.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
@@ -281,7 +281,7 @@ struct Font::Layout {
 
 Font::Layout Font::shaped_layout(std::u32string_view line) const {
   const FreeType& freetype = face_->freetype();
-  const HarfBuzz* harfbuzz = text::harfbuzz();
+  const HarfBuzz* harfbuzz = fonts::harfbuzz();
   Layout layout;
   std::int64_t pen = 0;  // 26.6
   auto pixels = [](std::int64_t value) { return static_cast<int>((value + 32) >> 6); };
@@ -382,4 +382,4 @@ void Font::draw_line(const BitRows& target, int left, int top, std::u32string_vi
   if (strike_out_) rule(strike_out_top_, strike_out_thickness_);
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

@@ -11,7 +11,7 @@
 
 #include "fonts/bit_rows.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 struct FontDescription {
   int height = 0;  // > 0 cell height, < 0 character (em) height, 0 the default
@@ -109,4 +109,4 @@ class Font {
   int strike_out_thickness_ = 0;
 };
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

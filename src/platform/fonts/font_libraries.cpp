@@ -1,6 +1,6 @@
 #include "fonts/font_libraries.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 const FreeType* freetype() {
   return core::on_demand<FreeType>("FreeType", MARLIX_FREETYPE_SONAME);
@@ -18,4 +18,4 @@ const FriBidi* fribidi() {
   return core::on_demand<FriBidi>("FriBidi", MARLIX_FRIBIDI_SONAME);
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

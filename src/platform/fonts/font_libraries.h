@@ -14,7 +14,7 @@
 
 #include "core/on_demand_library.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 #define MARLIX_FREETYPE_FUNCTIONS(F) \
   F(FT_Init_FreeType)                \
@@ -81,11 +81,11 @@ MARLIX_LIBRARY_TABLE(HarfBuzz, MARLIX_HARFBUZZ_FUNCTIONS)
   F(fribidi_get_par_embedding_levels_ex)
 MARLIX_LIBRARY_TABLE(FriBidi, MARLIX_FRIBIDI_FUNCTIONS)
 
-// Each is loaded on its first call and kept for the life of the process; null when the
-// library cannot be loaded (said once on standard error).
+// Each is loaded by the first call that can and kept for the life of the process; null
+// while the library cannot be loaded (each failure said once on standard error).
 const FreeType* freetype();
 const Fontconfig* fontconfig();
 const HarfBuzz* harfbuzz();
 const FriBidi* fribidi();
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

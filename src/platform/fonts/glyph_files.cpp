@@ -2,7 +2,7 @@
 
 #include "core/state.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 namespace {
 
 struct GlyphFiles {
@@ -19,4 +19,4 @@ void close_chinese_font_files() {
   for (ChineseGlyphFile& file : chinese_font_files()) file.open = false;
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

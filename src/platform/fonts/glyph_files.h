@@ -1,7 +1,7 @@
 // The Chinese glyph files, held in memory: a file's glyphs are read whole when it is opened
 // and kept while the file stays the same, so that opening it again reads nothing. Part of
-// the module state: the Chinese text opens them, and every conversion to a one-bit image
-// marks them closed again.
+// the module state: the Chinese text opens them, and the end of every conversion to a
+// one-bit image (commands/picture/stored_graphic.h) marks them closed again.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "core/memory.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 struct ChineseGlyphFile {
   bool open = false;  // cleared by every conversion
@@ -28,4 +28,4 @@ ChineseFontFiles& chinese_font_files();
 // Marks every file closed (its glyphs stay for the next opening).
 void close_chinese_font_files();
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

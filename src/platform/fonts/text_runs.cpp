@@ -5,7 +5,7 @@
 
 #include "fonts/font_libraries.h"
 
-namespace marlix::text {
+namespace marlix::fonts {
 namespace {
 
 // The scripts HarfBuzz shapes with rules of their own: joining, reordering, marks.
@@ -68,8 +68,8 @@ bool needs_shaping(std::u32string_view line) {
   const auto complex = [](char32_t character) { return character >= kFirstComplex; };
   // Text without such characters never loads the shaping libraries.
   if (std::ranges::none_of(line, complex)) return false;
-  const HarfBuzz* harfbuzz = text::harfbuzz();
-  const FriBidi* fribidi = text::fribidi();
+  const HarfBuzz* harfbuzz = fonts::harfbuzz();
+  const FriBidi* fribidi = fonts::fribidi();
   if (harfbuzz == nullptr || fribidi == nullptr) return false;  // drawn as it comes
   return std::ranges::any_of(line, [&](char32_t character) {
     return complex(character) && (is_shaped_script(script_of(*harfbuzz, character)) ||
@@ -78,8 +78,8 @@ bool needs_shaping(std::u32string_view line) {
 }
 
 std::vector<TextRun> visual_runs(std::u32string_view line) {
-  const HarfBuzz* harfbuzz = text::harfbuzz();
-  const FriBidi* fribidi = text::fribidi();
+  const HarfBuzz* harfbuzz = fonts::harfbuzz();
+  const FriBidi* fribidi = fonts::fribidi();
   if (harfbuzz == nullptr || fribidi == nullptr) return {{0, line.size()}};
   const auto length = static_cast<FriBidiStrIndex>(line.size());
   const auto* characters = reinterpret_cast<const FriBidiChar*>(line.data());
@@ -116,4 +116,4 @@ std::vector<TextRun> visual_runs(std::u32string_view line) {
   return runs;
 }
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

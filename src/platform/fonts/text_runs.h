@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace marlix::text {
+namespace marlix::fonts {
 
 struct TextRun {
   std::size_t start = 0;  // in the line, in logical order
@@ -28,4 +28,4 @@ bool needs_shaping(std::u32string_view line);
 // The runs of the line from left to right.
 std::vector<TextRun> visual_runs(std::u32string_view line);
 
-}  // namespace marlix::text
+}  // namespace marlix::fonts

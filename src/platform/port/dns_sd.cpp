@@ -34,7 +34,8 @@ namespace {
   F(avahi_service_resolver_free)
 MARLIX_LIBRARY_TABLE(Avahi, MARLIX_AVAHI_FUNCTIONS)
 
-// Loaded on the first call; null when the library or one of its functions is missing.
+// Loaded by the first call that can; null while the library or one of its functions is
+// missing.
 const Avahi* avahi() {
   static auto& library = *new core::OnDemand<Avahi>(MARLIX_AVAHI_CLIENT_SONAME);
   return library.get();

@@ -50,8 +50,7 @@ class Library {
   // Writes `count` bytes; returns how many were written. A write that times out on a live
   // connection leaves the job unfinished there: the same bytes written again send only the
   // rest, and other bytes are refused (0 written) while part of the job is still unsent.
-  virtual std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                              int immediate) = 0;
+  virtual std::uint32_t write(std::uint32_t count, const void* bytes) = 0;
   // The same within `timeout_ms` at most (connecting again included), for the queries that
   // promise an answer within their time-out.
   virtual std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) = 0;
@@ -100,8 +99,5 @@ class Library {
 Library& library();
 // Binds `replacement` (not owned); null binds the native library again.
 void bind(Library* replacement);
-
-// The immediate flag of a write: 1 while the job's port type is 1 to 3, else 0.
-int immediate_flag();
 
 }  // namespace marlix::port

@@ -139,7 +139,7 @@ void NativeLibrary::close() {
   port_.reset();
 }
 
-std::uint32_t NativeLibrary::write(std::uint16_t, std::uint32_t count, const void* bytes, int) {
+std::uint32_t NativeLibrary::write(std::uint32_t count, const void* bytes) {
   if (!port_) {
     context_.reporter.failure("write", "no port is open");
     return 0;
@@ -157,7 +157,7 @@ std::uint32_t NativeLibrary::write_within(std::uint32_t count, const void* bytes
   } restore{context_.timeouts, context_.timeouts};
   context_.timeouts.connect_ms = std::max(1, std::min(restore.usual.connect_ms, timeout_ms));
   context_.timeouts.write_ms = std::max(1, std::min(restore.usual.write_ms, timeout_ms));
-  return write(0, count, bytes, 0);
+  return write(count, bytes);
 }
 
 std::optional<UnfinishedJob> NativeLibrary::unfinished_job() {
@@ -270,11 +270,6 @@ Library& library() {
 
 void bind(Library* replacement) {
   core::module_part<PortState>().bound = replacement;
-}
-
-int immediate_flag() {
-  const int type = core::job().port_type;
-  return (1 <= type && type <= 3) ? 1 : 0;
 }
 
 }  // namespace marlix::port

@@ -21,8 +21,7 @@ class NativeLibrary final : public Library {
  public:
   int open(int selection, const char* name) override;
   void close() override;
-  std::uint32_t write(std::uint16_t job_number, std::uint32_t count, const void* bytes,
-                      int immediate) override;
+  std::uint32_t write(std::uint32_t count, const void* bytes) override;
   std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) override;
   std::optional<UnfinishedJob> unfinished_job() override;
   bool replies_ended() override { return port_ != nullptr && port_->replies_ended(); }

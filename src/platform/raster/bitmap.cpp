@@ -2,7 +2,7 @@
 
 #include "core/state.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 namespace {
 
@@ -22,4 +22,4 @@ const Surface* bitmap_surface(HBITMAP handle) {
   return live != bitmaps.end() ? &live->second->surface : nullptr;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -9,11 +9,11 @@
 #include "raster/surface.h"
 
 struct marlix_bitmap {
-  explicit marlix_bitmap(marlix::graphics::Surface raster) : surface(std::move(raster)) {}
-  marlix::graphics::Surface surface;
+  explicit marlix_bitmap(marlix::raster::Surface raster) : surface(std::move(raster)) {}
+  marlix::raster::Surface surface;
 };
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 // The live handles, each owning its raster. Part of the module state.
 std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps();
@@ -21,4 +21,4 @@ std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap>>& live_bitmaps();
 // The raster behind a live handle; null for a null, destroyed or foreign handle.
 const Surface* bitmap_surface(HBITMAP handle);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

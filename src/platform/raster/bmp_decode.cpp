@@ -9,7 +9,7 @@
 #include "raster/picture_decode.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -314,4 +314,4 @@ DecodeError decode_packed_dib(std::span<const unsigned char> data, DecodedPictur
   return decode_dib(data, std::nullopt, out);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -16,7 +16,7 @@
 #include "raster/dib.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -155,4 +155,4 @@ bool BmpFile::size(BmpSize& size) const {
   return true;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 struct BmpSize {
   std::uint32_t width;
@@ -40,4 +40,4 @@ class BmpFile {
   std::size_t header_bytes_ = 0;
 };
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

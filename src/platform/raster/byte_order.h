@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 inline std::uint16_t read_le16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -17,4 +17,4 @@ inline std::uint32_t read_be32(const unsigned char* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -6,7 +6,7 @@
 #include "raster/picture_rows.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 std::uint32_t rgb(unsigned red, unsigned green, unsigned blue) {
@@ -197,4 +197,4 @@ bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_
   return convert_picture(rows, width, height, rotate, conversion, out);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

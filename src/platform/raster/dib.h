@@ -8,7 +8,7 @@
 #include "raster/one_bit_image.h"
 #include "raster/picture_conversion.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 inline constexpr std::uint32_t kInfoHeaderSize = 40;
 
@@ -75,4 +75,4 @@ std::optional<std::size_t> packed_dib_length(const unsigned char* dib);
 bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_t height,
                      unsigned rotate, const PictureConversion& conversion, OneBitImage& out);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

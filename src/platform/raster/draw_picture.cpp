@@ -6,7 +6,7 @@
 #include "raster/pack.h"
 #include "raster/picture_rows.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 static_assert(std::endian::native == std::endian::little,
               "0x00RRGGBB dots are packed as their bytes blue, green, red");
@@ -249,4 +249,4 @@ bool draw_picture(PictureRows& source, std::uint32_t width, std::uint32_t height
   return true;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

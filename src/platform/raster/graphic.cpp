@@ -3,11 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "core/line.h"
 #include "core/messages.h"
-#include "core/state.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -125,27 +123,4 @@ std::optional<EncodedGraphic> encode_graphic(const OneBitImage& image) {
   return graphic;
 }
 
-int store_graphic(const EncodedGraphic& graphic, char letter, std::string_view name,
-                  const GraphicPlacement& placement) {
-  core::Buffer& send = core::job().send;
-  const std::uint32_t sent_before = send.length();
-  core::Line header;
-  // The deletion of an older object of the same name shares the line of the download header.
-  if (placement.after_recall_block) header << "^ID" << letter << ':' << name << "^FS\r\n";
-  header << "~DG" << letter << ':' << name << ',' << graphic.byte_count << ',' << graphic.row_bytes
-         << ',';
-  core::Line recall{"^FO"};
-  recall << placement.x << ',' << placement.y << "^XG" << letter << ':' << name << ",1,1^FS";
-  if (!placement.after_recall_block) recall << "\r\n";
-  int error = send.append(header);
-  if (error == 0) error = send.append(graphic.view());
-  if (error == 0) {
-    const int lost = placement.target.append(recall);
-    // A header without its data would swallow the commands behind it.
-    if (placement.after_recall_block) error = lost;
-  }
-  if (error != 0) send.truncate(sent_before);
-  return error;
-}
-
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -1,6 +1,4 @@
-// Stored graphics: a one-bit image encoded as ZPL II hexadecimal text, and the one step
-// that stores an encoded graphic: its "~DG" download into the send buffer and its "^XG"
-// recall into the buffer the caller names.
+// A one-bit image encoded as ZPL II hexadecimal text, the data of a "~DG" download.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/buffer.h"
 #include "core/memory.h"
 #include "raster/one_bit_image.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 // Writes one row of hexadecimal digits with the printer's repeat counts ("g".."z" for
 // 20..400, "G".."Y" for 1..19 before the digit). Returns the characters written; never
@@ -35,22 +32,4 @@ struct EncodedGraphic {
 // cannot be had (the callers' 3070).
 std::optional<EncodedGraphic> encode_graphic(const OneBitImage& image);
 
-// How a stored graphic is recalled: "^FO" x "," y "^XG" letter ":" name ",1,1^FS", into
-// `target`.
-struct GraphicPlacement {
-  core::Buffer& target;
-  int x;
-  int y;
-  // A graphic recalled after the label's recall block (Chinese text) deletes an older
-  // object of its name first ("^ID" on the download's line), has no line end after its
-  // recall, and is stored whole or not at all.
-  bool after_recall_block;
-};
-
-// Sends "~DG" letter ":" name "," byte count "," row bytes "," and the text, then appends
-// the recall. Returns 0 or 3070; when the download cannot be sent nothing of it stays (a
-// lost recall of a label graphic is reported by its buffer, the call still succeeds).
-int store_graphic(const EncodedGraphic& graphic, char letter, std::string_view name,
-                  const GraphicPlacement& placement);
-
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -13,7 +13,7 @@
 #include "core/on_demand_library.h"
 #include "raster/picture_decode.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 #define MARLIX_JPEG_FUNCTIONS(F) \
@@ -129,4 +129,4 @@ DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out
   return error;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

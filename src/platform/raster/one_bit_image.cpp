@@ -4,7 +4,7 @@
 
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 std::optional<OneBitImage> OneBitImage::create(std::uint32_t width, std::uint32_t height) {
   if (!surface_size_allowed(width, height)) return std::nullopt;
@@ -15,4 +15,4 @@ std::optional<OneBitImage> OneBitImage::create(std::uint32_t width, std::uint32_
   return OneBitImage(std::move(pixels), width, height);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

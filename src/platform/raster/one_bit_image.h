@@ -10,7 +10,7 @@
 
 #include "core/memory.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 class OneBitImage {
  public:
@@ -54,4 +54,4 @@ class OneBitImage {
   std::uint32_t height_ = 0;
 };
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

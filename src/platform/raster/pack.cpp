@@ -8,7 +8,7 @@
 #define MARLIX_X86 1
 #endif
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 // 1 when the sum counts as black, else 0; no branch.
@@ -171,4 +171,4 @@ const PackKernels& pack_kernels() {
   return widest;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 // Largest sum of red, green and blue (0 to 255 each) that still counts as black.
 inline constexpr int kBlackThreshold = 382;
@@ -30,4 +30,4 @@ std::span<const PackKernels> available_pack_kernels();
 // The widest form this processor can run.
 const PackKernels& pack_kernels();
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -7,7 +7,7 @@
 #include "raster/pack.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 constexpr int kMiddleGrey = 128;
@@ -221,4 +221,4 @@ bool convert_picture(PictureRows& source, std::uint32_t width, std::uint32_t hei
   return dithered.reserve() && draw_picture(dithered, width, height, rotate, out);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

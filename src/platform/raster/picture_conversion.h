@@ -8,7 +8,7 @@
 #include "raster/one_bit_image.h"
 #include "raster/picture_rows.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 enum class ConversionMode { kThreshold = 0, kDiffusion = 1, kOrdered = 2 };
 
@@ -29,4 +29,4 @@ struct PictureConversion {
 bool convert_picture(PictureRows& source, std::uint32_t width, std::uint32_t height,
                      unsigned rotate, const PictureConversion& conversion, OneBitImage& out);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

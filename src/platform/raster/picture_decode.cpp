@@ -5,7 +5,7 @@
 #include "raster/pack.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 PictureFormat sniff_picture_format(std::span<const unsigned char> data) {
   static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -61,4 +61,4 @@ DecodeError decode_picture(std::span<const unsigned char> data, DecodedPicture& 
   return DecodeError::kUnknownFormat;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

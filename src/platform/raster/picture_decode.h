@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "raster/picture_rows.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg };
 
@@ -81,4 +81,4 @@ inline unsigned on_white(unsigned value, unsigned alpha) {
   return (value * alpha + 255 * (255 - alpha) + 127) / 255;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

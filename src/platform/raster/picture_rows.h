@@ -16,7 +16,7 @@
 
 #include "raster/one_bit_image.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 class PictureRows {
  public:
@@ -45,4 +45,4 @@ class PictureRows {
 bool draw_picture(PictureRows& source, std::uint32_t width, std::uint32_t height, unsigned rotate,
                   OneBitImage& out);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -8,7 +8,7 @@
 #include "raster/byte_order.h"
 #include "raster/picture_decode.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 #define MARLIX_PNG_FUNCTIONS(F)       \
@@ -97,4 +97,4 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   return DecodeError::kNone;
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

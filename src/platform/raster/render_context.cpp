@@ -7,7 +7,7 @@
 #include "core/messages.h"
 #include "core/state.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 // A new context of the library's own with its device, or null.
@@ -49,4 +49,4 @@ int ensure_rendering_context() {
   return context_state().current != nullptr ? 0 : create_printer_dc();
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

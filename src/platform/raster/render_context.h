@@ -1,7 +1,9 @@
-// The rendering context: what the library measures and draws against. On Linux it is a
-// small raster in memory ("the screen") with the surfaces' colour format (8 bits per
-// channel); an application may make its own with marlix_create_dc() and hand it over with
-// Vx_Set_PrinterDC. A context the application supplied is never released by the library.
+// The rendering context. The library draws nothing with it: pictures and text are drawn
+// into one-bit images. It is what every rendering function obtains first, so that such a
+// function fails with 3000 when no context can be had (the context holds a small device
+// surface, which may be out of memory), and so that an application may make its own with
+// marlix_create_dc() and hand it over with Vx_Set_PrinterDC. A context the application
+// supplied is never released by the library.
 #pragma once
 
 #include <memory>
@@ -10,7 +12,7 @@
 #include "marlix/marlix.h"
 #include "raster/surface.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 class RenderContext {
  public:
@@ -45,7 +47,7 @@ int create_printer_dc();
 // otherwise create_printer_dc's error.
 int ensure_rendering_context();
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster
 
 // The public marlix_dc (CDC) of the header: an application's rendering context.
-struct marlix_dc final : marlix::graphics::RenderContext {};
+struct marlix_dc final : marlix::raster::RenderContext {};

@@ -5,7 +5,7 @@
 #include "raster/picture_conversion.h"
 #include "raster/picture_rows.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 bool surface_size_allowed(std::uint64_t width, std::uint64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxSurfaceDots && height <= kMaxSurfaceDots &&
@@ -54,4 +54,4 @@ bool draw_surface(const Surface& source, std::uint32_t width, std::uint32_t heig
   return convert_picture(rows, width, height, rotate, conversion, out);
 }
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

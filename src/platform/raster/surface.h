@@ -8,7 +8,7 @@
 #include "core/memory.h"
 #include "raster/one_bit_image.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 
 struct PictureConversion;
 
@@ -63,4 +63,4 @@ class Surface {
 bool draw_surface(const Surface& source, std::uint32_t width, std::uint32_t height, unsigned rotate,
                   const PictureConversion& conversion, OneBitImage& out);
 
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

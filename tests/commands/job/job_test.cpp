@@ -130,16 +130,16 @@ TEST_F(JobOpening, CreatePortOpensByPortType) {
 }
 
 TEST_F(JobOpening, CreatePortForgetsTheRenderingContextAndCreatePrnKeepsIt) {
-  auto* application_context = reinterpret_cast<graphics::RenderContext*>(0x1000);
-  graphics::context_state().current = application_context;
-  graphics::context_state().supplied = 1;
+  auto* application_context = reinterpret_cast<raster::RenderContext*>(0x1000);
+  raster::context_state().current = application_context;
+  raster::context_state().supplied = 1;
   Vx_CreatePrn(0, "out.prn");
-  EXPECT_EQ(graphics::context_state().current, application_context);
+  EXPECT_EQ(raster::context_state().current, application_context);
 
   Vx_CreatePort(0, 0, "out.prn");
-  EXPECT_EQ(graphics::context_state().current, nullptr);
-  EXPECT_EQ(graphics::context_state().supplied, 0);
-  EXPECT_EQ(graphics::context_state().owned, nullptr);
+  EXPECT_EQ(raster::context_state().current, nullptr);
+  EXPECT_EQ(raster::context_state().supplied, 0);
+  EXPECT_EQ(raster::context_state().owned, nullptr);
 }
 
 TEST_F(JobOpening, CreatePortTracesItsArguments) {
@@ -212,16 +212,16 @@ TEST_F(JobClosing, ReleasesTheBuffersAndKeepsTheRest) {
 }
 
 TEST_F(JobClosing, ReleasesOnlyTheLibrarysOwnRenderingContext) {
-  auto* application_context = reinterpret_cast<graphics::RenderContext*>(0x1000);
-  graphics::context_state().current = application_context;
-  graphics::context_state().supplied = 1;
+  auto* application_context = reinterpret_cast<raster::RenderContext*>(0x1000);
+  raster::context_state().current = application_context;
+  raster::context_state().supplied = 1;
   Vx_ClosePrn();
-  EXPECT_EQ(graphics::context_state().current, application_context);
-  EXPECT_EQ(graphics::context_state().supplied, 1);
+  EXPECT_EQ(raster::context_state().current, application_context);
+  EXPECT_EQ(raster::context_state().supplied, 1);
 
-  graphics::context_state().supplied = 0;
+  raster::context_state().supplied = 0;
   Vx_ClosePrn();
-  EXPECT_EQ(graphics::context_state().current, nullptr);
+  EXPECT_EQ(raster::context_state().current, nullptr);
 }
 
 }  // namespace

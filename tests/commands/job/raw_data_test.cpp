@@ -21,20 +21,14 @@ const Message kArgumentError(const std::string& function) {
 
 class RawDataTest : public testing::JobTest {};
 
-TEST_F(RawDataTest, ImmediateWriteUsesJobNumberOneAndThePortTypesFlag) {
-  struct Case {
-    int port_type;
-    int immediate;
-  };
-  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 1}, Case{4, 0}}) {
+TEST_F(RawDataTest, ImmediateWriteGoesToThePortAtOnceWhateverThePortType) {
+  for (const int port_type : {0, 1, 3, 4}) {
     port.writes.clear();
-    core::job().port_type = c.port_type;
+    core::job().port_type = port_type;
     core::job().job_number = 7;
     EXPECT_EQ(Vx_WriteData(1, "~HS", 3), 0);
     ASSERT_EQ(port.writes.size(), 1u);
-    EXPECT_EQ(port.writes[0].job_number, 1);
-    EXPECT_EQ(port.writes[0].immediate, c.immediate) << "port type " << c.port_type;
-    EXPECT_EQ(port.writes[0].bytes, "~HS");
+    EXPECT_EQ(port.writes[0].bytes, "~HS") << "port type " << port_type;
     EXPECT_EQ(core::job().job_number, 7) << "the job number is neither used nor changed";
   }
   EXPECT_TRUE(send().empty());
@@ -45,7 +39,7 @@ TEST_F(RawDataTest, ShortImmediateWriteIs1000WithoutMessage) {
   EXPECT_EQ(Vx_WriteData(1, "abc", 3), 1000);
   port.write_results = {0};
   EXPECT_EQ(Vx_WriteData(1, "", 0), 0) << "0 bytes asked, 0 written";
-  EXPECT_EQ(port.operations, (Operations{"write(1,3,0)", "write(1,0,0)"}));
+  EXPECT_EQ(port.operations, (Operations{"write(3)", "write(0)"}));
   EXPECT_TRUE(messages.empty());
 }
 

@@ -46,8 +46,7 @@ TEST_F(LabelOutput, EmptyLabelPerMemoryMode) {
     ASSERT_EQ(Vx_Print_Out(1, 1), 0);
     ASSERT_EQ(port.writes.size(), 1u);
     EXPECT_EQ(port.writes[0].bytes, c.job) << "mode " << c.mode;
-    EXPECT_EQ(port.writes[0].job_number, 1);
-    EXPECT_EQ(port.writes[0].immediate, 0);
+    EXPECT_EQ(core::job().job_number, 1);
     // Ready for the next label of the job: a fresh definition, nothing to send or append.
     EXPECT_EQ(send(), "");
     EXPECT_EQ(format(), prologue(c.letter));
@@ -73,8 +72,7 @@ TEST_F(LabelOutput, LabelWithSettingsTextBoxAndLine) {
                                       "^FO10,20^GB300,200,3^FS\r\n"
                                       "^FO10,20^GB400,4,4^FS\r\n" +
                                       recall('R') + "^PQ6,2,3,Y\r\n^XZ\r\n");
-  EXPECT_EQ(port.operations.back(),
-            "write(1," + std::to_string(port.writes[0].bytes.size()) + ",0)");
+  EXPECT_EQ(port.operations.back(), "write(" + std::to_string(port.writes[0].bytes.size()) + ")");
 }
 
 // After a complete output the job is ready for its next label: each output prints its own
@@ -331,7 +329,7 @@ TEST_F(LabelOutput, ShortWriteLeavesTheJobAsItWasSoARepeatSendsItOnce) {
   ASSERT_EQ(port.writes.size(), 2u);
   EXPECT_EQ(port.writes[0].bytes, job.substr(0, 10));
   EXPECT_EQ(port.writes[1].bytes, job) << "the whole job, once";
-  EXPECT_EQ(port.writes[1].job_number, 2);
+  EXPECT_EQ(core::job().job_number, 2);
 }
 
 // A job that cannot be put together in memory is not sent in part: the output call reports
@@ -378,7 +376,7 @@ TEST_F(LabelOutput, OutputThatRunsOutOfMemorySendsNothingAndCanBeRepeated) {
     ASSERT_EQ(port.writes.size(), 1u) << c.name;
     EXPECT_EQ(port.writes[0].bytes, send_before + (c.sends_the_label ? format_before : "") + c.end)
         << c.name;
-    EXPECT_EQ(port.writes[0].job_number, 1) << c.name;
+    EXPECT_EQ(core::job().job_number, 1) << c.name;
   }
 }
 
@@ -386,21 +384,7 @@ TEST_F(LabelOutput, JobNumberWrapsAfter65535) {
   open_job();
   core::job().job_number = 65535;
   ASSERT_EQ(Vx_Print_Out(1, 1), 0);
-  EXPECT_EQ(port.writes[0].job_number, 0);
-}
-
-TEST_F(LabelOutput, WritesAreImmediateOnPortTypesOneToThree) {
-  const struct { int port_type, immediate; } cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 0}};
-  for (const auto& c : cases) {
-    open_job();
-    core::job().port_type = c.port_type;
-    port.writes.clear();
-    ASSERT_EQ(Vx_Print_Out(1, 1), 0);
-    EXPECT_EQ(port.writes[0].immediate, c.immediate) << "port type " << c.port_type;
-    port.writes.clear();
-    ASSERT_EQ(Vx_Print_Form(1, 1, 0, "F"), 0);
-    EXPECT_EQ(port.writes[0].immediate, c.immediate) << "port type " << c.port_type;
-  }
+  EXPECT_EQ(core::job().job_number, 0);
 }
 
 TEST_F(LabelOutput, StoredFormsArePrintedOnceEach) {
@@ -412,7 +396,7 @@ TEST_F(LabelOutput, StoredFormsArePrintedOnceEach) {
   ASSERT_EQ(port.writes.size(), 2u);
   EXPECT_EQ(port.writes[0].bytes, "~JR\r\n^XA\r\n^XFB:FORM1^FS\r\n^PQ6,3,2,Y^FS\r\n^XZ\r\n");
   EXPECT_EQ(port.writes[1].bytes, "^XA\r\n^XFR:FORM2^FS\r\n^PQ1,1,1,Y^FS\r\n^XZ\r\n");
-  EXPECT_EQ(port.writes[1].job_number, 2);
+  EXPECT_EQ(core::job().job_number, 2);
   EXPECT_EQ(send(), "");
   EXPECT_EQ(tail(), "");
   EXPECT_EQ(format(), opened) << "the format buffer is not used";
@@ -427,7 +411,7 @@ TEST_F(LabelOutput, ShortWriteOfAStoredFormLeavesTheJobAsItWas) {
   EXPECT_EQ(tail(), "");
   ASSERT_EQ(Vx_Print_Form(1, 1, 0, "F"), 0);
   EXPECT_EQ(port.writes[1].bytes, "~JR\r\n^XA\r\n^XFR:F^FS\r\n^PQ1,1,1,Y^FS\r\n^XZ\r\n");
-  EXPECT_EQ(port.writes[1].job_number, 2);
+  EXPECT_EQ(core::job().job_number, 2);
 }
 
 TEST_F(LabelOutput, RenamedFormatIsDefinedAndRecalledUnderItsName) {

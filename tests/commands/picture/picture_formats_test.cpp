@@ -14,7 +14,7 @@
 #include "support/picture_variants.h"
 #include "support/zpl_graphic_decoder.h"
 
-namespace marlix::graphics {
+namespace marlix::picture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -189,10 +189,10 @@ TEST_F(PictureFormatsTest, ConversionSettingIsCheckedAndKept) {
   EXPECT_EQ(marlix_set_picture_conversion(MARLIX_PICTURE_ORDERED, 256), 5107);
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(marlix_set_picture_conversion(MARLIX_PICTURE_DIFFUSION, 90), 0);
-  EXPECT_EQ(picture_conversion().mode, ConversionMode::kDiffusion);
-  EXPECT_EQ(picture_conversion().level, 90);
+  EXPECT_EQ(picture_conversion(core::job()).mode, raster::ConversionMode::kDiffusion);
+  EXPECT_EQ(picture_conversion(core::job()).level, 90);
   core::reset_module();
-  EXPECT_EQ(picture_conversion().mode, ConversionMode::kThreshold);
+  EXPECT_EQ(picture_conversion(core::job()).mode, raster::ConversionMode::kThreshold);
 }
 
 // A grey ramp, darkest on the left: in each band of columns the share of black dots follows
@@ -241,4 +241,4 @@ TEST_F(PictureFormatsTest, DithersFollowTheGreyOfTheRamp) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::picture

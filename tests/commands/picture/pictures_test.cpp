@@ -19,7 +19,7 @@
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 
-namespace marlix::graphics {
+namespace marlix::picture {
 namespace {
 
 using testing::Message;
@@ -86,7 +86,7 @@ TEST_F(PicturesTest, FilePictureIsDownloadedUnderItsFileNameAndPlaced) {
     }
   }
   EXPECT_TRUE(messages.empty());
-  EXPECT_NE(graphics::context_state().current, nullptr);
+  EXPECT_NE(raster::context_state().current, nullptr);
 }
 
 TEST_F(PicturesTest, MemModeOneStoresInFlash) {
@@ -144,7 +144,7 @@ TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
   EXPECT_EQ(messages.back(),
             (Message{"Vx_Get_Graphic_ColorBMPEx()", "The argument is error.", 48}));
   expect_nothing_appended();
-  EXPECT_EQ(graphics::context_state().current, nullptr);
+  EXPECT_EQ(raster::context_state().current, nullptr);
 }
 
 TEST_F(PicturesTest, ReaderErrorsAreReturnedAsTheyStand) {
@@ -261,7 +261,7 @@ TEST_F(PicturesTest, SizesThatCannotBeHeldGiveTheMemoryError) {
 }
 
 TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
-  ASSERT_EQ(ensure_rendering_context(), 0);
+  ASSERT_EQ(raster::ensure_rendering_context(), 0);
   // Each count lets one more allocation through, so every work block fails once in turn.
   for (long successes = 0;; ++successes) {
     messages.clear();
@@ -282,14 +282,14 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
 
 TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  RenderContext* made = graphics::context_state().current;
+  raster::RenderContext* made = raster::context_state().current;
   ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "B", picture.c_str()), 0);
-  EXPECT_EQ(graphics::context_state().current, made);
+  EXPECT_EQ(raster::context_state().current, made);
 
   CDC* application = marlix_create_dc();
   Vx_Set_PrinterDC(application);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  EXPECT_EQ(graphics::context_state().current, application);
+  EXPECT_EQ(raster::context_state().current, application);
   marlix_destroy_dc(application);
 
   core::reset_module();
@@ -308,7 +308,7 @@ TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
 }
 
 TEST_F(PicturesTest, FullGraphicBufferGives3070AndNothingIsSent) {
-  ASSERT_EQ(ensure_rendering_context(), 0);
+  ASSERT_EQ(raster::ensure_rendering_context(), 0);
   // Allocations: pixel area, drawn surface, then the encoder's blocks; the graphic buffer's
   // growth is the one that fails here.
   for (long successes = 4; successes < 8; ++successes) {
@@ -332,7 +332,7 @@ TEST_F(BitmapPicturesTest, BitmapHandleIsDrawnWithoutARenderingContext) {
   pixels[12 + 11] = 0x7F7F80;  // sums to 382: black
   HBITMAP bitmap = marlix_create_bitmap(12, 2, pixels.data(), 48);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMP_HBitmap(5, 6, 0, 0, 0, 1, "HB", bitmap), 0);
-  EXPECT_EQ(graphics::context_state().current, nullptr);
+  EXPECT_EQ(raster::context_state().current, nullptr);
   EXPECT_EQ(format(), "^FO5,6^XGB:HB,1,1^FS\r\n");
   const testing::DecodedGraphic graphic = sent_graphic();
   EXPECT_EQ(graphic.name, "B:HB");
@@ -404,7 +404,7 @@ TEST_F(MemoryPicturesTest, PackedDibIsDrawnPlacedAndNotTraced) {
   EXPECT_TRUE(graphic.black(9, 4) && graphic.black(9, 5));
   EXPECT_EQ(data, before);
   EXPECT_EQ(trace(), "");
-  EXPECT_NE(graphics::context_state().current, nullptr);
+  EXPECT_NE(raster::context_state().current, nullptr);
 }
 
 TEST_F(MemoryPicturesTest, AnEmptyNameIsAccepted) {
@@ -492,4 +492,4 @@ TEST_F(MemoryPicturesTest, CompressedRowsAreReadOnlyAsFarAsTheHeaderSays) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::picture

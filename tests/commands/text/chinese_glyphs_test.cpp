@@ -31,7 +31,7 @@ std::uint16_t index_of(unsigned code) {
 }
 
 const auto& glyph_files() {
-  return text::chinese_font_files();
+  return fonts::chinese_font_files();
 }
 
 int open_descriptor_count() {

@@ -62,7 +62,7 @@ TEST_F(ChineseTextTest, SendsDeletionAndDownloadAndPlacesTheGraphicInTheTail) {
             "\tdata: " +
                 big5({0xA440, 0xC940}) + "\r\n\tmem_mode: 0\r\n");
   EXPECT_TRUE(messages.empty());
-  EXPECT_NE(graphics::context_state().current, nullptr) << "the library made its own context";
+  EXPECT_NE(raster::context_state().current, nullptr) << "the library made its own context";
 
   open_fonts();
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 5, kEtFont24, "CN2", big5({0xA440}).c_str(), 1), 0);
@@ -87,7 +87,7 @@ TEST_F(ChineseTextTest, ImageSizeFollowsTheByteLength) {
     SCOPED_TRACE(::testing::Message()
                  << "font " << c.fonttype << ", " << c.text.size() << " bytes");
     open_fonts();
-    graphics::OneBitImage image;
+    raster::OneBitImage image;
     ASSERT_EQ(text::draw_chinese_text(c.text, c.fonttype, image), 0);
     EXPECT_EQ(image.width(), static_cast<std::uint32_t>(c.width));
     EXPECT_EQ(image.height(), static_cast<std::uint32_t>(c.height));
@@ -215,7 +215,7 @@ TEST_F(ChineseTextTest, RefusedArgumentsWriteNothing) {
     EXPECT_EQ(messages,
               (std::vector<Message>{{"Vx_Prn_Text_Chinese()", "The argument is error.", 48}}));
     EXPECT_EQ(send() + tail(), "");
-    EXPECT_TRUE(text::chinese_font_files()[0].open) << "a refused call keeps the files open";
+    EXPECT_TRUE(fonts::chinese_font_files()[0].open) << "a refused call keeps the files open";
   }
   clear_trace();
   Vx_Prn_Text_Chinese(1, 2, 1, nullptr, nullptr, 1);
@@ -233,7 +233,7 @@ TEST_F(ChineseTextTest, EveryConversionClosesTheFontFiles) {
 
   open_fonts();
   ASSERT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 0);
-  for (const auto& file : text::chinese_font_files()) EXPECT_FALSE(file.open);
+  for (const auto& file : fonts::chinese_font_files()) EXPECT_FALSE(file.open);
   const std::string sent = send();
   const std::string placed = tail();
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 3010) << "not reopened";
@@ -269,8 +269,8 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     SCOPED_TRACE(successes);
     core::job().send.clear();
     core::job().tail.clear();
-    graphics::context_state().current = nullptr;  // the context is made again each round
-    graphics::context_state().owned.reset();
+    raster::context_state().current = nullptr;  // the context is made again each round
+    raster::context_state().owned.reset();
     open_fonts();
     messages.clear();
     const int result = [&] {
@@ -287,7 +287,7 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     EXPECT_EQ(send(), "");
     EXPECT_EQ(tail(), "");
     if (result == 3070) {
-      for (const auto& file : text::chinese_font_files()) EXPECT_FALSE(file.open);
+      for (const auto& file : fonts::chinese_font_files()) EXPECT_FALSE(file.open);
     }
     ASSERT_LT(successes, 50);
   }

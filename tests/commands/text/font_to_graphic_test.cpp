@@ -20,11 +20,11 @@ class FontToGraphicTest : public JobTest {
     return TextStyle{40, 0, "Liberation Sans", spin, weight, 0, 0, 0};
   }
   // The measured extent of one line in the style's font, upright.
-  text::Extent measure(std::u32string_view line) const {
+  fonts::Extent measure(std::u32string_view line) const {
     return font_of(face("Liberation Sans", 40)).extent(line);
   }
   Dots render(std::string_view text, const TextStyle& s) {
-    graphics::OneBitImage image;
+    raster::OneBitImage image;
     EXPECT_EQ(text::font_to_graphic(text, s, image), 0);
     return dots_of(image);
   }
@@ -38,7 +38,7 @@ class FontToGraphicTest : public JobTest {
 };
 
 TEST_F(FontToGraphicTest, BitmapSizeAndFlushEdgesFollowTheDirection) {
-  const text::Extent e = measure(U"Kiel 23");
+  const fonts::Extent e = measure(U"Kiel 23");
   ASSERT_NE(e.cx % 8, 0) << "pick a text whose width is no multiple of 8";
   const Dots upright = render("Kiel 23", style(1));
   struct Case {
@@ -123,7 +123,7 @@ TEST_F(FontToGraphicTest, SpinAndWeightAreCheckedSpinFirst) {
                {1, -1, 3021}, {5, 400, 3020}, {-1, 400, 3020}, {5, 901, 3020}};
   for (const Case& c : cases) {
     messages.clear();
-    graphics::OneBitImage image;
+    raster::OneBitImage image;
     EXPECT_EQ(text::font_to_graphic("A", style(c.spin, c.weight), image), c.result)
         << c.spin << "/" << c.weight;
     if (c.result != 0) {
@@ -155,7 +155,7 @@ TEST_F(FontToGraphicTest, ANullFaceIsTimesNewRomanAndStylesUseTheLowByte) {
 }
 
 TEST_F(FontToGraphicTest, UnicodeTextIsDrawnLikeTheSameMultibyteText) {
-  graphics::OneBitImage image;
+  raster::OneBitImage image;
   ASSERT_EQ(text::font_to_graphic(u"Caf\u00E9\r\nOK", style(1), image), 0);
   EXPECT_EQ(dots_of(image), render("Caf\xE9\r\nOK", style(1)));  // Windows-1252 in C
 }

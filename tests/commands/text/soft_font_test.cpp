@@ -92,7 +92,7 @@ TEST_F(SoftFontTest, MakesTheFontDownloadAndPrintsTheText) {
   ASSERT_EQ(font.records.size(), 96u);
 
   // The face at 20 x 203 / 100 = 41 (rounded) dots: the baseline is its ascent.
-  const text::Font face_font = font_of(face("Liberation Sans", 41));
+  const fonts::Font face_font = font_of(face("Liberation Sans", 41));
   EXPECT_EQ(font.baseline, face_font.metrics().ascent);
   int tallest = 0, widest = 0;
   for (std::size_t i = 0; i < font.records.size(); ++i) {
@@ -131,15 +131,15 @@ TEST_F(SoftFontTest, OverhangingGlyphsWidenTheirBitmapUpTo128) {
   LOGFONTA lf = logfont("Liberation Serif", 20);
   lf.lfItalic = 1;
   ASSERT_EQ(Vx_Make_SoftFont(0, 0, 1, 'A', 20, 20, 203, &lf, "\xE9"), 0);
-  text::FontDescription description = face("Liberation Serif", 41);
+  fonts::FontDescription description = face("Liberation Serif", 41);
   description.italic = true;
-  const text::Font font = font_of(description);
+  const fonts::Font font = font_of(description);
   int offsets = 0;
   for (const GlyphRecord& r : parse_soft_font(send()).records) {
     SCOPED_TRACE(r.code);
     const char32_t c = r.code;  // ASCII and, in the C locale, Windows-1252 E9 = U+00E9
     const int advance = font.extent(std::u32string_view(&c, 1)).cx;
-    const text::AbcWidths abc = font.abc_widths(c);
+    const fonts::AbcWidths abc = font.abc_widths(c);
     if (r.code <= 128) {
       EXPECT_EQ(r.x_offset, std::max(0, -abc.a));
       EXPECT_EQ(r.width, advance + std::max(0, -abc.a) + std::max(0, -abc.c));

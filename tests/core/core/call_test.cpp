@@ -152,7 +152,7 @@ TEST(Concurrency, CallsFromSeveralThreadsAreServedOneAtATime) {
     ++raw;
   }
   EXPECT_EQ(raw, std::size_t{kThreads * kCalls});
-  EXPECT_TRUE(graphics::live_bitmaps().empty());
+  EXPECT_TRUE(raster::live_bitmaps().empty());
   Vx_ClosePrn();
   port::bind(nullptr);
   reset_module();

@@ -1,15 +1,21 @@
 // Libraries opened on first use: a complete table calls into its library; a missing library
-// or function leaves no table, says why, and is reported once.
+// or function leaves no table, says why, and is reported once; a failed load is tried again.
 #include "core/on_demand_library.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "support/guards.h"
+#include "support/job_fixture.h"
 
 // Declared for its type only: no library defines it.
 extern "C" int marlix_function_no_library_has(int);
+// Defined by the test module only.
+extern "C" int marlix_test_module_answer(void);
 
 namespace marlix::core {
 namespace {
@@ -26,6 +32,9 @@ MARLIX_LIBRARY_TABLE(Incomplete, MARLIX_TEST_INCOMPLETE_FUNCTIONS)
 // A table type of its own, so that its once-only report is not shared with another test.
 #define MARLIX_TEST_REPORTED_FUNCTIONS(F) F(getpid)
 MARLIX_LIBRARY_TABLE(Reported, MARLIX_TEST_REPORTED_FUNCTIONS)
+
+#define MARLIX_TEST_MODULE_FUNCTIONS(F) F(marlix_test_module_answer)
+MARLIX_LIBRARY_TABLE(TestModule, MARLIX_TEST_MODULE_FUNCTIONS)
 
 TEST(OnDemandLibrary, ACompleteTableCallsIntoTheLibraryAndIsLoadedOnce) {
   OnDemand<Libc> library(kLibc);
@@ -62,6 +71,36 @@ TEST(OnDemandLibrary, AnUnloadableLibraryIsReportedOnceOnStandardError) {
   EXPECT_EQ(report.rfind(line, 0), 0u) << report;
   EXPECT_NE(report.find(kMissing), std::string::npos) << report;
   EXPECT_EQ(report.find(line, 1), std::string::npos) << "reported once: " << report;
+}
+
+using OnDemandLibraryTest = testing::JobTest;
+
+TEST_F(OnDemandLibraryTest, AFailedLoadIsTriedAgainAndEachFailureReportedOnce) {
+  // Kept as on_demand keeps the name, for the life of the process.
+  static const std::string module = (scratch() / "libmarlix-test-module.so").string();
+  const auto load = [] { return on_demand<TestModule>("the test module", module.c_str()); };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load(), nullptr) << "not installed yet";
+  EXPECT_EQ(load(), nullptr) << "still not installed";
+  std::filesystem::copy_file(MARLIX_TEST_MODULE, module);
+  {
+    const testing::NoFreeDescriptors none;
+    EXPECT_EQ(load(), nullptr) << "installed, but no descriptor to open it with";
+  }
+  const TestModule* loaded = load();
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(loaded, nullptr) << report;
+  EXPECT_EQ(loaded->marlix_test_module_answer(), 42);
+  EXPECT_EQ(load(), loaded);
+
+  // One line for each failure: the missing file once, then the descriptors.
+  const std::string line = "marlix: the test module cannot be loaded: ";
+  const std::size_t second = report.find(line, 1);
+  ASSERT_EQ(report.rfind(line, 0), 0u) << report;
+  ASSERT_NE(second, std::string::npos) << report;
+  EXPECT_EQ(report.find(line, second + 1), std::string::npos) << report;
+  EXPECT_NE(report.substr(0, second).find("No such file"), std::string::npos) << report;
+  EXPECT_NE(report.find("Too many open files", second), std::string::npos) << report;
 }
 
 }  // namespace

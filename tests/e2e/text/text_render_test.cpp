@@ -37,7 +37,7 @@ TEST_F(TextRendering, TrueTypeTextPrintsWhereItWasPlacedInEveryDirection) {
   int ink = 0;
   for (const Placed& t : texts) {
     SCOPED_TRACE(t.name);
-    graphics::OneBitImage image;
+    raster::OneBitImage image;
     ASSERT_EQ(text::font_to_graphic(t.text, {36, 0, "Liberation Serif", t.spin, 0, 0, 0, 0}, image),
               0);
     int mismatches = 0;

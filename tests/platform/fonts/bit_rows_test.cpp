@@ -9,7 +9,7 @@
 namespace marlix::testing {
 namespace {
 
-using text::Turn;
+using fonts::Turn;
 
 // Rows of random dots `dots_width` wide at the left or right of a whole number of bytes.
 struct RandomRows {
@@ -45,7 +45,7 @@ TEST(BitRowsTest, TurnsMoveEveryDotWhereTheTurnPutsIt) {
       const int target_height = (quarter ? c.width : c.height) - (quarter ? cut : 0);
       if (target_width < 1 || target_height < 1) continue;
       TestRows target(target_width, target_height);
-      text::turn_rows(source.rows.rows, c.turn, target.rows);
+      fonts::turn_rows(source.rows.rows, c.turn, target.rows);
       const Dots to = dots_of(target.rows);
       for (int y = 0; y < target_height; ++y) {
         for (int x = 0; x < target_width; ++x) {
@@ -72,9 +72,9 @@ TEST(BitRowsTest, RowsAndSpansAreCutAtBothEdges) {
   const std::vector<int> source{1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1};
   for (int x = -12; x <= 22; ++x) {
     TestRows target(21, 1);
-    text::or_rows(target.rows, x, 0, {padded, 4, 11, 1});
-    text::or_rows(target.rows, x, 1, {padded, 4, 11, 1});   // off the rows: nothing
-    text::or_rows(target.rows, x, -1, {padded, 4, 11, 1});  // off the rows: nothing
+    fonts::or_rows(target.rows, x, 0, {padded, 4, 11, 1});
+    fonts::or_rows(target.rows, x, 1, {padded, 4, 11, 1});   // off the rows: nothing
+    fonts::or_rows(target.rows, x, -1, {padded, 4, 11, 1});  // off the rows: nothing
     const Dots dots = dots_of(target.rows);
     for (int column = 0; column < 21; ++column) {
       const int u = column - x;
@@ -86,7 +86,7 @@ TEST(BitRowsTest, RowsAndSpansAreCutAtBothEdges) {
   for (int x0 = -3; x0 < 20; x0 += 3) {
     for (int x1 = x0; x1 < 24; x1 += 2) {
       TestRows target(19, 1);
-      text::fill_span(target.rows, 0, x0, x1);
+      fonts::fill_span(target.rows, 0, x0, x1);
       const Dots dots = dots_of(target.rows);
       for (int column = 0; column < 19; ++column) {
         ASSERT_EQ(dots.at(column, 0), column >= x0 && column < x1 ? 1 : 0)

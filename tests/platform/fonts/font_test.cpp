@@ -8,7 +8,7 @@
 namespace marlix::testing {
 namespace {
 
-using text::FontDescription;
+using fonts::FontDescription;
 
 TEST(FontTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
   // Liberation Serif shares Times New Roman's win metrics (2048 units, 1825 up, 443 down).
@@ -18,17 +18,17 @@ TEST(FontTest, HeightsMapToCellOrEmSizeFromTheFaceTables) {
     int descent;
   } cases[] = {{40, 32, 8}, {-40, 36, 9}, {20, 16, 4}};
   for (const Case& c : cases) {
-    const text::TextMetrics m = font_of(face("Liberation Serif", c.height)).metrics();
+    const fonts::TextMetrics m = font_of(face("Liberation Serif", c.height)).metrics();
     EXPECT_EQ(m.ascent, c.ascent) << c.height;
     EXPECT_EQ(m.descent, c.descent) << c.height;
     EXPECT_EQ(m.height, c.ascent + c.descent) << c.height;
   }
   // Sizes beyond any label are refused rather than rendered.
-  EXPECT_FALSE(text::Font::create(face("Liberation Serif", -8193)));
+  EXPECT_FALSE(fonts::Font::create(face("Liberation Serif", -8193)));
   FontDescription too_wide = face("Liberation Serif", 40);
   too_wide.width = -9000;
-  EXPECT_FALSE(text::Font::create(too_wide));
-  EXPECT_TRUE(text::Font::create(face("Liberation Serif", -8192)));
+  EXPECT_FALSE(fonts::Font::create(too_wide));
+  EXPECT_TRUE(fonts::Font::create(face("Liberation Serif", -8192)));
   // Height 0 is the default size, neither empty nor huge.
   const int default_height = font_of(face("Liberation Serif", 0)).metrics().height;
   EXPECT_GT(default_height, 8);
@@ -45,38 +45,38 @@ TEST(FontTest, FaceNamesResolveThroughMetricCompatibleSubstitutes) {
                {"Courier New", "Liberation Mono", true},
                {"liberation sans", "Liberation Sans", false}};
   for (const Case& c : cases) {
-    const text::Font font = font_of(face(c.requested, 40));
+    const fonts::Font font = font_of(face(c.requested, 40));
     EXPECT_EQ(font.family(), c.family) << c.requested;
     EXPECT_EQ(font.substituted(), c.substituted) << c.requested;
   }
   // A face that is not installed is replaced, not refused.
-  const text::Font missing = font_of(face("No Such Face Anywhere", 40));
+  const fonts::Font missing = font_of(face("No Such Face Anywhere", 40));
   EXPECT_TRUE(missing.substituted());
   EXPECT_GT(missing.extent(U"Hello").cx, 0);
 }
 
 TEST(FontTest, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
-  const text::Font font = font_of(face("Times New Roman", 40));
+  const fonts::Font font = font_of(face("Times New Roman", 40));
   int sum = 0;
   for (char32_t c : std::u32string_view(U"AVAWAY Ta")) {
-    const text::Extent one = font.extent(std::u32string_view(&c, 1));
+    const fonts::Extent one = font.extent(std::u32string_view(&c, 1));
     EXPECT_EQ(one.cy, 40);
     // The ABC widths add up to the advance; a space has B = 1.
-    const text::AbcWidths abc = font.abc_widths(c);
+    const fonts::AbcWidths abc = font.abc_widths(c);
     EXPECT_EQ(abc.a + abc.b + abc.c, one.cx) << static_cast<int>(c);
     EXPECT_GE(abc.b, 1);
     sum += one.cx;
   }
-  EXPECT_EQ(font.extent(U"AVAWAY Ta"), (text::Extent{sum, 40}));  // no kerning
+  EXPECT_EQ(font.extent(U"AVAWAY Ta"), (fonts::Extent{sum, 40}));  // no kerning
   EXPECT_EQ(font.abc_widths(U' ').b, 1);
 }
 
 TEST(FontTest, WidthScalesByTheRequestedFacesAverageCharacterWidth) {
   FontDescription natural = face("Times New Roman", 40);
-  const text::Font plain = font_of(natural);
+  const fonts::Font plain = font_of(natural);
   FontDescription doubled = natural;
   doubled.width = 2 * plain.metrics().average_char_width;
-  const text::Font wide = font_of(doubled);
+  const fonts::Font wide = font_of(doubled);
   EXPECT_EQ(wide.metrics().average_char_width, doubled.width);
   EXPECT_EQ(wide.metrics().height, plain.metrics().height);
   const int narrow_width = plain.extent(U"abcdefghij").cx;
@@ -115,7 +115,7 @@ TEST(FontTest, UnderlineAndStrikeOutRunTheWholeExtent) {
     return rows;
   };
   FontDescription description = face("Liberation Serif", 40);
-  const text::Font plain = font_of(description);
+  const fonts::Font plain = font_of(description);
   EXPECT_TRUE(full_rows(draw(plain, U"a  b")).empty());
 
   description.underline = true;
@@ -132,7 +132,7 @@ TEST(FontTest, UnderlineAndStrikeOutRunTheWholeExtent) {
 
 TEST(FontTest, GlyphsLandAtAnyDotAsFreeTypeDrawsThemAndAreCutAtTheEdges) {
   const Dots expected = freetype_line("Liberation Sans", 30, U"Fgj").dots;
-  const text::Font font = font_of(face("Liberation Sans", 30));
+  const fonts::Font font = font_of(face("Liberation Sans", 30));
   struct Case {
     int left;
     int top;
@@ -156,7 +156,7 @@ TEST(FontTest, GlyphsLandAtAnyDotAsFreeTypeDrawsThemAndAreCutAtTheEdges) {
 TEST(FontTest, ACharacterTheFaceLacksComesFromAFaceThatHasItOnThisFontsBaseline) {
   // Liberation Sans has no Chinese; WenQuanYi Micro Hei (the installed face that has it)
   // gives the glyph at the same cell height, drawn on Liberation Sans's baseline.
-  const text::Font font = font_of(face("Arial", 40));
+  const fonts::Font font = font_of(face("Arial", 40));
   EXPECT_EQ(font.extent(U"A\u4E2D").cy, font.extent(U"A").cy);
   const FreeTypeLine chinese = freetype_line("WenQuanYi Micro Hei", 40, U"\u4E2D");
   const Dots drawn = draw(font, U"\u4E2D");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace marlix::text {
+namespace marlix::fonts {
 namespace {
 
 struct Expected {
@@ -68,4 +68,4 @@ TEST(TextRunsTest, RunsComeInTheOrderTheyAreSeen) {
 }
 
 }  // namespace
-}  // namespace marlix::text
+}  // namespace marlix::fonts

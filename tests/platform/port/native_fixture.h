@@ -20,7 +20,7 @@ class NativePortTest : public JobTest {
   }
 
   std::uint32_t write(const std::string& bytes) {
-    return native.write(1, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 0);
+    return native.write(static_cast<std::uint32_t>(bytes.size()), bytes.data());
   }
 
   port::NativeLibrary native;

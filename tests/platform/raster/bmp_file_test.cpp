@@ -13,7 +13,7 @@
 #include "support/guards.h"
 #include "support/job_fixture.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 using testing::bmp_bytes;
@@ -336,4 +336,4 @@ TEST_F(BmpFileTest, SizeQueryReadsTheHeadersOnly) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -14,7 +14,7 @@
 #include "support/job_fixture.h"
 #include "support/one_bit_picture.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 using testing::Message;
@@ -178,4 +178,4 @@ TEST_F(BitmapConvertTest, CreationRefusesBadArguments) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -10,7 +10,7 @@
 #include "support/job_fixture.h"
 #include "support/one_bit_picture.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 class DrawPictureTest : public testing::JobTest {};
@@ -159,4 +159,4 @@ TEST_F(DrawPictureTest, MissingScratchMemoryFails) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

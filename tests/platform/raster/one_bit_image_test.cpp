@@ -6,7 +6,7 @@
 #include "support/guards.h"
 #include "support/job_fixture.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 class OneBitImageTest : public testing::JobTest {};
@@ -44,4 +44,4 @@ TEST_F(OneBitImageTest, RefusesSizesNoSurfaceMayHaveAndMissingMemory) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

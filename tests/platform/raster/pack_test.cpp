@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 // The bits of `dots` dots packed by the definition: black where the sum is 382 or less.
@@ -90,4 +90,4 @@ TEST(PackKernels, TheThresholdIsASumOf382) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -12,7 +12,7 @@
 #include "support/bmp_fixture.h"
 #include "support/picture_variants.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,4 +199,4 @@ TEST_F(PictureDecodeTest, BadFilesAreRefused) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

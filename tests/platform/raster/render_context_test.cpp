@@ -8,7 +8,7 @@
 #include "support/guards.h"
 #include "support/job_fixture.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 using testing::Message;
@@ -102,4 +102,4 @@ TEST_F(RenderContextTest, DestroyingTheSetContextUnsetsIt) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster

@@ -8,7 +8,7 @@
 #include "support/guards.h"
 #include "support/job_fixture.h"
 
-namespace marlix::graphics {
+namespace marlix::raster {
 namespace {
 
 class SurfaceTest : public testing::JobTest {};
@@ -58,4 +58,4 @@ TEST_F(SurfaceTest, MissingMemoryGivesNoSurface) {
 }
 
 }  // namespace
-}  // namespace marlix::graphics
+}  // namespace marlix::raster
