@@ -44,8 +44,11 @@ std::string address_text(const NetworkAddress& address) {
   return (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
 }
 
-// How often a write or the close looks whether the printer has acknowledged the last bytes.
+// How often a write or the close looks whether the printer has acknowledged the last bytes:
+// a write first soon (a near printer acknowledges within a fraction of a millisecond), then
+// less and less often, down to this.
 constexpr int kDeliveryCheckMs = 5;
+constexpr auto kFirstDeliveryCheck = std::chrono::microseconds(100);
 // A reset this soon after the connection was made, or within this many round trips after
 // the printer acknowledged the last byte, means the printer dropped the connection before it
 // could read the job: the printer's system took the bytes, the printer did not.
@@ -295,6 +298,7 @@ class TcpPort final : public Backend {
     const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
     auto deadline = Clock::now() + patience;
     std::uint64_t waiting_for = std::numeric_limits<std::uint64_t>::max();
+    Clock::duration check = kFirstDeliveryCheck;
     for (;;) {
       const std::uint64_t done = acknowledged();
       const std::uint64_t of_job = end - std::min(end, done);
@@ -303,8 +307,8 @@ class TcpPort final : public Backend {
       if (of_job < waiting_for) deadline = Clock::now() + patience;
       waiting_for = of_job;
       if (Clock::now() >= deadline) return Delivery::kTimedOut;
-      pollfd hang_up{fd_, 0, 0};  // wakes early only for a reset
-      (void)::poll(&hang_up, 1, kDeliveryCheckMs);
+      wait_for_reset(check);
+      check = std::min<Clock::duration>(2 * check, std::chrono::milliseconds(kDeliveryCheckMs));
     }
     return reset_soon() ? lost(ECONNRESET, Delivery::kNotDelivered) : Delivery::kAcknowledged;
   }
@@ -327,12 +331,17 @@ class TcpPort final : public Backend {
       if (connection_reset()) return true;
       const auto left = until - Clock::now();
       if (left <= Clock::duration::zero()) return false;
-      const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-      const timespec wait{static_cast<time_t>(nanoseconds / 1000000000),
-                          static_cast<long>(nanoseconds % 1000000000)};
-      pollfd hang_up{fd_, 0, 0};  // wakes only for an error or a hang-up
-      if (::ppoll(&hang_up, 1, &wait, nullptr) > 0) return connection_reset();
+      if (wait_for_reset(left)) return connection_reset();
     }
+  }
+
+  // Waits up to `wait` for an error or a hang-up on the connection; true when one came.
+  bool wait_for_reset(Clock::duration wait) const {
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    const timespec span{static_cast<time_t>(nanoseconds / 1000000000),
+                        static_cast<long>(nanoseconds % 1000000000)};
+    pollfd hang_up{fd_, 0, 0};  // no events asked: wakes only for an error or a hang-up
+    return ::ppoll(&hang_up, 1, &span, nullptr) > 0;
   }
 
   // Ends the connection without losing the end of the last job: closing a socket that holds
