@@ -4,7 +4,8 @@
 # ThreadSanitizer (and the shared library linked under clang's too) and each fuzz target for
 # 20 s. Then the default Release configuration as a user builds it, with gcc and with clang
 # (the clang build runs the unit and consumer tests), and the Debian packages, checked
-# without installing them; last the Python package.
+# without installing them; the Windows build with its tests under Wine; last the Python
+# package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -47,6 +48,15 @@ cmake --build build-release-clang -j "$jobs"
 ctest --test-dir build-release-clang --output-on-failure -j "$jobs" -LE e2e
 
 scripts/check-packages.sh build-deb
+
+# The Windows build: cross-built with mingw-w64 (warnings as errors), its tests run under
+# Wine in a prefix of the build folder's own.
+windows_start=$(date +%s)
+cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMARLIX_WERROR=ON -DMARLIX_BUILD_TESTS=ON -DMARLIX_LINUX_JOB_WRITER="$PWD/build/tests/jobs/job_table_writer"
+cmake --build build-windows -j "$jobs"
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
+echo "Windows build and Wine tests: $(($(date +%s) - windows_start)) s"
 
 # The Python package, installed with pip from ./python into a virtual environment.
 scripts/test-python.sh build

@@ -24,6 +24,11 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#if defined(_WIN32)
+/* On Windows the platform types are the system's own: HBITMAP and LOGFONTA of windows.h,
+ * and the device-context class CDC of the application's class library. */
+#include <windows.h>
+#endif
 
 /* The library's version. The build takes its project version from these three lines. */
 #define MARLIX_VERSION_MAJOR 4
@@ -38,7 +43,11 @@
   MARLIX_STRINGIFY(MARLIX_VERSION_MAJOR) \
   "." MARLIX_STRINGIFY(MARLIX_VERSION_MINOR) "." MARLIX_STRINGIFY(MARLIX_VERSION_PATCH)
 
-#if defined(MARLIX_BUILDING)
+#if defined(_WIN32) && defined(MARLIX_BUILDING)
+#define MARLIX_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define MARLIX_API __declspec(dllimport)
+#elif defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
 #define MARLIX_API
@@ -534,12 +543,27 @@ MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int hei
 /* A rendering context: what the library measures and draws against. The library makes its
  * own when it first needs one; an application may make one and hand it over with
  * Vx_Set_PrinterDC. The library never destroys a context the application made. */
+#if defined(_WIN32)
+/* On Windows a rendering context is a CDC object: the library uses the device context it
+ * holds (m_hDC), never its methods. */
+#ifdef __cplusplus
+} /* extern "C" */
+class CDC;
+extern "C" {
+#else
+typedef struct CDC CDC;
+#endif
+typedef CDC marlix_dc;
+/* On Windows a bitmap handle is a GDI bitmap (HBITMAP). */
+typedef struct HBITMAP__ marlix_bitmap;
+#else
 typedef struct marlix_dc marlix_dc;
 
 /* A raster of 32 bits per dot that the application made from its pixels, passed by handle. */
 typedef struct marlix_bitmap marlix_bitmap;
+#endif
 
-#ifndef MARLIX_NO_PLATFORM_NAMES
+#if !defined(MARLIX_NO_PLATFORM_NAMES) && !defined(_WIN32)
 /* The platform's names of the rendering context and the bitmap handle. An application with
  * its own types of these names defines MARLIX_NO_PLATFORM_NAMES before including this
  * header and uses marlix_dc and marlix_bitmap. */
@@ -706,6 +730,9 @@ MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_na
 
 /* A font description as the platform's logical font record lays it out: 32-bit integer
  * fields, eight byte fields and a 32-byte face name, 60 bytes in all. */
+#if defined(_WIN32)
+typedef LOGFONTA marlix_logfont;
+#else
 typedef struct marlix_logfont {
   int32_t lfHeight;
   int32_t lfWidth;
@@ -722,10 +749,11 @@ typedef struct marlix_logfont {
   unsigned char lfPitchAndFamily;
   char lfFaceName[32];
 } marlix_logfont;
+#endif
 /* Fails to compile where marlix_logfont would not be 60 bytes. */
 typedef char marlix_logfonta_is_60_bytes[sizeof(marlix_logfont) == 60 ? 1 : -1];
 
-#ifndef MARLIX_NO_PLATFORM_NAMES
+#if !defined(MARLIX_NO_PLATFORM_NAMES) && !defined(_WIN32)
 /* The platform's name of the logical font record. */
 typedef marlix_logfont LOGFONTA;
 #endif

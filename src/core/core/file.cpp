@@ -3,7 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
 
+#include "core/windows_error.h"
+#endif
+
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +36,8 @@ class FileDescriptor {
 bool read_all(int fd, unsigned char* into, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, into + done, size - done);
+    const auto n =
+        ::read(fd, into + done, static_cast<unsigned>(std::min<std::size_t>(size - done, 1 << 30)));
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -37,6 +46,55 @@ bool read_all(int fd, unsigned char* into, std::size_t size) {
 
 }  // namespace
 
+#ifdef _WIN32
+int open_regular_file(const char* path) {
+  if (path == nullptr) return -1;
+  const HANDLE handle = ::CreateFileW(windows_file_name(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) ::CloseHandle(handle);
+  return fd;
+}
+
+std::optional<FileIdentity> file_identity(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &information)) {
+    return std::nullopt;
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  const auto join = [](DWORD high, DWORD low) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+  };
+  return FileIdentity{
+      static_cast<std::int64_t>(information.dwVolumeSerialNumber),
+      join(information.nFileIndexHigh, information.nFileIndexLow),
+      join(information.nFileSizeHigh, information.nFileSizeLow),
+      join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime) *
+          100,
+      join(information.ftCreationTime.dwHighDateTime, information.ftCreationTime.dwLowDateTime) *
+          100};
+}
+
+long long read_from_start(int fd, unsigned char* into, std::size_t size) {
+  if (::_lseeki64(fd, 0, SEEK_SET) != 0) return -1;
+  std::size_t done = 0;
+  while (done < size) {
+    const int got = ::_read(fd, into + done,
+                            static_cast<unsigned>(std::min<std::size_t>(size - done, 1 << 30)));
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
+}
+#else
 int open_regular_file(const char* path) {
   if (path == nullptr) return -1;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -47,6 +105,37 @@ int open_regular_file(const char* path) {
     return -1;
   }
   return fd;
+}
+
+std::optional<FileIdentity> file_identity(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return FileIdentity{
+      static_cast<std::int64_t>(status.st_dev), static_cast<std::int64_t>(status.st_ino),
+      static_cast<std::int64_t>(status.st_size),
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+      static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
+long long read_from_start(int fd, unsigned char* into, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
+}
+#endif
+
+std::optional<FileIdentity> regular_file_identity(const char* path) {
+  const int fd = open_regular_file(path);
+  if (fd < 0) return std::nullopt;
+  std::optional<FileIdentity> identity = file_identity(fd);
+  ::close(fd);
+  return identity;
 }
 
 std::FILE* open_regular_stream(const char* path) {

@@ -1,5 +1,9 @@
 #include "core/messages.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -37,9 +41,27 @@ Language language_of_locale(std::string_view name) {
   return Language::kEnglish;
 }
 
+#ifdef _WIN32
+Language language_of_ui_language(unsigned short language) {
+  if (PRIMARYLANGID(language) != LANG_CHINESE) return Language::kEnglish;
+  switch (SUBLANGID(language)) {
+    case SUBLANG_CHINESE_TRADITIONAL:
+    case SUBLANG_CHINESE_HONGKONG:
+    case SUBLANG_CHINESE_MACAU:
+      return Language::kTraditionalChinese;
+    default:
+      return Language::kSimplifiedChinese;
+  }
+}
+
+Language message_language() {
+  return language_of_ui_language(::GetThreadUILanguage());
+}
+#else
 Language message_language() {
   return language_of_locale(first_environment_value({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
+#endif
 
 std::string_view message_text(int id, Language language) {
   for (const MessageEntry& entry : kMessages) {
@@ -56,7 +78,12 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
     m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
     return;
   }
+#ifdef _WIN32
+  // A modal box with no owner window; the call returns when the user closes it.
+  ::MessageBoxA(nullptr, text.c_str(), title_text.c_str(), static_cast<UINT>(style) | MB_OK);
+#else
   write_to_standard_error(title_text + ": " + text + "\n");
+#endif
 }
 
 void report_always(int id, std::string_view title) {

@@ -36,10 +36,6 @@ const Jpeg* libjpeg() {
 // way to burn time, not a picture.
 constexpr int kMaxScans = 1000;
 
-// A block of 8 x 8 dots costs at least a bit or two; far more dots per byte than that is a
-// huge declared size in a small file.
-constexpr std::uint64_t kMaxDotsPerByte = 4096;
-
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
@@ -91,7 +87,7 @@ DecodeError run(const Jpeg& jpeg, Decoding& d, std::span<const unsigned char> da
   const bool grey = d.info.jpeg_color_space == JCS_GRAYSCALE;
   d.info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   if (!could_hold(std::uint64_t{d.info.image_width} * d.info.image_height, data.size(),
-                  kMaxDotsPerByte)) {
+                  kJpegMaxDotsPerByte)) {
     return DecodeError::kDamaged;
   }
   d.errors.error = out.reserve(d.info.image_width, d.info.image_height, grey ? 1 : 3);

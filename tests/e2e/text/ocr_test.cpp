@@ -10,6 +10,7 @@
 #include <string>
 
 #include "marlix/marlix.h"
+#include "support/host_tools.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 #include "upright.h"
@@ -35,13 +36,8 @@ void write_upright(const DecodedGraphic& graphic, int spin, const std::string& p
 }
 
 std::string read_text(const std::string& image, const char* languages = "eng") {
-  const std::string command =
-      std::string(TESSERACT) + " " + image + " stdout --psm 7 -l " + languages + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::string text;
-  char chunk[256];
-  while (pipe && std::fgets(chunk, sizeof chunk, pipe.get()) != nullptr) text += chunk;
-  return text;
+  return tool_output(std::string(TESSERACT) + " '" + tool_path(image) + "' stdout --psm 7 -l " +
+                     languages + " 2>/dev/null");
 }
 
 struct OcrCase {
@@ -87,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 // "Arial" (Liberation Sans, which has no Chinese) the Chinese reads back with the Latin.
 class FallbackOcrTest : public JobTest {};
 
+#ifndef _WIN32  // on Windows the system's font linking picks such faces
 TEST_F(FallbackOcrTest, MixedLatinAndChineseUnderArialReadsBack) {
   ASSERT_EQ(
       Vx_Prn_Text_TrueType_Uni(0, 0, 60, "Arial", 1, 0, 0, 0, 0, "OCR",
@@ -101,6 +98,7 @@ TEST_F(FallbackOcrTest, MixedLatinAndChineseUnderArialReadsBack) {
     EXPECT_NE(text.find(word), std::string::npos) << text;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace marlix::testing
