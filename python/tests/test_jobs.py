@@ -59,8 +59,9 @@ JOB_ERRORS = [
 def test_opening_errors(name, number, call, tmp_path):
     with pytest.raises(marlix.Error) as raised:
         call(tmp_path)
-    assert raised.value.number == number
-    assert raised.value.text == raw.marlix_result_text(number).decode()
+    assert raised.value.number == raised.value.result == number
+    assert raised.value.result_text == raw.marlix_result_text(number).decode()
+    assert str(raised.value).startswith("Job")  # the call made: Job.file(...), Job(...)
     with marlix.Job.file(tmp_path / "next.zpl"):  # a failed opening holds no job
         pass
 
@@ -71,8 +72,11 @@ def test_refused_calls_raise_their_number_and_text(name, number, call, tmp_path)
         with pytest.raises(marlix.Error) as raised:
             call(job)
     error = raised.value
-    assert (error.number, error.text) == (number, marlix.result_text(number))
-    assert str(error) == f"{number}: {error.text}" and error.text.endswith(".")
+    assert (error.number, error.result_text) == (number, marlix.result_text(number))
+    assert error.text.startswith(f"{error.function} returned {number}: ") and error.text[-1] == "."
+    # The text names the Python call, not the C functions behind it.
+    assert str(error) == f"{error.call}: {error.cause} (result {number})"
+    assert error.call.startswith("Job.") and error.function not in str(error)
 
 
 def test_python_arguments_are_checked_before_the_library():
@@ -181,9 +185,9 @@ def paused_printer(pause: float) -> tuple[socket.socket, threading.Thread]:
     return listener, thread
 
 
-@pytest.mark.parametrize("timeout, number", [(5.0, None), (0.2, 1000)])
+@pytest.mark.parametrize("timeout, number", [(10.0, None), (0.3, 1000)])
 def test_the_timeout_of_a_job_is_its_ports(timeout, number):
-    listener, printer = paused_printer(1.0)
+    listener, printer = paused_printer(3.0)
     address = "127.0.0.1:%d" % listener.getsockname()[1]
     data = bytes(32 << 20)
     with marlix.Job.network(address, timeout=timeout) as job:

@@ -34,6 +34,7 @@ class RecordingPort final : public port::Library {
   bool keep_bytes = true;          // false: writes are counted, their bytes not kept
   bool replies = true;             // what gives_replies() says
   port::Timeouts chosen_timeouts;  // what timeouts() gives; set_timeouts records and sets it
+  std::optional<port::UnfinishedJob> unfinished;  // what unfinished_job() says
   std::vector<std::string> usb_names_list, usb_paths, network_names_list, network_addresses;
 
   // The bytes of all writes joined.
@@ -44,7 +45,7 @@ class RecordingPort final : public port::Library {
   std::uint32_t write(std::uint32_t count, const void* bytes) override;
   // "write_within(count,timeout)", kept and scripted as a write.
   std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) override;
-  std::optional<port::UnfinishedJob> unfinished_job() override { return std::nullopt; }
+  std::optional<port::UnfinishedJob> unfinished_job() override { return unfinished; }
   bool replies_ended() override { return false; }
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
   bool gives_replies() override { return replies; }

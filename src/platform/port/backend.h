@@ -71,8 +71,6 @@ class Backend {
   virtual std::optional<UnfinishedJob> unfinished_job() const { return std::nullopt; }
   // True once the other end has closed: no more replies will come.
   virtual bool replies_ended() const { return false; }
-  // The system's error (errno) of the last failure on this connection, 0 when none is known.
-  virtual int last_error_number() const { return 0; }
 };
 
 }  // namespace marlix::port

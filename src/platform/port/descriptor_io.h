@@ -13,8 +13,7 @@ enum class Transport { kDevice, kSocket };
 
 struct SendOutcome {
   std::size_t sent = 0;
-  bool lost = false;     // the other end went away (as opposed to a time-out)
-  int error_number = 0;  // why not all was sent: the system's error, or ETIMEDOUT
+  bool lost = false;  // the other end went away (as opposed to a time-out)
 };
 
 // Sends `count` bytes in steps, waiting up to the write time-out whenever the descriptor

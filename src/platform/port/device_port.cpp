@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/error.h"
 #include "port/descriptor_io.h"
 
 namespace marlix::port {
@@ -24,12 +25,11 @@ std::size_t DevicePort::write(const void* bytes, std::size_t count) {
   std::size_t start = 0;
   if (owed_) {
     if (!owed_->continued_by(job)) {
-      error_number_ = EBUSY;
-      context_.reporter.failure(label_, "an earlier job is unfinished (" +
-                                            std::to_string(owed_->handed) + " of " +
-                                            std::to_string(owed_->total) +
-                                            " bytes sent); it must be written again first, or "
-                                            "the port closed");
+      const std::string text = "an earlier job is unfinished (" + std::to_string(owed_->handed) +
+                               " of " + std::to_string(owed_->total) +
+                               " bytes sent): it must be written again first, or the port closed";
+      context_.reporter.failure(label_, text);
+      core::note_cause(label_, text, EBUSY);
       return 0;
     }
     start = owed_->handed;
@@ -40,10 +40,7 @@ std::size_t DevicePort::write(const void* bytes, std::size_t count) {
   const SendOutcome outcome = send_all(fd_, job.data() + start, count - start, context_, label_,
                                        Transport::kDevice, may_send, start);
   const std::size_t handed = start + outcome.sent;
-  if (handed < count) {
-    error_number_ = outcome.error_number;
-    if (!outcome.lost && handed > 0) owed_ = JobRecord::of(job, handed, handed);
-  }
+  if (handed < count && !outcome.lost && handed > 0) owed_ = JobRecord::of(job, handed, handed);
   return handed;
 }
 
@@ -61,7 +58,11 @@ std::size_t DevicePort::read(void* buffer, std::size_t wanted) {
 
 int open_device(const std::string& path, PortContext& context) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) context.reporter.system_failure("cannot open " + path, errno);
+  if (fd < 0) {
+    const int error_number = errno;
+    context.reporter.system_failure("cannot open " + path, error_number);
+    core::note_cause(path, "cannot open", error_number);
+  }
   return fd;
 }
 

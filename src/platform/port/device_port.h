@@ -26,7 +26,6 @@ class DevicePort : public Backend {
   int reply_descriptor() const override { return fd_; }
   std::optional<UnfinishedJob> unfinished_job() const override;
   bool replies_ended() const override { return ended_; }
-  int last_error_number() const override { return error_number_; }
 
  protected:
   int fd() const { return fd_; }
@@ -42,7 +41,6 @@ class DevicePort : public Backend {
   PortContext& context_;
   std::optional<JobRecord> owed_;  // the job a timed-out write left, while part is unsent
   bool ended_ = false;             // the device went away while replies were read
-  int error_number_ = 0;           // the system's error of the last failure
 };
 
 // Opens `path` for reading and writing without blocking; -1 on failure (reported).

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
 #include "port/descriptor_io.h"
 #include "port/job_record.h"
 
@@ -35,10 +36,11 @@ std::string address_text(const NetworkAddress& address) {
 // less and less often, down to this.
 constexpr int kDeliveryCheckMs = 5;
 constexpr auto kFirstDeliveryCheck = std::chrono::microseconds(100);
-// A reset this soon after the connection was made, or within this many round trips after
-// the printer acknowledged the last byte, means the printer dropped the connection before it
-// could read the job: the printer's system took the bytes, the printer did not.
-constexpr auto kSettleTime = std::chrono::milliseconds(50);
+// A reset within this many round trips after the printer acknowledged the last byte of a
+// job, or within the settle time after the first job of a connection, means the printer
+// dropped the connection before it could read the job: the printer's system took the bytes,
+// the printer did not (one that accepts a connection and closes it at once, say).
+constexpr auto kSettleTime = std::chrono::milliseconds(100);
 constexpr int kRoundTrips = 4;
 // Jobs that were handed to the system whole but not acknowledged in time, kept so that each
 // one written again is known (and not sent twice), at most this many per connection.
@@ -86,9 +88,7 @@ int connect_to(const addrinfo* candidates, int timeout_ms, int& error_number) {
 class TcpPort final : public Backend {
  public:
   TcpPort(NetworkAddress address, PortContext& context)
-      : address_(std::move(address)),
-        label_("printer " + address_text(address_)),
-        context_(context) {}
+      : address_(std::move(address)), label_(address_text(address_)), context_(context) {}
   ~TcpPort() override { finish(); }
   TcpPort(const TcpPort&) = delete;
   TcpPort& operator=(const TcpPort&) = delete;
@@ -102,17 +102,27 @@ class TcpPort final : public Backend {
     const int lookup =
         ::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates);
     if (lookup != 0) {
-      context_.reporter.failure("cannot resolve " + label_, ::gai_strerror(lookup));
+      context_.reporter.failure("cannot resolve printer " + label_, ::gai_strerror(lookup));
+      // The resolver's own error: errno says something only for EAI_SYSTEM.
+      core::note_cause(label_, "cannot resolve the host name", lookup == EAI_SYSTEM ? errno : 0,
+                       lookup == EAI_SYSTEM ? std::string_view() : ::gai_strerror(lookup));
       return ConnectFailure::kUnresolved;
     }
-    fd_ = connect_to(candidates, context_.timeouts.connect_ms, error_number_);
+    int error_number = 0;
+    fd_ = connect_to(candidates, context_.timeouts.connect_ms, error_number);
     ::freeaddrinfo(candidates);
     if (fd_ >= 0) {
-      connected_at_ = Clock::now();
+      delivered_before_ = false;
       ended_ = false;
       return ConnectFailure::kNone;
     }
-    context_.reporter.system_failure("cannot connect to " + label_, error_number_);
+    context_.reporter.system_failure("cannot connect to printer " + label_, error_number);
+    core::note_cause(
+        label_,
+        error_number == ETIMEDOUT
+            ? "cannot connect within " + std::to_string(context_.timeouts.connect_ms) + " ms"
+            : "cannot connect",
+        error_number);
     return ConnectFailure::kRefused;
   }
 
@@ -133,23 +143,25 @@ class TcpPort final : public Backend {
       const std::optional<Resumed> resumed = resumed_job(job);
       if (!resumed) {
         const JobRecord& owed = records_.back();
-        error_number_ = EBUSY;
-        context_.reporter.failure(
-            label_, "an earlier job is unfinished on the connection (" +
-                        std::to_string(owed.handed) + " of " + std::to_string(owed.total) +
-                        " bytes sent); it must be written again first, or the port closed");
+        const std::string text = "an earlier job is unfinished on the connection (" +
+                                 std::to_string(owed.handed) + " of " + std::to_string(owed.total) +
+                                 " bytes sent): it must be written again first, or the port closed";
+        context_.reporter.failure(label_, text);
+        core::note_cause(label_, text, EBUSY);
         return 0;
       }
       const Attempt attempt = send_job(job, *resumed);
       if (attempt.delivery != Delivery::kNotDelivered) return attempt.taken;
       abort_connection();
       if (again) {
-        context_.reporter.failure(label_, "dropped the connection again before reading the job");
+        const std::string text = "the printer dropped the connection again before reading the job";
+        context_.reporter.failure(label_, text);
+        core::note_cause(label_, text, ECONNRESET);
         return 0;
       }
       context_.reporter.failure(label_,
-                                "dropped the connection before reading the job; sending it again "
-                                "on a new connection");
+                                "the printer dropped the connection before reading the job; "
+                                "sending it again on a new connection");
     }
   }
 
@@ -166,7 +178,6 @@ class TcpPort final : public Backend {
 
   int reply_descriptor() const override { return fd_; }
   bool replies_ended() const override { return ended_; }
-  int last_error_number() const override { return error_number_; }
 
   std::optional<UnfinishedJob> unfinished_job() const override {
     if (fd_ < 0 || records_.empty()) return std::nullopt;
@@ -210,7 +221,6 @@ class TcpPort final : public Backend {
     handed_ += outcome.sent;
     const std::size_t handed = resumed.handed + outcome.sent;
     const std::uint64_t end = resumed.stream_start + handed;
-    if (outcome.sent < count - resumed.handed) error_number_ = outcome.error_number;
     const Delivery delivery = outcome.lost ? Delivery::kLost : wait_for_acknowledgement(end);
     const std::size_t taken = acknowledged_between(resumed.stream_start, end);
     if (delivery == Delivery::kLost || delivery == Delivery::kNotDelivered) {
@@ -218,6 +228,12 @@ class TcpPort final : public Backend {
       // printer has read none of it.
       if (resumed.handed == 0 && (taken == 0 || delivery == Delivery::kNotDelivered))
         return {Delivery::kNotDelivered, 0};
+      if (!outcome.lost) {
+        core::note_cause(label_,
+                         "the printer dropped the connection after " + std::to_string(taken) +
+                             " of " + std::to_string(count) + " bytes",
+                         ECONNRESET);
+      }
       abort_connection();
       return {Delivery::kLost, std::min(taken, count - 1)};
     }
@@ -225,6 +241,13 @@ class TcpPort final : public Backend {
     if (handed > 0) {
       if (records_.size() == kRecordsKept) records_.erase(records_.begin());
       records_.push_back(JobRecord::of(job, handed, end));
+    }
+    if (delivery == Delivery::kTimedOut) {
+      core::note_cause(label_,
+                       "the printer took no byte for " +
+                           std::to_string(context_.timeouts.write_ms) + " ms; " +
+                           std::to_string(taken) + " of " + std::to_string(count) + " bytes taken",
+                       ETIMEDOUT);
     }
     return {Delivery::kTimedOut, std::min(taken, count - 1)};
   }
@@ -285,49 +308,52 @@ class TcpPort final : public Backend {
     auto deadline = Clock::now() + patience;
     std::uint64_t waiting_for = std::numeric_limits<std::uint64_t>::max();
     Clock::duration check = kFirstDeliveryCheck;
+    bool reset = false;
     for (;;) {
       const std::uint64_t done = acknowledged();
       const std::uint64_t of_job = end - std::min(end, done);
-      if (connection_reset()) return lost(ECONNRESET);
+      // A reset once every byte is acknowledged comes before the printer could read them.
+      if (reset || connection_reset())
+        return of_job == 0 ? Delivery::kNotDelivered : Delivery::kLost;
       if (of_job == 0) break;
       if (of_job < waiting_for) deadline = Clock::now() + patience;
       waiting_for = of_job;
       if (Clock::now() >= deadline) return Delivery::kTimedOut;
-      wait_for_reset(check);
+      reset = wait_for_reset(check);
       check = std::min<Clock::duration>(2 * check, std::chrono::milliseconds(kDeliveryCheckMs));
     }
-    return reset_soon() ? lost(ECONNRESET, Delivery::kNotDelivered) : Delivery::kAcknowledged;
+    if (reset_soon()) return Delivery::kNotDelivered;
+    delivered_before_ = true;
+    return Delivery::kAcknowledged;
   }
 
-  Delivery lost(int error_number, Delivery delivery = Delivery::kLost) {
-    error_number_ = error_number;
-    return delivery;
-  }
-
-  // Watches for a reset until a few round trips have passed since now and the printer has
-  // had the settle time since the connection was made (within the write time-out).
+  // Watches for a reset for a few round trips, or the settle time on a connection that has
+  // delivered nothing yet (at most the write time-out).
   bool reset_soon() const {
     const tcp_info info = connection_info();
     const auto round_trips =
         std::chrono::microseconds(kRoundTrips * (std::uint64_t{info.tcpi_rtt} + info.tcpi_rttvar));
     const auto now = Clock::now();
-    const auto until = std::min(std::max(now + round_trips, connected_at_ + kSettleTime),
-                                now + std::chrono::milliseconds(context_.timeouts.write_ms));
+    const auto until =
+        now + std::min<Clock::duration>(
+                  delivered_before_ ? Clock::duration(round_trips) : Clock::duration(kSettleTime),
+                  std::chrono::milliseconds(context_.timeouts.write_ms));
     for (;;) {
       if (connection_reset()) return true;
       const auto left = until - Clock::now();
       if (left <= Clock::duration::zero()) return false;
-      if (wait_for_reset(left)) return connection_reset();
+      if (wait_for_reset(left)) return true;
     }
   }
 
-  // Waits up to `wait` for an error or a hang-up on the connection; true when one came.
+  // Waits up to `wait` for an error or a hang-up on the connection (the socket reports the
+  // printer's reset so a moment before its state shows it); true when one came.
   bool wait_for_reset(Clock::duration wait) const {
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     const timespec span{static_cast<time_t>(nanoseconds / 1000000000),
                         static_cast<long>(nanoseconds % 1000000000)};
     pollfd hang_up{fd_, 0, 0};  // no events asked: wakes only for an error or a hang-up
-    return ::ppoll(&hang_up, 1, &span, nullptr) > 0;
+    return ::ppoll(&hang_up, 1, &span, nullptr) > 0 && (hang_up.revents & (POLLERR | POLLHUP)) != 0;
   }
 
   // Ends the connection without losing the end of the last job: closing a socket that holds
@@ -368,13 +394,12 @@ class TcpPort final : public Backend {
   std::string label_;
   PortContext& context_;
   int fd_ = -1;
-  Clock::time_point connected_at_;
-  std::uint64_t handed_ = 0;  // bytes the system took for the connection
+  bool delivered_before_ = false;  // a job was delivered on this connection
+  std::uint64_t handed_ = 0;       // bytes the system took for the connection
   // Jobs earlier writes left on the live connection, oldest first; only the newest may be
   // owed.
   std::vector<JobRecord> records_;
-  bool ended_ = false;    // the printer closed the connection while replies were read
-  int error_number_ = 0;  // the system's error of the last failure
+  bool ended_ = false;  // the printer closed the connection while replies were read
 };
 
 }  // namespace

@@ -90,14 +90,22 @@ TEST_F(NetworkJobTest, ALabelAPrinterDropsUnreadIsNotReportedAsPrinted) {
   ServerBehaviour behaviour;
   behaviour.discarded_connections = 1000;
   behaviour.discard_once_bytes_arrive = true;
-  LoopbackServer server(behaviour);
-  ASSERT_EQ(Vx_CreatePort(5, 0, server.address().c_str()), 0);
-  ASSERT_EQ(Vx_Draw_Box(10, 20, 300, 200, 3), 0);
-  EXPECT_EQ(Vx_Print_Out(1, 1), 1000);
-  EXPECT_EQ(Vx_Print_Out(1, 1), 1000);
-  EXPECT_EQ(format(), kPrologue + kBox) << "the label is kept";
-  Vx_ClosePrn();
-  EXPECT_TRUE(messages.empty());
+  const bool judged = testing::with_prompt_discards(behaviour, [&](LoopbackServer& server) {
+    const int opened = Vx_CreatePort(5, 0, server.address().c_str());
+    Vx_Draw_Box(10, 20, 300, 200, 3);
+    const int first = Vx_Print_Out(1, 1);
+    const int second = Vx_Print_Out(1, 1);
+    const std::string kept = format();
+    Vx_ClosePrn();
+    return std::function<void()>([=, this] {
+      ASSERT_EQ(opened, 0);
+      EXPECT_EQ(first, 1000);
+      EXPECT_EQ(second, 1000);
+      EXPECT_EQ(kept, kPrologue + kBox) << "the label is kept";
+      EXPECT_TRUE(messages.empty());
+    });
+  });
+  if (!judged) GTEST_SKIP() << "the loopback server never dropped a connection promptly";
 }
 
 // A paused printer: the output runs into the write time-out with part of the job still
@@ -106,7 +114,8 @@ TEST_F(NetworkJobTest, ALabelAPrinterDropsUnreadIsNotReportedAsPrinted) {
 // the job once, whole, then what came after it.
 TEST_F(NetworkJobTest, WhileALabelIsUnfinishedNothingElseEntersItAndTheRepeatSendsTheRest) {
   ServerBehaviour behaviour;
-  behaviour.first_paused_for = std::chrono::milliseconds(1500);
+  behaviour.first_paused_until_resumed = true;
+  behaviour.receive_buffer = 64 * 1024;  // a fixed buffer: the pause stops all progress
   LoopbackServer server(behaviour);
   ASSERT_EQ(marlix_set_timeouts(0, 300, 0), 0);
   const std::string queued = pattern(24 << 20);
@@ -122,6 +131,7 @@ TEST_F(NetworkJobTest, WhileALabelIsUnfinishedNothingElseEntersItAndTheRepeatSen
   marlix_printer_status status{};
   EXPECT_EQ(marlix_query_status(&status, 500), 4107);
   EXPECT_EQ(Vx_WriteData(1, "~HS", 3), 1000);
+  server.resume();
   int result = 1000;
   for (int attempt = 0; attempt < 20 && result == 1000; ++attempt) result = Vx_Print_Out(1, 1);
   EXPECT_EQ(result, 0);
@@ -166,20 +176,26 @@ TEST_F(NetworkJobTest, TheTimeOutsSetGovernConnectingWritingAndReading) {
     ::close(listener);
   }
   struct Case {
-    unsigned write_ms;
+    unsigned timeout_ms;  // the write or read time-out set
     int result;
   };
-  for (const Case c : {Case{5000, 0}, Case{200, 1000}}) {  // write: paused for 1200 ms
+  for (const Case c : {Case{10000, 0}, Case{300, 1000}}) {  // write: paused for 3 s
     ServerBehaviour behaviour;
-    behaviour.first_paused_for = std::chrono::milliseconds(1200);
+    behaviour.first_paused_until_resumed = true;
+    behaviour.receive_buffer = 64 * 1024;  // a fixed buffer: the pause stops all progress
     LoopbackServer server(behaviour);
-    ASSERT_EQ(marlix_set_timeouts(0, c.write_ms, 0), 0);
+    ASSERT_EQ(marlix_set_timeouts(0, c.timeout_ms, 0), 0);
     ASSERT_EQ(Vx_CreatePort(5, 0, server.address().c_str()), 0);
-    EXPECT_EQ(Vx_WriteData(1, job.data(), static_cast<unsigned>(job.size())), c.result)
-        << c.write_ms;
+    std::thread resumer([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      server.resume();
+    });
+    const int result = Vx_WriteData(1, job.data(), static_cast<unsigned>(job.size()));
+    resumer.join();
+    EXPECT_EQ(result, c.result) << c.timeout_ms;
     Vx_ClosePrn();
   }
-  for (const Case c : {Case{3000, 0}, Case{100, 4103}}) {  // read: the answer comes after 500 ms
+  for (const Case c : {Case{8000, 0}, Case{200, 4103}}) {  // read: the answer comes after 2 s
     ServerBehaviour behaviour;
     behaviour.answer =
         "\x02"
@@ -188,19 +204,19 @@ TEST_F(NetworkJobTest, TheTimeOutsSetGovernConnectingWritingAndReading) {
         "001,0,0,0,1,2,6,0,00000000,1,000\x03\r\n"
         "\x02"
         "1234,0\x03\r\n";
-    behaviour.answer_delay = std::chrono::milliseconds(500);
+    behaviour.answer_delay = std::chrono::seconds(2);
     LoopbackServer server(behaviour);
-    ASSERT_EQ(marlix_set_timeouts(0, 0, c.write_ms), 0);
+    ASSERT_EQ(marlix_set_timeouts(0, 0, c.timeout_ms), 0);
     ASSERT_EQ(Vx_CreatePort(5, 0, server.address().c_str()), 0);
     marlix_printer_status status{};
-    EXPECT_EQ(marlix_query_status(&status, 0), c.result) << c.write_ms;
+    EXPECT_EQ(marlix_query_status(&status, 0), c.result) << c.timeout_ms;
     Vx_ClosePrn();
   }
   EXPECT_EQ(marlix_set_timeouts(0x80000000u, 1, 1), 4201);
   port::NativeLibrary& library = native;
   EXPECT_EQ(library.timeouts().connect_ms, 8000) << "a refused call changes nothing";
-  EXPECT_EQ(library.timeouts().write_ms, 200);
-  EXPECT_EQ(library.timeouts().read_ms, 100);
+  EXPECT_EQ(library.timeouts().write_ms, 300);
+  EXPECT_EQ(library.timeouts().read_ms, 200);
   EXPECT_EQ(messages,
             (std::vector<Message>{kPortOpenFailed,
                                   {"marlix_set_timeouts()", "The argument is error.", 48}}));

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,12 +55,30 @@ LoopbackServer::LoopbackServer(ServerBehaviour behaviour, bool ipv6)
 }
 
 LoopbackServer::~LoopbackServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  resumed_or_stopped_.notify_all();
   const char byte = 1;
   (void)!::write(stop_pipe_[1], &byte, 1);
   thread_.join();
   ::close(listener_);
   ::close(stop_pipe_[0]);
   ::close(stop_pipe_[1]);
+}
+
+std::chrono::milliseconds LoopbackServer::slowest_discard() {
+  std::lock_guard lock(mutex_);
+  return slowest_discard_;
+}
+
+void LoopbackServer::resume() {
+  {
+    std::lock_guard lock(mutex_);
+    resumed_ = true;
+  }
+  resumed_or_stopped_.notify_all();
 }
 
 std::string LoopbackServer::address() const {
@@ -92,13 +111,22 @@ void LoopbackServer::serve_connection(int fd, std::size_t number) {
       pollfd watched[] = {{stop_pipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
       ::poll(watched, 2, -1);
     }
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length);
     ::close(fd);
     std::lock_guard lock(mutex_);
+    slowest_discard_ =
+        std::max(slowest_discard_, std::chrono::milliseconds(info.tcpi_last_data_recv));
     connections_.emplace_back();
     finished_.notify_all();
     return;
   }
   if (first) std::this_thread::sleep_for(behaviour_.first_paused_for);
+  if (first && behaviour_.first_paused_until_resumed) {
+    std::unique_lock lock(mutex_);
+    resumed_or_stopped_.wait(lock, [&] { return resumed_ || stopping_; });
+  }
   if (!behaviour_.greeting.empty())
     (void)::send(fd, behaviour_.greeting.data(), behaviour_.greeting.size(), MSG_NOSIGNAL);
   if (behaviour_.never_read) {
