@@ -271,6 +271,8 @@ ARGUMENTS: dict[str, str] = {
     "Vx_Set_Prncomport_PC": "nBaudRate nByteSize nParity nStopBits nDsr nCts nXonXoff",
     "Vx_Set_ProcessDlg": "nShow",
     "Vx_Set_ErrorDlg": "nShow",
+    "marlix_set_timeouts": "connect_ms write_ms read_ms",
+    "marlix_unfinished_job": "taken total",
     "marlix_query_status": "status timeout_ms",
     "marlix_query_info": "info timeout_ms",
     "Vx_Print_Out": "sets copies",
