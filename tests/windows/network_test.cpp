@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "marlix/marlix.h"
+#include "support/guards.h"
 #include "support/host_tools.h"
 #include "support/job_fixture.h"
 
@@ -56,13 +58,15 @@ class HostPrinter {
   HostPrinter& operator=(const HostPrinter&) = delete;
 
   const std::string& address() const { return address_; }
-  // The first job the printer stored, once it is there (empty after the time-out).
-  std::string first_job() const {
+  // Job `number` (from 1) the printer stored, once it is there (empty after the time-out).
+  std::string job(int number) const {
+    char file[32];
+    std::snprintf(file, sizeof file, "job-%04d.zpl", number);
+    const std::string logged = "job " + std::to_string(number) + ": ";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string log = read_whole(folder_ / "printer.log");
-      if (log.find("job 1: ") != std::string::npos)
-        return read_whole(folder_ / "jobs" / "job-0001.zpl");
+      if (log.find(logged) != std::string::npos) return read_whole(folder_ / "jobs" / file);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return {};
@@ -86,6 +90,7 @@ class NetworkPort : public JobTest {
   void SetUp() override { port::bind(nullptr); }  // the library's own ports, Winsock here
 };
 
+// By its address, and as the first printer of the printer list.
 TEST_F(NetworkPort, AJobReachesTheLinuxVirtualPrinterAsAFileGetsIt) {
   const fs::path file = scratch() / "same.zpl";
   ASSERT_EQ(Vx_CreatePrn(0, file.string().c_str()), 0);
@@ -99,7 +104,15 @@ TEST_F(NetworkPort, AJobReachesTheLinuxVirtualPrinterAsAFileGetsIt) {
   compose();
   EXPECT_EQ(Vx_Print_Out(2, 1), 0);
   Vx_ClosePrn();
-  EXPECT_EQ(printer.first_job(), read_whole(file));
+  EXPECT_EQ(printer.job(1), read_whole(file));
+
+  const ScopedEnvironment listed("MARLIX_PRINTERS", ("Host printer " + printer.address()).c_str());
+  ASSERT_EQ(Vx_GetNetPrinterBufferLen(), 12);
+  ASSERT_EQ(Vx_CreateNetPort(1), 0);
+  compose();
+  EXPECT_EQ(Vx_Print_Out(2, 1), 0);
+  Vx_ClosePrn();
+  EXPECT_EQ(printer.job(2), read_whole(file));
 }
 
 TEST_F(NetworkPort, APrinterThatIsNotThereFailsTheOpening) {
