@@ -69,8 +69,11 @@ extern "C" {
 typedef void (*marlix_message_handler)(const char* title, const char* text, int style,
                                        void* user_data);
 
-/* Installs a handler; a null handler restores the default, one line "TITLE: TEXT" on
- * standard error. */
+/* Installs a handler; a null handler restores the default: "TITLE: TEXT" on standard error,
+ * and for a failure whose cause is known the cause on a second line, as marlix_last_error
+ * will give it ("127.0.0.1:1: Connection refused", "darkness must be -30 to 30"). A handler
+ * receives the title and text alone; it may call marlix_last_error only after the failing
+ * call has returned. Calls the handler makes are calls of their own. */
 MARLIX_API void marlix_set_message_handler(marlix_message_handler handler, void* user_data);
 
 /* ---- Diagnostics and version --------------------------------------------------------- */
@@ -93,6 +96,35 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
  * returns, a sentence that says so. The text is a static string: never freed, valid for the
  * life of the process. Safe to call at any time, with or without a job; no trace. */
 MARLIX_API const char* marlix_result_text(int result);
+
+/* Why a call failed: what marlix_last_error gives. Every string is English, never NULL, and
+ * "" where the field does not apply. */
+struct marlix_error {
+  int result;              /* the number the call returned (0 for a function that returns
+                              no result number: see marlix_last_error) */
+  const char* function;    /* the exported function called, e.g. "Vx_CreatePort" */
+  const char* argument;    /* the argument at fault as this header names it, e.g. "darkness" */
+  const char* range;       /* the range it missed, e.g. "-30 to 30" or "Y or N" */
+  int system_error;        /* errno of the failing system call, or 0 */
+  const char* system_text; /* its text ("Connection refused"), or the name resolver's
+                              ("Name or service not known", system_error 0) */
+  const char* object;      /* the file path, "host:port", print queue or device */
+  const char* text;        /* one English sentence joining all of the above, e.g.
+                              "Vx_CreatePort returned 1: 127.0.0.1:1: cannot connect:
+                              Connection refused." */
+};
+
+/* The cause of the calling thread's last failed call, kept until that thread's next failing
+ * call: fills *error (when not NULL) and returns that call's result; 0 and every field
+ * empty while no call of the thread has failed. A call fails when it returns a result
+ * number other than 0, or, for the functions that return none (a count, a version, a
+ * pointer or nothing), when it refuses its arguments (message 101) or returns NULL. Calls
+ * that succeed, and this function, leave the record as it is. The strings stay valid until
+ * the thread's next failing call, or until the thread ends. An exported function that
+ * calls another (Vx_CreateUSBPort calls Vx_CreatePort) is the one named. A face that is
+ * not installed is no failure (a similar face is used); where a text call fails after
+ * such a substitution, the text names both faces. No trace; needs no job. */
+MARLIX_API int marlix_last_error(struct marlix_error* error);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 
@@ -379,7 +411,8 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
  * (see marlix_set_field_encoding); "^", "~" and "\" print as themselves. A non-zero
  * `increase` makes a serial number: the printer adds it on every further label of the run,
  * digits counting in base 10 and every other byte in base 26. 2381 (message 101) for a bad
- * position, orientation or null data; 2382 (message 104) for a size out of range. */
+ * position or orientation, a font letter "^", "~" or a control byte, or null data; 2382
+ * (message 104) for a size out of range. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
 /* A box with its top left corner at x, y, `width` x `height` dots outside, its border
@@ -557,12 +590,13 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
 /* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header;
  * plain, run-length coded or with bit-field masks) at its own size, stored under its file name
- * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument or a
- * file whose size cannot be read; 2182 (message 102) when the picture does not fit in memory; 3040
- * (message 404) when the file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it
- * cannot be read whole, 3042 (message 406) when it is no BMP file this reads, 3045 (message 407)
- * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it does
- * not fit in memory. */
+ * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument,
+ * a file that cannot be opened, or one whose size cannot be read: a PNG, a JPEG or any other
+ * format than BMP is refused so (marlix_picture_file reads those); 2182 (message 102) when the
+ * picture does not fit in memory; 3044, 3047, 3048, 3049 (message 405) when it cannot be read
+ * whole, 3042 (message 406) when its reserved header fields are not 0, 3045 (message 407)
+ * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it
+ * does not fit in memory. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
 /* The same at nWidth x nHeight dots (0 or more; 0: the picture's own), turned by `rotate`
  * (MARLIX_ROTATE_..., 0 to 3 quarter turns clockwise), stored as id_name. Numbers as for

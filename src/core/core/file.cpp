@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/error.h"
+
 namespace marlix::core {
 namespace {
 
@@ -32,13 +34,21 @@ class FileDescriptor {
   int fd_;
 };
 
-// Reads exactly `size` bytes; false on a read error or when the file is shorter.
-bool read_all(int fd, unsigned char* into, std::size_t size) {
+// Reads exactly `size` bytes; false, with the cause noted, on a read error or when the file
+// is shorter.
+bool read_all(int fd, unsigned char* into, std::size_t size, const char* path) {
   std::size_t done = 0;
   while (done < size) {
     const auto n =
         ::read(fd, into + done, static_cast<unsigned>(std::min<std::size_t>(size - done, 1 << 30)));
-    if (n <= 0) return false;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      note_cause(path,
+                 "cannot read to its end (" + std::to_string(done) + " of " + std::to_string(size) +
+                     " bytes)",
+                 n < 0 ? errno : 0);
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
   return true;
@@ -52,8 +62,12 @@ int open_regular_file(const char* path) {
   const HANDLE handle = ::CreateFileW(windows_file_name(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return -1;
+  if (handle == INVALID_HANDLE_VALUE) {
+    note_cause(path, "cannot open", 0, windows_error_text(::GetLastError()));
+    return -1;
+  }
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    note_cause(path, "is no regular file");
     ::CloseHandle(handle);
     return -1;
   }
@@ -95,12 +109,31 @@ long long read_from_start(int fd, unsigned char* into, std::size_t size) {
   return static_cast<long long>(done);
 }
 #else
+namespace {
+
+// What a path that opens names when it is no regular file.
+std::string_view kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "no regular file";
+}
+
+}  // namespace
+
 int open_regular_file(const char* path) {
   if (path == nullptr) return -1;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    note_cause(path, "cannot open", errno);
+    return -1;
+  }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    note_cause(path, "is " + std::string(kind_of(status.st_mode)) + ", not a file to read",
+               folder ? EISDIR : 0);
     ::close(fd);
     return -1;
   }
@@ -153,10 +186,16 @@ FileReadError read_regular_file(const char* path, std::uint64_t max_bytes, Block
     return FileReadError::kNotOpened;
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  if (size > max_bytes) return FileReadError::kNoMemory;
+  if (size > max_bytes) {
+    note_cause(path, "is larger than the " + std::to_string(max_bytes) + " bytes it may have");
+    return FileReadError::kNoMemory;
+  }
   content = Block(static_cast<std::size_t>(size));
-  if (!content && size != 0) return FileReadError::kNoMemory;
-  if (!read_all(file.get(), content.data(), static_cast<std::size_t>(size))) {
+  if (!content && size != 0) {
+    note_cause(path, "does not fit in memory (" + std::to_string(size) + " bytes)", ENOMEM);
+    return FileReadError::kNoMemory;
+  }
+  if (!read_all(file.get(), content.data(), static_cast<std::size_t>(size), path)) {
     return FileReadError::kNotOpened;
   }
   return FileReadError::kNone;

@@ -11,6 +11,7 @@
 
 #include "core/call.h"
 #include "core/charset.h"
+#include "core/error.h"
 #include "core/held_signals.h"
 #include "core/state.h"
 #include "core/system.h"
@@ -75,6 +76,8 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
   const std::string title_text(title);
   const Module& m = module();
   if (m.message_handler != nullptr) {
+    // The handler may call the library: those calls are calls of their own.
+    const SuspendedCall suspended;
     m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
     return;
   }
@@ -82,7 +85,10 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
   // A modal box with no owner window; the call returns when the user closes it.
   ::MessageBoxA(nullptr, text.c_str(), title_text.c_str(), static_cast<UINT>(style) | MB_OK);
 #else
-  write_to_standard_error(title_text + ": " + text + "\n");
+  // The cause noted so far goes on a second line, so that the reader knows what to mend.
+  const std::string cause = noted_cause_line();
+  write_to_standard_error(title_text + ": " + text + "\n" +
+                          (cause.empty() ? "" : convert_from_utf8(cause, locale_charset()) + "\n"));
 #endif
 }
 

@@ -47,8 +47,9 @@ Language message_language();
 // The UTF-8 text of a message id; empty for an id that is not in the table.
 std::string_view message_text(int id, Language language);
 
-// Shows a text under a title: the application's handler, or one line on standard error (on
-// Windows a message box, MessageBoxA with the style and an OK button).
+// Shows a text under a title: the application's handler, or one line on standard error
+// with the cause the running call has noted so far on a second line (core/error.h); on
+// Windows a message box, MessageBoxA with the style and an OK button.
 // Blocks until the handler returns. Takes the text in UTF-8 and converts it first.
 void present(std::string_view title, std::string_view utf8_text, int style);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/error.h"
 #include "core/range.h"
 #include "core/system.h"
 #include "port/device_port.h"
@@ -89,6 +90,7 @@ class SerialPort final : public DevicePort {
  private:
   bool report(int error_number) {
     context().reporter.system_failure("cannot set up serial line " + label(), error_number);
+    core::note_cause(label(), "cannot set up the serial line", error_number);
     return false;
   }
 };
@@ -107,12 +109,15 @@ std::string serial_port_path(int port_number) {
 std::unique_ptr<Backend> open_serial_port(const std::string& path, PortContext& context) {
   if (path.empty()) {
     context.reporter.failure("serial port", "no such serial port");
+    core::note_cause("", "no such serial port");
     return nullptr;
   }
   const int fd = open_device(path, context);
   if (fd < 0) return nullptr;
   if (::isatty(fd) != 1) {
-    context.reporter.system_failure(path + " is not a serial line", errno);
+    const int error_number = errno;
+    context.reporter.system_failure(path + " is not a serial line", error_number);
+    core::note_cause(path, "is not a serial line", error_number);
     ::close(fd);
     return nullptr;
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "port/descriptor_io.h"
 
 namespace marlix::port {
@@ -71,9 +72,7 @@ int connect_to(const addrinfo* candidates, int timeout_ms, int& error_number) {
 class TcpPort final : public Backend {
  public:
   TcpPort(NetworkAddress address, PortContext& context)
-      : address_(std::move(address)),
-        label_("printer " + address_text(address_)),
-        context_(context) {}
+      : address_(std::move(address)), label_(address_text(address_)), context_(context) {}
   ~TcpPort() override { finish(); }
   TcpPort(const TcpPort&) = delete;
   TcpPort& operator=(const TcpPort&) = delete;
@@ -87,14 +86,23 @@ class TcpPort final : public Backend {
     const int lookup =
         ::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates);
     if (lookup != 0) {
-      context_.reporter.failure("cannot resolve " + label_, ::gai_strerror(lookup));
+      context_.reporter.failure("cannot resolve printer " + label_, ::gai_strerror(lookup));
+      // The resolver's own error: errno says something only for EAI_SYSTEM.
+      core::note_cause(label_, "cannot resolve the host name", lookup == EAI_SYSTEM ? errno : 0,
+                       lookup == EAI_SYSTEM ? std::string_view() : ::gai_strerror(lookup));
       return ConnectFailure::kUnresolved;
     }
     int error_number = 0;
     fd_ = connect_to(candidates, context_.timeouts.connect_ms, error_number);
     ::freeaddrinfo(candidates);
     if (fd_ >= 0) return ConnectFailure::kNone;
-    context_.reporter.system_failure("cannot connect to " + label_, error_number);
+    context_.reporter.system_failure("cannot connect to printer " + label_, error_number);
+    core::note_cause(
+        label_,
+        error_number == ETIMEDOUT
+            ? "cannot connect within " + std::to_string(context_.timeouts.connect_ms) + " ms"
+            : "cannot connect",
+        error_number);
     return ConnectFailure::kRefused;
   }
 
@@ -114,6 +122,13 @@ class TcpPort final : public Backend {
     const Delivery delivery = outcome.lost ? Delivery::kLost : wait_for_acknowledgement();
     if (delivery == Delivery::kLost) {
       const std::size_t acknowledged = queued - std::min(queued, unacknowledged());
+      if (!outcome.lost) {
+        core::note_cause(label_,
+                         "the printer dropped the connection after " +
+                             std::to_string(acknowledged) + " of " + std::to_string(count) +
+                             " bytes",
+                         ECONNRESET);
+      }
       abort_connection();
       return std::min(acknowledged, count - 1);
     }
@@ -122,7 +137,15 @@ class TcpPort final : public Backend {
       return count;
     }
     queued_ = {queued, fingerprint(job.substr(0, queued))};
-    return queued - std::min(queued, unacknowledged());
+    const std::size_t acknowledged = queued - std::min(queued, unacknowledged());
+    if (delivery == Delivery::kTimedOut) {
+      core::note_cause(
+          label_,
+          "the printer took no byte for " + std::to_string(context_.timeouts.write_ms) + " ms; " +
+              std::to_string(acknowledged) + " of " + std::to_string(count) + " bytes taken",
+          ETIMEDOUT);
+    }
+    return acknowledged;
   }
 
   std::size_t read(void* buffer, std::size_t wanted) override {

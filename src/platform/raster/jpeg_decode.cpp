@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 
+#include "core/error.h"
 #include "core/on_demand_library.h"
 #include "raster/picture_decode.h"
 
@@ -40,11 +41,13 @@ struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   DecodeError error;
+  char message[JMSG_LENGTH_MAX];  // libjpeg's words for the error, kept for the cause
 };
 
 [[noreturn]] void fail(j_common_ptr info) {
   auto* manager = reinterpret_cast<ErrorManager*>(info->err);
   if (manager->base.msg_code == JERR_OUT_OF_MEMORY) manager->error = DecodeError::kNoMemory;
+  manager->base.format_message(info, manager->message);
   std::longjmp(manager->jump, 1);
 }
 
@@ -121,6 +124,12 @@ DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out
   d.info.progress = &d.progress;
   const DecodeError error = run(*jpeg, d, data, out);
   jpeg->jpeg_destroy_decompress(&d.info);
+  if (error == DecodeError::kDamaged) {
+    core::note_cause("", d.errors.message[0] != '\0'
+                             ? "the JPEG data is damaged: " + std::string(d.errors.message)
+                             : "the JPEG data is damaged: " + std::to_string(data.size()) +
+                                   " bytes cannot hold the dots its header declares");
+  }
   if (error != DecodeError::kNone) out.dots = core::Block();
   return error;
 }

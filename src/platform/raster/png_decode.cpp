@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/error.h"
 #include "core/on_demand_library.h"
 #include "raster/picture_decode.h"
 
@@ -97,6 +98,12 @@ void reduce_linear(DecodedPicture& picture, std::uint32_t colour_channels, bool 
   }
 }
 
+// Notes libpng's reason ("IDAT: CRC error", "Not enough image data").
+DecodeError damaged(PngImage& image) {
+  core::note_cause("", "the PNG data is damaged: " + std::string(image->message));
+  return DecodeError::kDamaged;
+}
+
 }  // namespace
 
 DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out) {
@@ -104,9 +111,11 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   if (png == nullptr) return DecodeError::kUnknownFormat;
   PngImage image(*png);
   if (!png->png_image_begin_read_from_memory(image.get(), data.data(), data.size())) {
-    return DecodeError::kDamaged;
+    return damaged(image);
   }
   if (!could_hold(png_raw_bytes(data), data.size(), kPngMaxRawBytesPerByte)) {
+    core::note_cause("", "the PNG data is damaged: " + std::to_string(data.size()) +
+                             " bytes cannot hold the dots its header declares");
     return DecodeError::kDamaged;
   }
   const bool colour = (image->format & PNG_FORMAT_FLAG_COLOR) != 0;
@@ -127,7 +136,7 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   const std::size_t row_values = std::size_t{image->width} * channels;
   if (!png->png_image_finish_read(image.get(), nullptr, out.dots.data(),
                                   static_cast<png_int_32>(row_values), nullptr)) {
-    return DecodeError::kDamaged;
+    return damaged(image);
   }
   out.channels = channels;
   if (sixteen_bit) reduce_linear(out, colour_channels, alpha);
