@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/error.h"
 #include "core/windows_error.h"
 #include "port/descriptor_io.h"
 
@@ -25,8 +26,10 @@ HandlePort::~HandlePort() {
   if (event_ != nullptr) ::CloseHandle(event_);
 }
 
-bool HandlePort::report(const std::string& what) const {
-  context_.reporter.failure(what, core::windows_error_text(::GetLastError()));
+bool HandlePort::report(const std::string& what, const std::string& cause) const {
+  const DWORD error = ::GetLastError();
+  context_.reporter.failure(what, core::windows_error_text(error));
+  core::note_windows_cause(label_, cause, error);
   return false;
 }
 
@@ -67,7 +70,7 @@ std::size_t HandlePort::write(const void* bytes, std::size_t count) {
       n = ::WriteFile(handle_, at + sent, step, &written, nullptr) ? written : -1;
     }
     if (n < 0) {
-      report("cannot write to " + label_);
+      report("cannot write to " + label_, "cannot write");
       break;
     }
     if (n > 0) {
@@ -76,6 +79,7 @@ std::size_t HandlePort::write(const void* bytes, std::size_t count) {
       context_.reporter.advanced(sent);
     } else if (std::chrono::steady_clock::now() >= deadline) {
       context_.reporter.failure("cannot write to " + label_, "the device took nothing in time");
+      core::note_cause(label_, "the device took nothing in time");
       break;
     }
   }
@@ -95,7 +99,9 @@ HANDLE open_device_handle(const std::string& path, PortContext& context) {
       core::windows_file_name(path).c_str(), GENERIC_READ | GENERIC_WRITE,
       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    context.reporter.failure("cannot open " + path, core::windows_error_text(::GetLastError()));
+    const DWORD error = ::GetLastError();
+    context.reporter.failure("cannot open " + path, core::windows_error_text(error));
+    core::note_windows_cause(path, "cannot open", error);
   }
   return handle;
 }

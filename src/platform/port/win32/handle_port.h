@@ -28,8 +28,9 @@ class HandlePort : public Backend {
   HANDLE handle() const { return handle_; }
   const std::string& label() const { return label_; }
   PortContext& context() const { return context_; }
-  // Reports the thread's last system error under `what`; false.
-  bool report(const std::string& what) const;
+  // Reports the thread's last system error under `what` and notes it as the call's cause
+  // (`cause`: what failed, in words); false.
+  bool report(const std::string& what, const std::string& cause) const;
 
  private:
   // One step of a write or read on an overlapped handle: the bytes moved, or -1 on failure.
