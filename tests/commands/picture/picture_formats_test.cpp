@@ -99,6 +99,93 @@ INSTANTIATE_TEST_SUITE_P(ImageMagickFiles, PictureFileFormatsTest,
                          ::testing::ValuesIn(kPictureVariants),
                          [](const auto& variant) { return std::string(variant.param.name); });
 
+// Deeper BMP files may carry a colour table as well (colours-used entries behind the masks),
+// which no dot refers to: the rows start at the file's pixel offset in a file, and behind
+// the table in a packed DIB. The 16-bit file is written here from ImageMagick's dots, since
+// ImageMagick writes none; ImageMagick reads every one of them.
+TEST_F(PictureFormatsTest, ColourTablesOfDeeperPicturesAreSkipped) {
+  const fs::path source = scratch() / "source.png";
+  testing::make_variant_source(source);
+  const fs::path plain = scratch() / "plain.bmp";
+  ASSERT_EQ(
+      std::system(("convert '" + source.string() + "' -alpha remove BMP3:'" + plain.string() + "'")
+                      .c_str()),
+      0);
+  const std::string dots = testing::run_and_read("convert '" + source.string() +
+                                                 "' -background white -alpha remove -alpha off "
+                                                 "-depth 8 rgb:-");
+  ASSERT_EQ(dots.size(), std::size_t{3} * testing::kVariantWidth * testing::kVariantHeight);
+
+  // 5-6-5 dots, bottom row first, rows padded to 4 bytes.
+  std::string rows_565;
+  for (int y = testing::kVariantHeight - 1; y >= 0; --y) {
+    for (int x = 0; x < testing::kVariantWidth; ++x) {
+      const std::size_t at = 3 * static_cast<std::size_t>(y * testing::kVariantWidth + x);
+      const auto channel = [&](int c) { return static_cast<unsigned char>(dots[at + c]); };
+      const unsigned dot = (channel(0) >> 3) << 11 | (channel(1) >> 2) << 5 | channel(2) >> 3;
+      rows_565 += {static_cast<char>(dot), static_cast<char>(dot >> 8)};
+    }
+    rows_565.append(rows_565.size() % 4, '\0');
+  }
+  std::string masks_565(12, '\0');
+  testing::put32(masks_565, 0, 0xF800);
+  testing::put32(masks_565, 4, 0x07E0);
+  testing::put32(masks_565, 8, 0x001F);
+  std::string masks_888(12, '\0');
+  testing::put32(masks_888, 0, 0xFF0000);
+  testing::put32(masks_888, 4, 0x00FF00);
+  testing::put32(masks_888, 8, 0x0000FF);
+
+  // A table of 256 colours that would print black if it were taken for rows.
+  const std::string table(256 * 4, '\0');
+  // `masks` (with compression 3) or none, then the table, then the rows.
+  const auto with_table = [&](std::uint16_t bits, const std::string& masks,
+                              const std::string& rows) {
+    std::string bytes = testing::bmp_bytes(testing::kVariantWidth, testing::kVariantHeight, bits,
+                                           256, masks + table, rows);
+    if (!masks.empty()) testing::put32(bytes, 30, 3);
+    return bytes;
+  };
+  const std::string plain_bytes = testing::read_file(plain);
+  ASSERT_EQ(plain_bytes[28], 24);
+  const std::string rows_24 = plain_bytes.substr(testing::get32(plain_bytes, 10));
+  std::string rows_32;  // the 24-bit dots with a fourth byte, in rows of whole words already
+  for (int y = 0; y < testing::kVariantHeight; ++y) {
+    const std::size_t stride = (3 * testing::kVariantWidth + 3) / 4 * 4;
+    for (int x = 0; x < testing::kVariantWidth; ++x)
+      rows_32 += rows_24.substr(y * stride + 3 * static_cast<std::size_t>(x), 3) + '\x7F';
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"16-bit 5-6-5 masks", with_table(16, masks_565, rows_565)},
+      {"24-bit", with_table(24, "", rows_24)},
+      {"32-bit masks", with_table(32, masks_888, rows_32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = scratch() / "table.bmp";
+    testing::write_file(path, c.bytes);
+    core::job().send.clear();
+    ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "T", path.c_str()), 0);
+    expect_graphic_of(path, 0);
+    const std::string first = send();
+
+    core::job().send.clear();
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "T", path.c_str()), 0);
+    EXPECT_EQ(send(), first) << "the file function";
+
+    core::job().send.clear();
+    std::string dib = c.bytes.substr(14);
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "T",
+                                          reinterpret_cast<unsigned char*>(dib.data())),
+              0);
+    EXPECT_EQ(send(), first) << "the packed DIB";
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(PictureFormatsTest, PlacementArgumentsActAsForBmpFiles) {
   const fs::path path = scratch() / "dot.png";
   ASSERT_EQ(std::system(("convert -size 10x3 xc:white -fill black -draw 'point 0,0' '" +
