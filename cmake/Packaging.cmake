@@ -37,8 +37,10 @@ string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION "ZPL II label printing library (too
        "marlix-preview, which draws a job's labels as PNG files.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libmarlix${PROJECT_VERSION_MAJOR})
 # libcups and Avahi's client are opened only when a spooler port or browsing needs them, so
-# shlibs does not see them.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libcups2, libavahi-client3")
+# shlibs does not see them; the fonts hold the substitutes of the common faces and the
+# default face of TrueType text.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS
+    "libcups2, libavahi-client3, fonts-liberation, fonts-liberation2, fonts-dejavu-core")
 # The picture codecs and the text libraries are opened on demand too, but every label with a
 # picture or TrueType text needs them: the packages that hold them are dependencies.
 get_property(on_demand_packages GLOBAL PROPERTY MARLIX_ON_DEMAND_PACKAGES)

@@ -8,7 +8,6 @@ build=${1:-build-deb}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DMARLIX_BUILD_TESTS=OFF -DMARLIX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-cmake --build "$build" --target docs
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 
@@ -35,11 +34,12 @@ has libmarlix4 "usr/lib/$multiarch/libmarlix.so.4" "usr/lib/$multiarch/libmarlix
   usr/share/doc/libmarlix4/copyright
 has libmarlix-dev usr/include/marlix/marlix.h "usr/lib/$multiarch/libmarlix.so" \
   "usr/lib/$multiarch/pkgconfig/marlix.pc" "usr/lib/$multiarch/cmake/Marlix/MarlixConfig.cmake" \
-  usr/share/doc/marlix/README.md usr/share/doc/marlix/examples/sample_label.c \
-  usr/share/doc/marlix/html/index.html
+  usr/share/doc/marlix/README.md usr/share/doc/marlix/results.md \
+  usr/share/doc/marlix/examples/sample_label.c usr/share/doc/marlix/html/index.html
 has libmarlix-preview4 "usr/lib/$multiarch/libmarlix_preview.so.4" \
   usr/share/doc/libmarlix-preview4/copyright
-has libmarlix-dev usr/include/marlix/preview.h "usr/lib/$multiarch/libmarlix_preview.so"
+has libmarlix-dev usr/include/marlix/preview.h "usr/lib/$multiarch/libmarlix_preview.so" \
+  "usr/lib/$multiarch/pkgconfig/marlix-preview.pc"
 has marlix-tools usr/bin/marlix-virtual-printer usr/share/man/man1/marlix-virtual-printer.1.gz \
   usr/bin/marlix usr/share/man/man1/marlix.1.gz usr/bin/marlix-preview \
   usr/share/man/man1/marlix-preview.1.gz
@@ -49,7 +49,7 @@ field libmarlix4 Depends 'libc6 \(>= [0-9.]+\)'
 for library in libfreetype6 libfontconfig1 libharfbuzz0b libfribidi0 libpng16-16 libjpeg62-turbo; do
   field libmarlix4 Depends "(^|, )$library(,|$| )"
 done
-field libmarlix4 Recommends '^libcups2, libavahi-client3$'
+field libmarlix4 Recommends '^libcups2, libavahi-client3, fonts-liberation, fonts-liberation2, fonts-dejavu-core$'
 field libmarlix-dev Depends "^libmarlix4 \\(= ${version//./\\.}\\)"
 field marlix-tools Section '^utils$'
 field marlix-tools Depends "^libmarlix4 \\(= ${version//./\\.}\\), libmarlix-preview4 \\(= ${version//./\\.}\\)"
@@ -57,17 +57,30 @@ field libmarlix-preview4 Depends 'libzint2'
 dpkg-deb --ctrl-tarfile "$build/libmarlix4_${version}_$arch.deb" | tar -xO ./shlibs |
   grep -qx "libmarlix 4 libmarlix4 (= $version)" || fail "libmarlix4: wrong shlibs"
 
+# Debian's files find their libraries in the system's folders: no run path.
+for deb in "$build"/*.deb; do
+  root=$(mktemp -d)
+  dpkg-deb -x "$deb" "$root"
+  while IFS= read -r -d '' file; do
+    if file -b "$file" | grep -q '^ELF' && readelf -d "$file" | grep -qE '\((RPATH|RUNPATH)\)'; then
+      fail "$(basename "$deb"): ${file#"$root"} has a run path"
+    fi
+  done < <(find "$root" -type f -print0)
+  rm -rf "$root"
+done
+
 lintian --fail-on error "$build"/*.deb
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 for deb in "$build"/*.deb; do dpkg-deb -x "$deb" "$root"; done
 libdir=$root/usr/lib/$multiarch
-PKG_CONFIG_PATH=$libdir/pkgconfig cmake -S tests/api/installed -B "$root/build" -G Ninja \
+# The packages' pkg-config files name /usr: the unpacked root is their sysroot.
+PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig cmake -S tests/api/installed -B "$root/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$root/usr" -DEXAMPLE="$root/usr/share/doc/marlix/examples/sample_label.c" \
   >/dev/null
 cmake --build "$root/build" >/dev/null
-for program in by_cmake by_pkg_config; do
+for program in by_cmake by_pkg_config preview_by_cmake preview_by_pkg_config; do
   LD_LIBRARY_PATH=$libdir "$root/build/$program" || fail "$program against the packages failed"
 done
 usage=$("$root/usr/bin/marlix-virtual-printer" 2>&1 || true)

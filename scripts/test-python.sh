@@ -13,5 +13,5 @@ venv=build-python-venv
 /usr/bin/python3 -m mypy --strict --cache-dir "$venv/mypy-cache" python/marlix python/backend
 [ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
 "$venv/bin/python" -m pip install --quiet --no-index --force-reinstall --no-deps ./python
-MARLIX_VIRTUAL_PRINTER="$build/tools/virtual_printer" \
+FONTCONFIG_FILE="$PWD/tests/support/fonts.conf" MARLIX_VIRTUAL_PRINTER="$build/tools/virtual_printer" \
   "$venv/bin/python" -m pytest -q -p no:cacheprovider python/tests

@@ -24,6 +24,11 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#if defined(_WIN32)
+/* On Windows the platform types are the system's own: HBITMAP and LOGFONTA of windows.h,
+ * and the device-context class CDC of the application's class library. */
+#include <windows.h>
+#endif
 
 /* The library's version. The build takes its project version from these three lines. */
 #define MARLIX_VERSION_MAJOR 4
@@ -38,7 +43,11 @@
   MARLIX_STRINGIFY(MARLIX_VERSION_MAJOR) \
   "." MARLIX_STRINGIFY(MARLIX_VERSION_MINOR) "." MARLIX_STRINGIFY(MARLIX_VERSION_PATCH)
 
-#if defined(MARLIX_BUILDING)
+#if defined(_WIN32) && defined(MARLIX_BUILDING)
+#define MARLIX_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define MARLIX_API __declspec(dllimport)
+#elif defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
 #define MARLIX_API
@@ -60,8 +69,11 @@ extern "C" {
 typedef void (*marlix_message_handler)(const char* title, const char* text, int style,
                                        void* user_data);
 
-/* Installs a handler; a null handler restores the default, one line "TITLE: TEXT" on
- * standard error. */
+/* Installs a handler; a null handler restores the default: "TITLE: TEXT" on standard error,
+ * and for a failure whose cause is known the cause on a second line, as marlix_last_error
+ * will give it ("127.0.0.1:1: Connection refused", "darkness must be -30 to 30"). A handler
+ * receives the title and text alone; it may call marlix_last_error only after the failing
+ * call has returned. Calls the handler makes are calls of their own. */
 MARLIX_API void marlix_set_message_handler(marlix_message_handler handler, void* user_data);
 
 /* ---- Diagnostics and version --------------------------------------------------------- */
@@ -84,6 +96,35 @@ MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
  * returns, a sentence that says so. The text is a static string: never freed, valid for the
  * life of the process. Safe to call at any time, with or without a job; no trace. */
 MARLIX_API const char* marlix_result_text(int result);
+
+/* Why a call failed: what marlix_last_error gives. Every string is English, never NULL, and
+ * "" where the field does not apply. */
+struct marlix_error {
+  int result;              /* the number the call returned (0 for a function that returns
+                              no result number: see marlix_last_error) */
+  const char* function;    /* the exported function called, e.g. "Vx_CreatePort" */
+  const char* argument;    /* the argument at fault as this header names it, e.g. "darkness" */
+  const char* range;       /* the range it missed, e.g. "-30 to 30" or "Y or N" */
+  int system_error;        /* errno of the failing system call, or 0 */
+  const char* system_text; /* its text ("Connection refused"), or the name resolver's
+                              ("Name or service not known", system_error 0) */
+  const char* object;      /* the file path, "host:port", print queue or device */
+  const char* text;        /* one English sentence joining all of the above, e.g.
+                              "Vx_CreatePort returned 1: 127.0.0.1:1: cannot connect:
+                              Connection refused." */
+};
+
+/* The cause of the calling thread's last failed call, kept until that thread's next failing
+ * call: fills *error (when not NULL) and returns that call's result; 0 and every field
+ * empty while no call of the thread has failed. A call fails when it returns a result
+ * number other than 0, or, for the functions that return none (a count, a version, a
+ * pointer or nothing), when it refuses its arguments (message 101) or returns NULL. Calls
+ * that succeed, and this function, leave the record as it is. The strings stay valid until
+ * the thread's next failing call, or until the thread ends. An exported function that
+ * calls another (Vx_CreateUSBPort calls Vx_CreatePort) is the one named. A face that is
+ * not installed is no failure (a similar face is used); where a text call fails after
+ * such a substitution, the text names both faces. No trace; needs no job. */
+MARLIX_API int marlix_last_error(struct marlix_error* error);
 
 /* ---- Job and port -------------------------------------------------------------------- */
 
@@ -370,7 +411,8 @@ MARLIX_API void Vx_Clear_MemoryEx(int nMode);
  * (see marlix_set_field_encoding); "^", "~" and "\" print as themselves. A non-zero
  * `increase` makes a serial number: the printer adds it on every further label of the run,
  * digits counting in base 10 and every other byte in base 26. 2381 (message 101) for a bad
- * position, orientation or null data; 2382 (message 104) for a size out of range. */
+ * position or orientation, a font letter "^", "~" or a control byte, or null data; 2382
+ * (message 104) for a size out of range. */
 MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
                            const char* data);
 /* A box with its top left corner at x, y, `width` x `height` dots outside, its border
@@ -489,12 +531,27 @@ MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int hei
 /* A rendering context: what the library measures and draws against. The library makes its
  * own when it first needs one; an application may make one and hand it over with
  * Vx_Set_PrinterDC. The library never destroys a context the application made. */
+#if defined(_WIN32)
+/* On Windows a rendering context is a CDC object: the library uses the device context it
+ * holds (m_hDC), never its methods. */
+#ifdef __cplusplus
+} /* extern "C" */
+class CDC;
+extern "C" {
+#else
+typedef struct CDC CDC;
+#endif
+typedef CDC marlix_dc;
+/* On Windows a bitmap handle is a GDI bitmap (HBITMAP). */
+typedef struct HBITMAP__ marlix_bitmap;
+#else
 typedef struct marlix_dc marlix_dc;
 
 /* A raster of 32 bits per dot that the application made from its pixels, passed by handle. */
 typedef struct marlix_bitmap marlix_bitmap;
+#endif
 
-#ifndef MARLIX_NO_PLATFORM_NAMES
+#if !defined(MARLIX_NO_PLATFORM_NAMES) && !defined(_WIN32)
 /* The platform's names of the rendering context and the bitmap handle. An application with
  * its own types of these names defines MARLIX_NO_PLATFORM_NAMES before including this
  * header and uses marlix_dc and marlix_bitmap. */
@@ -533,12 +590,13 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
 /* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header;
  * plain, run-length coded or with bit-field masks) at its own size, stored under its file name
- * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument or a
- * file whose size cannot be read; 2182 (message 102) when the picture does not fit in memory; 3040
- * (message 404) when the file cannot be opened, 3041, 3044, 3047, 3048, 3049 (message 405) when it
- * cannot be read whole, 3042 (message 406) when it is no BMP file this reads, 3045 (message 407)
- * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it does
- * not fit in memory. */
+ * (without folder and extension, at most 19 characters). 2181 (message 101) for a bad argument,
+ * a file that cannot be opened, or one whose size cannot be read: a PNG, a JPEG or any other
+ * format than BMP is refused so (marlix_picture_file reads those); 2182 (message 102) when the
+ * picture does not fit in memory; 3044, 3047, 3048, 3049 (message 405) when it cannot be read
+ * whole, 3042 (message 406) when its reserved header fields are not 0, 3045 (message 407)
+ * for another header size (marlix_picture_file reads those), 3043, 3046 (message 102) when it
+ * does not fit in memory. */
 MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode, const char* filename);
 /* The same at nWidth x nHeight dots (0 or more; 0: the picture's own), turned by `rotate`
  * (MARLIX_ROTATE_..., 0 to 3 quarter turns clockwise), stored as id_name. Numbers as for
@@ -661,6 +719,9 @@ MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_na
 
 /* A font description as the platform's logical font record lays it out: 32-bit integer
  * fields, eight byte fields and a 32-byte face name, 60 bytes in all. */
+#if defined(_WIN32)
+typedef LOGFONTA marlix_logfont;
+#else
 typedef struct marlix_logfont {
   int32_t lfHeight;
   int32_t lfWidth;
@@ -677,10 +738,11 @@ typedef struct marlix_logfont {
   unsigned char lfPitchAndFamily;
   char lfFaceName[32];
 } marlix_logfont;
+#endif
 /* Fails to compile where marlix_logfont would not be 60 bytes. */
 typedef char marlix_logfonta_is_60_bytes[sizeof(marlix_logfont) == 60 ? 1 : -1];
 
-#ifndef MARLIX_NO_PLATFORM_NAMES
+#if !defined(MARLIX_NO_PLATFORM_NAMES) && !defined(_WIN32)
 /* The platform's name of the logical font record. */
 typedef marlix_logfont LOGFONTA;
 #endif

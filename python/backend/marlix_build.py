@@ -6,8 +6,9 @@ and the metadata from pyproject.toml's [project] table, versioned by the header'
 MARLIX_VERSION_* macros. The CMake project is the folder above this package's own (the
 repository), or the ``source`` folder of an unpacked sdist.
 
-The build folder is ``build-python`` in the CMake project, so a repeated build only builds
-what changed; ``--config-settings build-dir=PATH`` (pip) picks another one.
+The library is built in a temporary folder, removed when the wheel is written, so the source
+tree is left as it was; ``--config-settings build-dir=PATH`` (pip) builds in PATH instead and
+keeps it, so a repeated build there only builds what changed.
 """
 
 from __future__ import annotations
@@ -22,6 +23,7 @@ import subprocess
 import sys
 import sysconfig
 import tarfile
+import tempfile
 import zipfile
 from pathlib import Path
 from typing import Any, Dict, Optional
@@ -87,9 +89,9 @@ def _wheel_file() -> str:
                       f"Tag: {_tag()}", ""])
 
 
-def _build_library(config_settings: Settings) -> Path:
+def _build_library(config_settings: Settings, scratch: Path) -> Path:
     root = _project_root()
-    build = Path((config_settings or {}).get("build-dir") or root / "build-python").resolve()
+    build = Path((config_settings or {}).get("build-dir") or scratch).resolve()
     configure = ["cmake", "-S", str(root), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
                  "-DMARLIX_BUILD_TESTS=OFF", "-DMARLIX_BUILD_BENCHMARKS=OFF"]
     if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
@@ -141,8 +143,9 @@ def prepare_metadata_for_build_wheel(metadata_directory: str,
 def build_wheel(wheel_directory: str, config_settings: Settings = None,
                 metadata_directory: str | None = None) -> str:
     wheel_name, dist_info = _names()
-    library = _build_library(config_settings)
-    files = _package_files() + [(f"marlix/_lib/{LIBRARY}", library.read_bytes())]
+    with tempfile.TemporaryDirectory(prefix="marlix-build-") as scratch:
+        library = _build_library(config_settings, Path(scratch))
+        files = _package_files() + [(f"marlix/_lib/{LIBRARY}", library.read_bytes())]
     files += [(f"{dist_info}/METADATA", _metadata().encode()),
               (f"{dist_info}/WHEEL", _wheel_file().encode()),
               (f"{dist_info}/LICENSE", (_project_root() / "LICENSE").read_bytes())]

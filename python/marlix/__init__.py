@@ -15,7 +15,7 @@ from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, Mess
                         Orientation, Parity, PictureConversion, PortType, QRInput, QRLevel,
                         QRModel, Rotation, Selection, Spin, Storage, Symbology,
                         UnicodeEncoding)
-from .errors import Error, check, result_text
+from .errors import Error, check, names_call, result_text
 from .job import Job, PrinterInfo, SerialSettings, UsbPrinter, network_printers, usb_printers
 from .messages import log_message, set_message_handler
 
@@ -33,6 +33,7 @@ def library_version() -> str:
     return text.decode()
 
 
+@names_call
 def set_message_switch(on: bool) -> None:
     """Whether refused calls show a message (on when the library loads)."""
     check(raw.Vx_Set_DebugDialog(int(on)))
@@ -47,6 +48,7 @@ def set_reports(*, progress: bool | None = None, port_errors: bool | None = None
         raw.Vx_Set_ErrorDlg(int(port_errors))
 
 
+@names_call
 def set_picture_conversion(mode: PictureConversion, level: int = 0) -> None:
     """How every picture becomes dots from now on; `level` 1 to 255 moves the grey from
     which a dot prints white (0: the mode's own rule)."""

@@ -13,7 +13,7 @@ from . import raw
 from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, Orientation,
                         Parity, QRInput, QRLevel, QRModel, Rotation, Selection, Spin, Storage,
                         Symbology, UnicodeEncoding)
-from .errors import Error, check
+from .errors import check, failure, names_call, names_calls
 from .messages import locale_encoding
 
 Text = Union[str, bytes]
@@ -74,6 +74,7 @@ class SerialSettings:
     cts: bool = False
     xon_xoff: bool = False
 
+    @names_call
     def apply(self) -> None:
         """Sets the line for the open serial port and every later serial opening."""
         if self.baud not in BAUD_RATES:
@@ -124,6 +125,7 @@ def _usb_path(number: int) -> str:
         size *= 4
 
 
+@names_call
 def usb_printers() -> list[UsbPrinter]:
     """Finds the USB printers; their numbers are what ``Job.usb`` takes."""
     names = _lines(raw.Vx_GetUSBBufferLen(), raw.Vx_EnumUSB)
@@ -153,6 +155,7 @@ _SETTINGS: dict[str, tuple[str, Callable[[Any], Any]]] = {
 }
 
 
+@names_calls
 class Job:
     """A job on one port: the library's one job, held by this object until `close`.
 
@@ -163,7 +166,9 @@ class Job:
             job.text(50, 100, "HELLO", font="A", height=30, width=20)
             job.print()
 
-    Every method raises `marlix.Error` for a result other than 0. The library holds one job
+    Every method raises `marlix.Error` for a result other than 0, as the class that also
+    derives from the built-in exception that fits (see `marlix.Error`); its text names the
+    method called and its arguments. The library holds one job
     for the process, so a Job waits for another thread's open Job to close (at most
     `timeout` seconds; ``None`` waits as long as it takes), and a thread cannot open a
     second one while its first is open.
@@ -197,8 +202,9 @@ class Job:
                 serial.apply()
             result = open_port()
             if result != 0:
+                error = failure(result)
                 raw.Vx_ClosePrn()
-                raise Error(result)
+                raise error
         except BaseException:
             _job_lock.release()
             raise

@@ -116,6 +116,15 @@ class PrinterInfo(ctypes.Structure):
                 ("memory_kb", c_int), ("options", c_char * 128)]
 
 
+class ErrorRecord(ctypes.Structure):
+    """``struct marlix_error``: the cause of the thread's last failed call, as
+    ``marlix_last_error`` fills it (its strings valid until the thread's next failure)."""
+
+    _fields_ = [("result", c_int), ("function", c_char_p), ("argument", c_char_p),
+                ("range", c_char_p), ("system_error", c_int), ("system_text", c_char_p),
+                ("object", c_char_p), ("text", c_char_p)]
+
+
 class LogFont(ctypes.Structure):
     """``marlix_logfont`` (``LOGFONTA``): the font description of ``Vx_Make_SoftFont``."""
 
@@ -140,6 +149,7 @@ PROTOTYPES: dict[str, tuple[Any, tuple[Any, ...]]] = {
     "Vx_Get_DLL_Version": (c_char_p, (_int,)),
     "Vx_Get_DLL_VersionA": (_int, (_int,)),
     "marlix_result_text": (c_char_p, (_int,)),
+    "marlix_last_error": (_int, (POINTER(ErrorRecord),)),
     # Job and port
     "Vx_CreatePrn": (_int, (_int, _text)),
     "Vx_CreatePort": (_int, (_int, _int, _text)),
@@ -234,8 +244,157 @@ PROTOTYPES: dict[str, tuple[Any, tuple[Any, ...]]] = {
     "Vx_Get_Graphic_ColorBMP_Mem": (_int, (_int,) * 5 + (_text, Buffer)),
 }
 
+# The names of every function's arguments, as the header names them, space-separated.
+ARGUMENTS: dict[str, str] = {
+    "marlix_set_message_handler": "handler user_data",
+    "Vx_Set_DebugDialog": "nEnable",
+    "Vx_Get_DLL_Version": "nShowMessage",
+    "Vx_Get_DLL_VersionA": "nShowMessage",
+    "marlix_result_text": "result",
+    "marlix_last_error": "error",
+    "Vx_CreatePrn": "selection filename",
+    "Vx_CreatePort": "nPortType nPort filename",
+    "Vx_CreateUSBPort": "nPort",
+    "Vx_CreateNetPort": "nPort",
+    "Vx_ClosePrn": "",
+    "Vx_WriteData": "IsImmediate pbuf length",
+    "Vx_ReadData": "pbuf length dwTimeoutms",
+    "Vx_GetUSBBufferLen": "",
+    "Vx_EnumUSB": "pbuf",
+    "Vx_GetUSBDeviceInfo": "nPort pDeviceName pDeviceNameLen pDevicePath pDevicePathLen",
+    "Vx_GetNetPrinterBufferLen": "",
+    "Vx_EnumNetPrinter": "pbuf",
+    "Vx_Set_Prncomport_PC": "nBaudRate nByteSize nParity nStopBits nDsr nCts nXonXoff",
+    "Vx_Set_ProcessDlg": "nShow",
+    "Vx_Set_ErrorDlg": "nShow",
+    "marlix_query_status": "status timeout_ms",
+    "marlix_query_info": "info timeout_ms",
+    "Vx_Print_Out": "sets copies",
+    "Vx_Print_OutQuality": "nTotal sets copies nPause",
+    "Vx_Set_Format_New": "FormatName",
+    "Vx_Print_Form": "labset copies mem_mode form_out",
+    "marlix_peek_print_out": "sets copies buffer capacity length",
+    "marlix_set_field_encoding": "encoding",
+    "Vx_Set_Darkness": "darkness",
+    "Vx_Set_Speed": "print",
+    "Vx_Set_Backfeed": "distance",
+    "Vx_Set_Origin": "y",
+    "Vx_Set_Label": "Length",
+    "Vx_Set_PrintWidth": "nDotWidth",
+    "Vx_Set_Gap": "nPatern nGaplen",
+    "Vx_Set_Mode": "mode",
+    "Vx_Set_TPH": "mode",
+    "Vx_Set_Paper": "mode",
+    "Vx_Set_Unit": "Unit",
+    "Vx_Set_Mirror": "dir",
+    "Vx_Set_Prncomport": "baud parity data stop",
+    "Vx_Set_Reset": "",
+    "Vx_Set_FlashMemory": "Status",
+    "Vx_Load_Graphic": "x y memory graphic_name horizontal vertical",
+    "Vx_Del_Format": "memory formatname",
+    "Vx_Del_Graphic": "memory graphicname",
+    "Vx_Clear_Memory": "",
+    "Vx_Clear_MemoryEx": "nMode",
+    "Vx_Prn_Text": "x y ori font height width increase data",
+    "Vx_Draw_Box": "x y width height thickness",
+    "Vx_Draw_Line": "x y width height",
+    "Vx_Initial_Setting": "Type Source",
+    "Vx_Prn_Barcode": ("x y ori narrow width height type increase data human1 human2 human3 "
+                       "human4 human5"),
+    "Vx_Bar2d_PDF417": "x y o h s c r t narrow data increase",
+    "Vx_Bar2d_DataMatrix": "x y o h c r data increase",
+    "Vx_Bar2d_Maxi": "x y nMode nSymbol nTotal nClass nCountry cZipCode1 cZipCode2 data increase",
+    "Vx_Bar2d_QRCode": "x y nModel nMagni nErr_Cor nInput data increase",
+    "Vx_Bar2d_RSS": "x y ori type scale height seg data1 data2",
+    "marlix_create_dc": "",
+    "marlix_destroy_dc": "context",
+    "Vx_Set_PrinterDC": "pDC",
+    "marlix_create_bitmap": "width height pixels stride_bytes",
+    "marlix_destroy_bitmap": "bitmap",
+    "Vx_Get_Graphic_ColorBMP": "x y mem_mode filename",
+    "Vx_Get_Graphic_ColorBMPEx": "x y nWidth nHeight rotate mem_mode id_name filename",
+    "Vx_Get_Graphic_ColorBMP_HBitmap": "x y nWidth nHeight rotate mem_mode id_name hbm",
+    "marlix_picture_file": "x y width height rotate mem_mode id_name path",
+    "marlix_picture_memory": "x y width height rotate mem_mode id_name data length",
+    "marlix_set_picture_conversion": "mode level",
+    "Vx_Prn_Text_TrueType": ("x y FSize FType Fspin FWeight FItalic FUnline FStrikeOut id_name "
+                             "data mem_mode"),
+    "Vx_Prn_Text_TrueType_W": ("x y FHeight FWidth FType Fspin FWeight FItalic FUnline FStrikeOut "
+                               "id_name data mem_mode"),
+    "Vx_Prn_Text_TrueType_Uni": ("x y FSize FType Fspin FWeight FItalic FUnline FStrikeOut "
+                                 "id_name data encoding mem_mode"),
+    "Vx_Prn_Text_TrueType_UniB": ("x y FSize FType Fspin FWeight FItalic FUnline FStrikeOut "
+                                  "id_name data encoding mem_mode"),
+    "Vx_Open_ChineseFont": "path",
+    "Vx_Prn_Text_Chinese": "x y fonttype id_name data mem_mode",
+    "Vx_Make_SoftFont": "x y ori font height width dpi logfont data",
+    "Vx_Prn_Text_SoftFont": "x y ori font height width data",
+    "Vx_Prn_Text_A": "x y ori font height width increase data",
+    "Vx_Get_Graphic_ColorBMP_Mem": "x y nWidth nHeight mem_mode id_name dib_data",
+}
+
 # The library's symbol of each function whose symbol is not its name.
 SYMBOLS = {"Vx_Get_Graphic_ColorBMP_Mem": "_Z27Vx_Get_Graphic_ColorBMP_MemiiiiiPKcPh"}
+
+
+class Refusals:
+    """How a refused argument becomes an exception; marlix.errors puts its own in place."""
+
+    @staticmethod
+    def out_of_range(function: str, argument: str, value: int, low: int, high: int,
+                     c_type: str) -> Exception:
+        return OverflowError(f"{function}: {argument} must be {low} to {high} (a C {c_type}), "
+                             f"not {value}")
+
+    @staticmethod
+    def wrong_type(function: str, argument: str, problem: str) -> Exception:
+        return TypeError(f"{function}: {argument}: {problem}")
+
+
+refusals = Refusals()
+
+# The integers each C integer type holds, and its name.
+_LIMITS: dict[Any, tuple[int, int, str]] = {
+    c_int: (-2**31, 2**31 - 1, "int"),
+    c_uint: (0, 2**32 - 1, "unsigned int"),
+    c_uint32: (0, 2**32 - 1, "uint32_t"),
+    c_size_t: (0, 2**64 - 1, "size_t"),
+}
+
+
+def _checked(name: str, function: Any, arguments: tuple[Any, ...]) -> Any:
+    """`function` behind a check of its arguments: an integer its C type cannot hold (ctypes
+    would pass it cut to the type's bits) is refused with an `OverflowError`, an argument of
+    a type ctypes cannot pass with a `TypeError`, each naming the argument, before the call.
+    The ctypes function's own attributes stay reachable (``argtypes``, ``restype``,
+    ``__name__``)."""
+    names = ARGUMENTS[name].split()
+    limited = [(position, names[position], _LIMITS[kind])
+               for position, kind in enumerate(arguments) if kind in _LIMITS]
+
+    def call(*values: Any) -> Any:
+        for position, argument, (low, high, c_type) in limited:
+            if position < len(values):
+                value = values[position]
+                if isinstance(value, int) and not low <= value <= high:
+                    raise refusals.out_of_range(name, argument, value, low, high, c_type)
+        try:
+            return function(*values)
+        except ctypes.ArgumentError as error:
+            text = str(error)
+            head, _, problem = text.partition(": ")
+            number = head.removeprefix("argument ")
+            argument = (names[int(number) - 1] if number.isdigit() and int(number) <= len(names)
+                        else head)
+            raise refusals.wrong_type(name, argument, problem or text) from None
+
+    call.__name__ = function.__name__
+    call.__qualname__ = name
+    call.__doc__ = f"The C function {name}({', '.join(names)})."
+    call.__wrapped__ = function  # type: ignore[attr-defined]
+    call.argtypes = function.argtypes  # type: ignore[attr-defined]
+    call.restype = function.restype  # type: ignore[attr-defined]
+    return call
 
 
 def _declare() -> None:
@@ -243,13 +402,14 @@ def _declare() -> None:
         function = getattr(library, SYMBOLS.get(name, name))
         function.restype = result
         function.argtypes = arguments
-        globals()[name] = function
+        globals()[name] = _checked(name, function, arguments)
 
 
 _declare()
 
 __all__ = sorted(PROTOTYPES) + ["Text", "Buffer", "WritableBuffer", "Dc", "Bitmap", "PrinterStatus",
-                                "PrinterInfo", "LogFont", "MessageHandler", "PROTOTYPES"]
+                                "PrinterInfo", "ErrorRecord", "LogFont", "MessageHandler",
+                                "PROTOTYPES", "ARGUMENTS"]
 
 
 def __getattr__(name: str) -> Any:

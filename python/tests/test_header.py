@@ -38,9 +38,11 @@ C_TYPES = {
     "marlix_logfont*": (POINTER(raw.LogFont),),
     "struct marlix_printer_status*": (POINTER(raw.PrinterStatus),),
     "struct marlix_printer_info*": (POINTER(raw.PrinterInfo),),
+    "struct marlix_error*": (POINTER(raw.ErrorRecord),),
 }
 
-FIELD_TYPES = {"int": c_int, "int32_t": c_int32, "unsigned char": c_ubyte, "char": c_char}
+FIELD_TYPES = {"int": c_int, "int32_t": c_int32, "unsigned char": c_ubyte, "char": c_char,
+               "const char*": c_char_p}
 
 ENUMS = {
     "MARLIX_SELECTION_": marlix.Selection, "MARLIX_PORT_": marlix.PortType,
@@ -65,17 +67,18 @@ def c_type(text: str) -> str:
     return re.sub(r"\s*\*", "*", " ".join(text.split()))
 
 
-def declarations() -> dict[str, tuple[str, list[str]]]:
-    """Every exported function: its result type and its parameters' types."""
+def declarations(names: bool = False) -> dict[str, tuple[str, list[str]]]:
+    """Every exported function: its result type and its parameters' types (or names)."""
     found = {}
     code = "\n".join(line for line in header_code().splitlines()
                      if not line.lstrip().startswith("#"))
     for result_and_name, parameters in re.findall(r"MARLIX_API\s+([^;()]+?)\s*\(([^)]*)\)\s*;",
                                                   code):
-        result, name = re.fullmatch(r"(.*?\W)\s*(\w+)", result_and_name).groups()
-        types = [c_type(re.fullmatch(r"(.*?\W)\s*\w+", parameter.strip()).group(1))
+        result, function = re.fullmatch(r"(.*?\W)\s*(\w+)", result_and_name).groups()
+        parts = [re.fullmatch(r"(.*?\W)\s*(\w+)", parameter.strip()).groups()
                  for parameter in parameters.split(",") if parameter.strip() not in ("", "void")]
-        found[name] = (c_type(result), types)
+        types = [name if names else c_type(kind) for kind, name in parts]
+        found[function] = (c_type(result), types)
     return found
 
 
@@ -91,6 +94,13 @@ def test_every_function_has_its_prototype():
             assert declared in C_TYPES[parameter], f"{name} argument {position + 1}: {parameter}"
         function = getattr(raw, name)
         assert function.argtypes == declared_arguments and function.restype is declared_result
+
+
+def test_every_function_names_its_arguments_as_the_header_does():
+    header = declarations(names=True)
+    assert sorted(raw.ARGUMENTS) == sorted(header)
+    for name, (_, parameters) in header.items():
+        assert raw.ARGUMENTS[name].split() == parameters, name
 
 
 def test_the_cpp_function_is_reached_under_its_plain_name():
@@ -117,8 +127,8 @@ def test_every_named_value_has_its_enumeration_member():
 def structure_fields(name: str) -> list[tuple[str, object]]:
     body = re.search(r"struct " + name + r"\s*\{(.*?)\}", header_code(), re.S).group(1)
     fields = []
-    for type_name, field, length in re.findall(r"([\w ]+?)\s+(\w+)(?:\[(\d+)\])?;", body):
-        ctype = FIELD_TYPES[" ".join(type_name.split())]
+    for type_name, field, length in re.findall(r"([\w ]+?\**)\s*\b(\w+)(?:\[(\d+)\])?;", body):
+        ctype = FIELD_TYPES[c_type(type_name)]
         fields.append((field, ctype * int(length) if length else ctype))
     return fields
 
@@ -126,7 +136,8 @@ def structure_fields(name: str) -> list[tuple[str, object]]:
 def test_structures_have_the_headers_layout():
     for name, structure in (("marlix_printer_status", raw.PrinterStatus),
                             ("marlix_printer_info", raw.PrinterInfo),
-                            ("marlix_logfont", raw.LogFont)):
+                            ("marlix_logfont", raw.LogFont),
+                            ("marlix_error", raw.ErrorRecord)):
         header = structure_fields(name)
         declared = structure._fields_
         assert [field for field, _ in declared] == [field for field, _ in header], name

@@ -57,8 +57,9 @@ JOB_ERRORS = [
 def test_opening_errors(name, number, call, tmp_path):
     with pytest.raises(marlix.Error) as raised:
         call(tmp_path)
-    assert raised.value.number == number
-    assert raised.value.text == raw.marlix_result_text(number).decode()
+    assert raised.value.number == raised.value.result == number
+    assert raised.value.result_text == raw.marlix_result_text(number).decode()
+    assert str(raised.value).startswith("Job")  # the call made: Job.file(...), Job(...)
     with marlix.Job.file(tmp_path / "next.zpl"):  # a failed opening holds no job
         pass
 
@@ -69,8 +70,11 @@ def test_refused_calls_raise_their_number_and_text(name, number, call, tmp_path)
         with pytest.raises(marlix.Error) as raised:
             call(job)
     error = raised.value
-    assert (error.number, error.text) == (number, marlix.result_text(number))
-    assert str(error) == f"{number}: {error.text}" and error.text.endswith(".")
+    assert (error.number, error.result_text) == (number, marlix.result_text(number))
+    assert error.text.startswith(f"{error.function} returned {number}: ") and error.text[-1] == "."
+    # The text names the Python call, not the C functions behind it.
+    assert str(error) == f"{error.call}: {error.cause} (result {number})"
+    assert error.call.startswith("Job.") and error.function not in str(error)
 
 
 def test_python_arguments_are_checked_before_the_library():

@@ -182,6 +182,20 @@ TEST_F(CallFrame, TheMessageSwitchOffShowsNothingAndKeepsTheResult) {
   }
 }
 
+// Every refusal is the calling thread's last error, naming the function and its result.
+TEST_F(CallFrame, ARefusedCallIsTheLastErrorOfItsThread) {
+  Vx_Set_DebugDialog(0);
+  for (const Export& e : exports()) {
+    if (!e.refused) continue;
+    Vx_Set_Speed(99);  // a failure of another function first
+    e.refused();
+    marlix_error error{};
+    EXPECT_EQ(marlix_last_error(&error), e.refused_result) << e.name;
+    EXPECT_STREQ(error.function, e.name);
+    EXPECT_EQ(std::string(error.text).rfind(e.name, 0), 0u) << error.text;
+  }
+}
+
 TEST_F(CallFrame, ACommandThatCannotBeAddedShowsMessage102UnderOnWriteToBuffer) {
   const std::vector<Message> lost{{"On_WriteToBuffer()", "Memory allocation Fail.", 48}};
   for (const Export& e : exports()) {

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "support/host_tools.h"
+
 namespace marlix::testing {
 
 // Runs ImageMagick: `convert ARGS BMP3:PATH`.
 inline void make_bmp(const std::string& args, const std::filesystem::path& path) {
-  const std::string command = "convert " + args + " BMP3:'" + path.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string command = "convert " + args + " BMP3:'" + tool_path(path) + "'";
+  ASSERT_EQ(run_tool(command), 0) << command;
 }
 
 // The dots of a picture file as ImageMagick decodes them, 0x00RRGGBB, top row first.
@@ -37,21 +39,15 @@ struct ReferencePicture {
 };
 
 inline std::string run_and_read(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-  ::pclose(pipe);
-  return output;
+  return tool_output(command);
 }
 
 inline ReferencePicture reference_of(const std::filesystem::path& path) {
   ReferencePicture picture;
-  std::istringstream size(run_and_read("identify -format '%w %h' '" + path.string() + "'"));
+  std::istringstream size(run_and_read("identify -format '%w %h' '" + tool_path(path) + "'"));
   size >> picture.width >> picture.height;
-  const std::string rgb = run_and_read("convert '" + path.string() + "' -alpha off -depth 8 rgb:-");
+  const std::string rgb =
+      run_and_read("convert '" + tool_path(path) + "' -alpha off -depth 8 rgb:-");
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
     picture.dots.push_back(static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i])) << 16 |
                            static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i + 1])) << 8 |

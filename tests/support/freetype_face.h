@@ -12,7 +12,27 @@
 
 namespace marlix::testing {
 
-// The file of the face fontconfig picks for `family` (regular, roman).
+// The family a test may ask for by the name of a face that is not installed, with the
+// metric-compatible face fontconfig's aliases give in its place.
+inline std::string expected_family(std::string family) {
+  family = family.substr(0, family.find(':'));
+  struct Substitute {
+    const char* asked;
+    const char* given;
+  };
+  static constexpr Substitute kSubstitutes[] = {{"Arial", "Liberation Sans"},
+                                                {"Times New Roman", "Liberation Serif"},
+                                                {"Courier New", "Liberation Mono"}};
+  for (const Substitute& s : kSubstitutes) {
+    if (family == s.asked) return s.given;
+  }
+  return family;
+}
+
+// The file of the face fontconfig picks for `family` (regular, roman; a ":style=..." after
+// the family is passed on). Throws when fontconfig gives another family than the one asked
+// for (or its metric-compatible substitute): a test that names a face checks that face, not
+// whatever fontconfig falls back to when it is missing.
 inline std::string face_file(const char* family) {
   FcConfig* config = FcInitLoadConfigAndFonts();
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
@@ -22,13 +42,26 @@ inline std::string face_file(const char* family) {
   FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   FcConfigDestroy(config);
-  FcChar8* file = nullptr;
+  const std::string wanted = expected_family(family);
   std::string path;
-  if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    path = reinterpret_cast<const char*>(file);
+  std::string given;
+  bool same = false;
+  FcChar8* value = nullptr;
+  if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &value) == FcResultMatch) {
+    path = reinterpret_cast<const char*>(value);
+  }
+  for (int i = 0;
+       found != nullptr && FcPatternGetString(found, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    const std::string name = reinterpret_cast<const char*>(value);
+    if (given.empty()) given = name;
+    same = same || FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0;
   }
   if (found != nullptr) FcPatternDestroy(found);
   if (path.empty()) throw std::runtime_error(std::string("no face file for ") + family);
+  if (!same) {
+    throw std::runtime_error(std::string("fontconfig gives \"") + given + "\" for \"" + family +
+                             "\", not \"" + wanted + "\": the face is not installed");
+  }
   return path;
 }
 

@@ -24,13 +24,18 @@ ScopedEnvironment::~ScopedEnvironment() {
 }
 
 void ScopedEnvironment::set(const char* value) const {
+#ifdef _WIN32
+  (void)::_putenv_s(name_.c_str(), value != nullptr ? value : "");
+#else
   if (value != nullptr) {
     ::setenv(name_.c_str(), value, 1);
   } else {
     ::unsetenv(name_.c_str());
   }
+#endif
 }
 
+#ifndef _WIN32
 NoFreeDescriptors::NoFreeDescriptors() {
   ::getrlimit(RLIMIT_NOFILE, &before_);
   rlimit none = before_;
@@ -41,5 +46,6 @@ NoFreeDescriptors::NoFreeDescriptors() {
 NoFreeDescriptors::~NoFreeDescriptors() {
   ::setrlimit(RLIMIT_NOFILE, &before_);
 }
+#endif
 
 }  // namespace marlix::testing

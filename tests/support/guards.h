@@ -2,7 +2,9 @@
 // way it ends.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ class ScopedEnvironment {
   std::optional<std::string> before_;
 };
 
+#ifndef _WIN32  // descriptor limits are Linux's
 // No new file descriptor can be opened while the guard lives (the process's limit is 0), as
 // when a process has used up its descriptors; then the limit is what it was.
 class NoFreeDescriptors {
@@ -47,5 +50,6 @@ class NoFreeDescriptors {
  private:
   rlimit before_{};
 };
+#endif
 
 }  // namespace marlix::testing

@@ -23,8 +23,8 @@ inline void make_variant_source(const std::filesystem::path& path) {
       "convert -size 61x43 gradient:'#ff8000-#0020c0' \\( -size 61x43 radial-gradient:white-black "
       "\\) -alpha off -compose copy_opacity -composite -fill '#204010' -draw 'rectangle 5,5 20,15' "
       "-fill black -draw 'line 0,42 60,0' '" +
-      path.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      tool_path(path) + "'";
+  ASSERT_EQ(run_tool(command), 0) << command;
 }
 
 struct PictureVariant {
@@ -77,18 +77,19 @@ inline constexpr PictureVariant kPictureVariants[] = {
 inline std::filesystem::path make_variant(const PictureVariant& variant,
                                           const std::filesystem::path& source,
                                           const std::filesystem::path& folder) {
-  char output[512];
-  std::snprintf(output, sizeof output, variant.output, (folder / variant.name).c_str());
-  const std::string command =
-      "convert '" + source.string() + "' " + variant.options + " '" + output + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string target(output);
-  return target.substr(target.find(':') + 1);
+  // The output prefix and extension around the file's name, "%s" standing for it.
+  const std::string pattern = variant.output;
+  const std::size_t name_at = pattern.find("%s");
+  const std::string file = (folder / variant.name).string() + pattern.substr(name_at + 2);
+  const std::string command = "convert '" + tool_path(source) + "' " + variant.options + " '" +
+                              pattern.substr(0, name_at) + tool_path(file) + "'";
+  EXPECT_EQ(run_tool(command), 0) << command;
+  return file;
 }
 
 // ImageMagick's dots of the file laid on white, three bytes a dot (red, green, blue).
 inline std::string reference_on_white(const std::filesystem::path& path) {
-  return run_and_read("convert '" + path.string() +
+  return run_and_read("convert '" + tool_path(path) +
                       "' -background white -alpha remove -alpha off -depth 8 rgb:-");
 }
 

@@ -11,10 +11,14 @@
 // 4 the file cannot be read, 5 (discover) no printer found, 6 (preview) the pictures cannot
 // be written. Messages go to standard error
 // as "marlix: TEXT".
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -62,6 +66,37 @@ const char kUsageText[] =
 int fail(Exit code, const std::string& text) {
   std::fprintf(stderr, "marlix: %s\n", text.c_str());
   return code;
+}
+
+// Why the library's last call failed, in words: the system's reason where there is one
+// ("connection refused"), else what the library noted; then the result and its meaning
+// ("(result 1: the system refused to open the port: ...)").
+std::string cause_of(int result) {
+  marlix_error error{};
+  std::string cause;
+  if (marlix_last_error(&error) == result && result != 0) {
+    if (*error.system_text != '\0') {
+      cause = error.system_text;
+      cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+    } else {
+      // The sentence without "FUNCTION returned N: " and the object the caller names itself.
+      std::string_view text = error.text;
+      const std::string head = std::string(error.function) + " returned " + std::to_string(result);
+      if (text.starts_with(head + ": ")) text.remove_prefix(head.size() + 2);
+      const std::string object = std::string(error.object) + ": ";
+      if (*error.object != '\0' && text.starts_with(object)) text.remove_prefix(object.size());
+      if (text.ends_with('.')) text.remove_suffix(1);
+      cause = text;
+    }
+  }
+  std::string_view meaning = marlix_result_text(result);
+  if (const std::size_t colon = meaning.find(": "); colon != std::string_view::npos) {
+    meaning.remove_prefix(colon + 2);
+  }
+  if (meaning.ends_with('.')) meaning.remove_suffix(1);
+  const std::string number =
+      "(result " + std::to_string(result) + ": " + std::string(meaning) + ")";
+  return cause.empty() || cause == meaning ? number : cause + " " + number;
 }
 
 int usage_error(const std::string& text) {
@@ -123,21 +158,41 @@ bool open_target(const Arguments& a, int& exit) {
   const std::optional<PrinterUri> printer = parse_printer_uri(*a.to, error);
   if (!printer) return exit = usage_error(error), false;
   if (const int result = open_printer(*printer)) {
-    exit = fail(kPrinterFailed, "cannot open " + *a.to + " (" + std::to_string(result) + ")");
+    exit = fail(kPrinterFailed, "cannot open " + *a.to + ": " + cause_of(result));
     return false;
   }
   return true;
 }
 
-// The bytes of the one FILE operand; false when there is none that can be read whole.
+// The bytes of the one FILE operand; false when there is none that can be read whole (the
+// message then gives the system's reason).
 bool read_job(const Arguments& a, std::string& job, int& exit) {
   if (a.operands.size() != 1) return exit = usage_error(a.command + " needs one FILE"), false;
-  std::ifstream in(a.operands[0], std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  job = content.str();
-  if (!in || job.size() > UINT_MAX)
-    return exit = fail(kUnreadableFile, "cannot read " + a.operands[0]), false;
+  const std::string& path = a.operands[0];
+  const auto unreadable = [&](int error_number) {
+    exit = fail(kUnreadableFile, "cannot read " + path + ": " + std::strerror(error_number));
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return unreadable(errno);
+  job.clear();
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error_number = errno;
+      ::close(fd);
+      return unreadable(error_number);
+    }
+    if (n == 0) break;
+    job.append(chunk, static_cast<std::size_t>(n));
+    if (job.size() > UINT_MAX) {
+      ::close(fd);
+      return unreadable(EFBIG);
+    }
+  }
+  ::close(fd);
   return true;
 }
 
@@ -148,8 +203,10 @@ int send(const Arguments& a) {
   if (!open_target(a, exit)) return exit;
   if (!a.quiet) Vx_Set_ProcessDlg(1);  // the library shows the progress of large writes
   const int result = Vx_WriteData(1, job.data(), static_cast<unsigned>(job.size()));
+  const std::string cause = result != 0 ? cause_of(result) : "";
   Vx_ClosePrn();
-  if (result != 0) return fail(kPrinterFailed, "the printer took only part of the job");
+  if (result != 0)
+    return fail(kPrinterFailed, "cannot send " + a.operands[0] + " to " + *a.to + ": " + cause);
   return kDone;
 }
 
@@ -253,8 +310,9 @@ int status(const Arguments& a) {
   if (!open_target(a, exit)) return exit;
   S reply{};
   const int result = marlix_query_status(&reply, timeout_ms);
+  const std::string cause = result != 0 ? cause_of(result) : "";
   Vx_ClosePrn();
-  if (result != 0) return fail(kPrinterFailed, *a.to + ": " + marlix_result_text(result));
+  if (result != 0) return fail(kPrinterFailed, "no status from " + *a.to + ": " + cause);
   print_status(reply, *a.to, a.json);
   return hindrances(reply).empty() ? kDone : kNotReady;
 }
@@ -329,8 +387,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsageText, stdout);
     return kDone;
   }
-  Vx_Set_DebugDialog(0);  // the tool says what failed itself
-  Vx_Set_ErrorDlg(1);     // and the port library why
+  Vx_Set_DebugDialog(0);  // the tool says what failed and why itself
   struct Command {
     std::string_view name;
     int (*run)(const Arguments&);

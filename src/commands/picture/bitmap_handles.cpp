@@ -17,6 +17,9 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
         static_cast<long long>(stride_bytes) < 4LL * width) {
       return nullptr;
     }
+#ifdef _WIN32
+    return marlix::raster::make_system_bitmap(width, height, pixels, stride_bytes);
+#else
     std::optional<Surface> surface = Surface::create(width, height);
     if (!surface) return nullptr;
     const std::size_t step = static_cast<std::size_t>(stride_bytes) / 4;
@@ -30,12 +33,17 @@ extern "C" MARLIX_API HBITMAP marlix_create_bitmap(int width, int height, const 
     HBITMAP handle = bitmap.get();
     bitmaps.emplace(handle, std::move(bitmap));
     return handle;
+#endif
   });
 }
 
 extern "C" MARLIX_API void marlix_destroy_bitmap(HBITMAP bitmap) {
   return Call::untraced("marlix_destroy_bitmap").run([&](const Call&) {
+#ifdef _WIN32
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+#else
     auto& bitmaps = marlix::raster::live_bitmaps();
     bitmaps.erase(bitmap);
+#endif
   });
 }

@@ -2,6 +2,7 @@
 // placed like Vx_Get_Graphic_ColorBMPEx places a BMP file; and the conversion every
 // picture function follows.
 #include "core/call.h"
+#include "core/error.h"
 #include "core/file.h"
 #include "core/state.h"
 #include "picture/pictures.h"
@@ -22,7 +23,28 @@ constexpr std::uint64_t kMaxPictureFileBytes =
 constexpr PictureErrors kEncodedErrors{result::kPictureFunctionArgument,
                                        result::kPictureFunctionMemory};
 
-int refuse(const Call& call, raster::DecodeError error) {
+// The words of a refusal the decoder did not describe itself.
+std::string_view refusal_text(raster::DecodeError error) {
+  switch (error) {
+    case raster::DecodeError::kUnknownFormat:
+      return "is no PNG, JPEG or BMP picture, or of a kind of them the library does not read";
+    case raster::DecodeError::kDamaged:
+      return "the picture is damaged";
+    case raster::DecodeError::kTooLarge:
+      return "the picture has more than 2^26 dots";
+    case raster::DecodeError::kNoMemory:
+    case raster::DecodeError::kNone:
+      break;
+  }
+  return "no memory for the picture's dots";
+}
+
+int refuse(const Call& call, raster::DecodeError error, std::string_view source) {
+  if (!core::has_noted_cause()) {
+    core::note_cause(source, refusal_text(error),
+                     error == raster::DecodeError::kNoMemory ? ENOMEM : 0);
+  }
+  core::note_object(source);
   switch (error) {
     case raster::DecodeError::kUnknownFormat:
       return call.fail(result::kPictureFormatUnknown, core::kMessagePictureFormat);
@@ -37,12 +59,14 @@ int refuse(const Call& call, raster::DecodeError error) {
   return call.fail(result::kPictureFunctionMemory, core::kMessageMemory);
 }
 
+// `source` names the file the data came from, "" for data in memory.
 int place_encoded(const Call& call, int x, int y, int width, int height, unsigned rotate,
-                  unsigned mem_mode, const char* id_name, std::span<const unsigned char> data) {
+                  unsigned mem_mode, const char* id_name, std::span<const unsigned char> data,
+                  std::string_view source) {
   raster::DecodedPicture picture;
   if (const raster::DecodeError error = raster::decode_picture(data, picture);
       error != raster::DecodeError::kNone) {
-    return refuse(call, error);
+    return refuse(call, error, source);
   }
   raster::DecodedRows rows(picture);
   const raster::PictureConversion conversion = picture_conversion(core::job());
@@ -94,7 +118,7 @@ MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned
                 break;
             }
             return picture::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                          {content.data(), content.size()});
+                                          {content.data(), content.size()}, path);
           },
           picture::kEncodedErrors.memory);
 }
@@ -119,7 +143,7 @@ MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsign
               return error;
             }
             return picture::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                          {static_cast<const unsigned char*>(data), length});
+                                          {static_cast<const unsigned char*>(data), length}, "");
           },
           picture::kEncodedErrors.memory);
 }

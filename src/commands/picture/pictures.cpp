@@ -171,18 +171,19 @@ extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWid
                                                                mem_mode, id_name, hbm != nullptr)) {
               return error;
             }
-            const raster::Surface* own = raster::bitmap_surface(hbm);
+            const std::optional<raster::BitmapSize> own = raster::bitmap_size(hbm);
             constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
-            if (own == nullptr)
+            if (!own)
               return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
             return picture::place_picture(
                 call, picture::kFileErrors, x, y, mem_mode, id_name,
-                picture::or_own(nWidth, static_cast<std::uint32_t>(own->width())),
-                picture::or_own(nHeight, static_cast<std::uint32_t>(own->height())), rotate,
+                picture::or_own(nWidth, static_cast<std::uint32_t>(own->width)),
+                picture::or_own(nHeight, static_cast<std::uint32_t>(own->height)), rotate,
                 [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                  if (raster::draw_surface(*own, w, h, rotate,
-                                           picture::picture_conversion(marlix::core::job()),
-                                           image)) {
+                  const std::shared_ptr<const raster::Surface> dots = raster::bitmap_surface(hbm);
+                  if (dots && raster::draw_surface(*dots, w, h, rotate,
+                                                   picture::picture_conversion(marlix::core::job()),
+                                                   image)) {
                     return 0;
                   }
                   // The drawing surface of the original conversion: its failure has its own number.

@@ -9,12 +9,7 @@ using marlix::core::Call;
 
 extern "C" MARLIX_API CDC* marlix_create_dc(void) {
   return Call::untraced("marlix_create_dc").run([](const Call&) -> CDC* {
-    CDC* context = new (std::nothrow) CDC;
-    if (context != nullptr && !context->attach_device()) {
-      delete context;
-      return nullptr;
-    }
-    return context;
+    return marlix::raster::make_application_context();
   });
 }
 

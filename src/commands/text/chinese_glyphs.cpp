@@ -1,7 +1,5 @@
 #include "text/chinese_glyphs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,13 +43,6 @@ std::string join_folder(std::string_view folder, std::string_view name) {
   return path;
 }
 
-std::array<std::int64_t, 5> identity_of(const struct stat& status) {
-  return {static_cast<std::int64_t>(status.st_dev), static_cast<std::int64_t>(status.st_ino),
-          static_cast<std::int64_t>(status.st_size),
-          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
-          static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
-}
-
 std::size_t range_bytes(const EtGlyphFile& file) {
   return static_cast<std::size_t>(file.last_index - file.first_index + 1) *
          static_cast<std::size_t>(
@@ -63,25 +54,18 @@ bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
                      fonts::ChineseGlyphFile& held) {
   const int descriptor = core::open_regular_file(path.c_str());
   if (descriptor < 0) return false;
-  struct stat status {};
   const std::size_t bytes = range_bytes(file);
   core::Block glyphs(bytes);
-  bool read = ::fstat(descriptor, &status) == 0 && glyphs;
+  const std::optional<core::FileIdentity> identity = core::file_identity(descriptor);
+  bool read = identity && glyphs;
   if (read) {
-    std::memset(glyphs.data(), 0, bytes);
-    for (std::size_t done = 0; done < bytes;) {
-      const ssize_t got =
-          ::pread(descriptor, glyphs.data() + done, bytes - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) read = false;
-      if (got <= 0) break;  // a short file leaves the rest white
-      done += static_cast<std::size_t>(got);
-    }
+    std::memset(glyphs.data(), 0, bytes);  // a short file leaves the rest white
+    read = core::read_from_start(descriptor, glyphs.data(), bytes) >= 0;
   }
   ::close(descriptor);
   if (!read) return false;
   held.glyphs = std::move(glyphs);
-  held.identity = identity_of(status);
+  held.identity = *identity;
   return true;
 }
 
@@ -89,9 +73,9 @@ bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
 // then read nothing). Glyphs of the unchanged file are kept from the last opening.
 bool open_glyph_file(const std::string& path, const EtGlyphFile& file,
                      fonts::ChineseGlyphFile& held) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  const bool unchanged = held.glyphs && held.identity == identity_of(status);
+  const std::optional<core::FileIdentity> identity = core::regular_file_identity(path.c_str());
+  if (!identity) return false;
+  const bool unchanged = held.glyphs && held.identity == *identity;
   held.open = unchanged || read_glyph_file(path, file, held);
   return held.open;
 }

@@ -7,6 +7,7 @@
 
 #include "core/call.h"
 #include "core/charset.h"
+#include "core/error.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/state.h"
@@ -113,6 +114,22 @@ std::vector<std::u32string> decoded_lines(TextToDraw text) {
   return lines;
 }
 
+// Notes why the text cannot be drawn; where the face asked for is not installed, which face
+// was used in its place.
+int cannot_draw(const Font& font, const FontDescription& description, std::string what,
+                int error_number = 0) {
+  if (font.substituted()) {
+    what += " (no face \"" + description.face_name + "\" is installed; \"" + font.family() +
+            "\" was used in its place)";
+  }
+  core::note_cause("", what, error_number);
+  return result::kRenderFailed;
+}
+
+std::string dots_text(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height) + " dots";
+}
+
 }  // namespace
 
 FontDescription describe_font(int height, int width, int weight, std::string_view face_name) {
@@ -142,7 +159,8 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage
                               {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight}})) {
     return error;
   }
-  const std::optional<Font> font = Font::create(describe(style));
+  const FontDescription description = describe(style);
+  const std::optional<Font> font = Font::create(description);
   if (!font) return result::kRenderFailed;
 
   const std::vector<std::u32string> lines = decoded_lines(text);
@@ -168,13 +186,20 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage
       line_heights.push_back(extent.cy);
     }
   }
-  if (cx > widest) return result::kRenderFailed;
+  if (cx > widest) {
+    return cannot_draw(*font, description,
+                       "the text is too large to draw: wider than " + std::to_string(widest) +
+                           " dots at " + std::to_string(text_height) + " dots high");
+  }
 
   const SpinGeometry& spin = kSpins[static_cast<std::size_t>(style.spin)];
   const std::int64_t bitmap_width = spin.turned ? round_up_to_byte(cy) : round_up_to_byte(cx);
   const std::int64_t bitmap_height = spin.turned ? cx : cy;
   const auto largest = static_cast<std::int64_t>(raster::kMaxSurfaceDots);
-  if (bitmap_width > largest || bitmap_height > largest) return result::kRenderFailed;
+  if (bitmap_width > largest || bitmap_height > largest) {
+    return cannot_draw(*font, description,
+                       "the text is too large to draw: " + dots_text(bitmap_width, bitmap_height));
+  }
   const auto logical_width = static_cast<int>(bitmap_width);
   const auto logical_height = static_cast<int>(bitmap_height);
   // A bitmap of no width or height is a single dot, as the platform makes it.
@@ -183,7 +208,9 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage
   const int height = empty ? 1 : logical_height;
   std::optional<raster::OneBitImage> image = raster::OneBitImage::create(
       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-  if (!image) return result::kRenderFailed;
+  if (!image) {
+    return cannot_draw(*font, description, "no memory for " + dots_text(width, height), ENOMEM);
+  }
   const BitRows bitmap{image->row(0), image->stride(), width, height};
 
   const Canvas canvas = canvas_for(spin, logical_width, logical_height, width, height);
@@ -191,7 +218,10 @@ int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage
   if (spin.turn != SpinTurn::kNone) {
     upright =
         OwnedRows::create(canvas.width, canvas.height, static_cast<std::size_t>(canvas.width / 8));
-    if (!upright) return result::kRenderFailed;
+    if (!upright) {
+      return cannot_draw(*font, description,
+                         "no memory for " + dots_text(canvas.width, canvas.height), ENOMEM);
+    }
   }
   const BitRows& lines_rows = upright ? upright->rows : bitmap;
   int top = -canvas.top;

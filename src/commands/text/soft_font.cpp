@@ -182,8 +182,8 @@ MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int
             }
             bool flags[kCodeCount] = {};
             for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
-            for (const char* byte = data; *byte != '\0'; ++byte)
-              flags[static_cast<unsigned char>(*byte)] = true;
+            for (const char* at = data; *at != '\0'; ++at)
+              flags[static_cast<unsigned char>(*at)] = true;
             int count = 0;
             for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
 

@@ -1,6 +1,16 @@
 #include "core/call.h"
 
+#include <algorithm>
+#include <array>
+
 namespace marlix::core {
+namespace {
+
+// The functions whose int result is a count, a version or a flag rather than a result number.
+constexpr std::array<std::string_view, 4> kCountingFunctions{
+    "Vx_Get_DLL_VersionA", "Vx_GetUSBBufferLen", "Vx_GetNetPrinterBufferLen", "Vx_Set_PrinterDC"};
+
+}  // namespace
 
 std::recursive_mutex& module_lock() {
   static std::recursive_mutex lock;
@@ -20,6 +30,7 @@ int Call::fail(int error, int message) const {
 }
 
 int Call::fail_titled(std::string_view title, int error, int message) const {
+  CallErrors::mark_refused();
   report(message, title);
   return error;
 }
@@ -50,6 +61,7 @@ int Call::check_titled(std::string_view title, std::initializer_list<Check> chec
 bool Call::passes(std::initializer_list<bool> checks) const {
   for (bool ok : checks) {
     if (!ok) {
+      CallErrors::mark_refused();
       report(kMessageArgument, title());
       return false;
     }
@@ -57,7 +69,18 @@ bool Call::passes(std::initializer_list<bool> checks) const {
   return true;
 }
 
+void Call::finish(int result) const noexcept {
+  if (!errors_.outermost()) return;
+  if (std::find(kCountingFunctions.begin(), kCountingFunctions.end(), name_) !=
+      kCountingFunctions.end()) {
+    finish_refusable();
+  } else {
+    errors_.finish(name_, result != 0, result);
+  }
+}
+
 void Call::report_memory_failure() const noexcept {
+  CallErrors::mark_refused();
   try {
     report(kMessageMemory, title());
   } catch (...) {

@@ -4,6 +4,8 @@
 // function's body runs: the argument checks in their order, a message for the first that
 // fails (under the message switch), and the function's error number. No exception leaves
 // the body: running out of memory shows message 102 and gives the function's memory result.
+// When the call the application made fails, the frame keeps its cause for
+// marlix_last_error (core/error.h).
 //
 //   int Vx_Set_Speed(int print) {
 //     return Call{"Vx_Set_Speed", {{"\tprint: ", print}}}.run([&](const Call& call) {
@@ -21,6 +23,7 @@
 #include <type_traits>
 
 #include "core/buffer.h"
+#include "core/error.h"
 #include "core/messages.h"
 #include "core/range.h"
 #include "core/result.h"
@@ -55,13 +58,25 @@ class Call {
       -> std::invoke_result_t<Body&, const Call&> {
     using Result = std::invoke_result_t<Body&, const Call&>;
     try {
-      return body(*this);
+      if constexpr (std::is_void_v<Result>) {
+        body(*this);
+        finish_refusable();
+      } else {
+        Result result = body(*this);
+        finish(result);
+        return result;
+      }
     } catch (...) {
       report_memory_failure();
       if constexpr (std::is_pointer_v<Result>) {
+        finish(static_cast<Result>(nullptr));
         return nullptr;
       } else if constexpr (!std::is_void_v<Result>) {
-        return static_cast<Result>(memory_result);
+        const auto result = static_cast<Result>(memory_result);
+        finish(result);
+        return result;
+      } else {
+        finish_refusable();
       }
     }
   }
@@ -87,8 +102,24 @@ class Call {
   Call(std::string_view name, Untraced) : lock_(module_lock()), name_(name) {}
   void report_memory_failure() const noexcept;
 
+  // The end of the call, for marlix_last_error: a result number other than 0 is a failure;
+  // a function that returns a count, a version, a flag or nothing fails when it refused its
+  // arguments, one that returns a pointer when it returns null.
+  void finish(int result) const noexcept;
+  template <class Pointee>
+  void finish(Pointee* result) const noexcept {
+    errors_.finish(name_, result == nullptr, 0);
+  }
+  template <class Number>
+  requires std::is_arithmetic_v<Number>
+  void finish(Number) const noexcept { finish_refusable(); }
+  void finish_refusable() const noexcept {
+    if (errors_.outermost()) errors_.finish(name_, CallErrors::refused(), 0);
+  }
+
   std::unique_lock<std::recursive_mutex> lock_;
   std::string_view name_;
+  CallErrors errors_;
 };
 
 // Appends a formatted command to a job buffer. A memory failure was already reported by

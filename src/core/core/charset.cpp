@@ -1,8 +1,12 @@
 #include "core/charset.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 #include <strings.h>
 
 #include <algorithm>
@@ -17,6 +21,20 @@
 
 namespace marlix::core {
 
+#ifdef _WIN32
+// Windows converts with the system's code pages: the thread's ANSI code page is the
+// locale's character set ("CP1252", "CP936"...).
+class Charsets {
+ public:
+  const std::string& locale_charset() {
+    charset_ = "CP" + std::to_string(::GetACP());
+    return charset_;
+  }
+
+ private:
+  std::string charset_;
+};
+#else
 class Charsets {
  public:
   Charsets() = default;
@@ -83,6 +101,8 @@ class Charsets {
   std::string charset_;
 };
 
+#endif
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -107,7 +127,7 @@ bool keeps_ascii(const std::string& charset) {
          ::strncasecmp(charset.c_str(), "ISO-8859-", 9) == 0;
 }
 
-void append_utf32le(std::u32string& out, const char* bytes, std::size_t count) {
+[[maybe_unused]] void append_utf32le(std::u32string& out, const char* bytes, std::size_t count) {
   for (std::size_t i = 0; i + 3 < count; i += 4) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes + i);
     out.push_back(static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 |
@@ -139,6 +159,57 @@ const std::string& locale_charset() {
   return charsets().locale_charset();
 }
 
+#ifdef _WIN32
+namespace {
+
+// The code page of a character set name: "CPnnnn", the ASCII names (as Windows-1252) and the
+// common names of the others; 0 for another name.
+unsigned code_page_of(const std::string& charset) {
+  if (is_ascii_charset(charset)) return 1252;
+  static constexpr struct {
+    const char* name;
+    unsigned code_page;
+  } kNames[] = {{"UTF-8", CP_UTF8},    {"BIG5", 950},          {"BIG5-HKSCS", 951},
+                {"GB2312", 936},       {"GBK", 936},           {"GB18030", 54936},
+                {"EUC-KR", 949},       {"SHIFT_JIS", 932},     {"EUC-JP", 20932},
+                {"ISO-8859-1", 28591}, {"ISO-8859-2", 28592},  {"ISO-8859-5", 28595},
+                {"ISO-8859-7", 28597}, {"ISO-8859-15", 28605}, {"KOI8-R", 20866}};
+  for (const auto& known : kNames) {
+    if (::strcasecmp(charset.c_str(), known.name) == 0) return known.code_page;
+  }
+  if (::strncasecmp(charset.c_str(), "CP", 2) == 0)
+    return static_cast<unsigned>(std::atoi(charset.c_str() + 2));
+  return 0;
+}
+
+std::u16string wide_of(std::string_view bytes, unsigned code_page) {
+  if (bytes.empty()) return {};
+  const int units =
+      ::MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(std::max(units, 0)), u'\0');
+  ::MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()),
+                        reinterpret_cast<wchar_t*>(wide.data()), units);
+  return wide;
+}
+
+}  // namespace
+
+std::u32string decode_multibyte(std::string_view bytes, const std::string& charset) {
+  if (keeps_ascii(charset) && std::ranges::all_of(bytes, [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+      })) {
+    return std::u32string(bytes.begin(), bytes.end());
+  }
+  const unsigned code_page = code_page_of(charset);
+  if (code_page == 0 || !::IsValidCodePage(code_page)) {
+    std::u32string text;
+    for (char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
+    return text;
+  }
+  return decode_utf16(wide_of(bytes, code_page));
+}
+
+#else
 std::u32string decode_multibyte(std::string_view bytes, const std::string& charset) {
   std::u32string text;
   if (keeps_ascii(charset) && std::ranges::all_of(bytes, [](char byte) {
@@ -171,10 +242,28 @@ std::u32string decode_multibyte(std::string_view bytes, const std::string& chars
   return text;
 }
 
+#endif
+
 std::u32string decode_multibyte(std::string_view bytes) {
   return decode_multibyte(bytes, locale_charset());
 }
 
+#ifdef _WIN32
+// Characters the code page lacks become its nearest ones (the system's best fit) or "?".
+std::string convert_from_utf8(std::string_view text, const std::string& charset) {
+  const unsigned code_page = code_page_of(charset);
+  if (code_page == 0 || !::IsValidCodePage(code_page)) return std::string(text);
+  const std::u16string wide = wide_of(text, CP_UTF8);
+  if (wide.empty()) return {};
+  const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+  const int bytes = ::WideCharToMultiByte(code_page, 0, units, static_cast<int>(wide.size()),
+                                          nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+  ::WideCharToMultiByte(code_page, 0, units, static_cast<int>(wide.size()), out.data(), bytes,
+                        nullptr, nullptr);
+  return out;
+}
+#else
 std::string convert_from_utf8(std::string_view text, const std::string& charset) {
   iconv_t descriptor = charsets().converter(charset + "//TRANSLIT", "UTF-8");
   if (descriptor == Charsets::kNoConverter) return std::string(text);
@@ -189,6 +278,8 @@ std::string convert_from_utf8(std::string_view text, const std::string& charset)
   out.resize(out.size() - out_left);
   return out;
 }
+
+#endif
 
 std::u32string decode_utf16(std::u16string_view units) {
   std::u32string text;

@@ -2,8 +2,10 @@
 // refused at once instead of hanging the call) and only when they are regular files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/memory.h"
@@ -14,6 +16,17 @@ namespace marlix::core {
 int open_regular_file(const char* path);
 // The same as a stream, or null.
 std::FILE* open_regular_stream(const char* path);
+
+// What tells one state of a file from another: device, file number, size, modification and
+// status change times (ns; on Windows the creation time stands for the change time).
+using FileIdentity = std::array<std::int64_t, 5>;
+// The identity of the open descriptor's file, of the regular file at `path`; none when it
+// cannot be read (or `path` is no regular file).
+std::optional<FileIdentity> file_identity(int fd);
+std::optional<FileIdentity> regular_file_identity(const char* path);
+// Reads `size` bytes from the file's start on (as far as the file goes); the count read, or
+// -1 on a read error.
+long long read_from_start(int fd, unsigned char* into, std::size_t size);
 
 enum class FileReadError { kNone, kNotOpened, kNoMemory };
 

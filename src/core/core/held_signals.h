@@ -4,7 +4,9 @@
 // fails with EPIPE or EFBIG instead.
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <string_view>
 
@@ -17,10 +19,12 @@ class WriteSignalsHeld {
   WriteSignalsHeld(const WriteSignalsHeld&) = delete;
   WriteSignalsHeld& operator=(const WriteSignalsHeld&) = delete;
 
+#ifndef _WIN32
  private:
   sigset_t held_;
   sigset_t previous_;
   sigset_t already_pending_;  // raised before: left for the application
+#endif
 };
 
 // Writes `text` to standard error with those signals held. A standard error that fails

@@ -1,5 +1,9 @@
 #include "core/messages.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +11,7 @@
 
 #include "core/call.h"
 #include "core/charset.h"
+#include "core/error.h"
 #include "core/held_signals.h"
 #include "core/state.h"
 #include "core/system.h"
@@ -37,9 +42,27 @@ Language language_of_locale(std::string_view name) {
   return Language::kEnglish;
 }
 
+#ifdef _WIN32
+Language language_of_ui_language(unsigned short language) {
+  if (PRIMARYLANGID(language) != LANG_CHINESE) return Language::kEnglish;
+  switch (SUBLANGID(language)) {
+    case SUBLANG_CHINESE_TRADITIONAL:
+    case SUBLANG_CHINESE_HONGKONG:
+    case SUBLANG_CHINESE_MACAU:
+      return Language::kTraditionalChinese;
+    default:
+      return Language::kSimplifiedChinese;
+  }
+}
+
+Language message_language() {
+  return language_of_ui_language(::GetThreadUILanguage());
+}
+#else
 Language message_language() {
   return language_of_locale(first_environment_value({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
+#endif
 
 std::string_view message_text(int id, Language language) {
   for (const MessageEntry& entry : kMessages) {
@@ -53,10 +76,20 @@ void present(std::string_view title, std::string_view utf8_text, int style) {
   const std::string title_text(title);
   const Module& m = module();
   if (m.message_handler != nullptr) {
+    // The handler may call the library: those calls are calls of their own.
+    const SuspendedCall suspended;
     m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
     return;
   }
-  write_to_standard_error(title_text + ": " + text + "\n");
+#ifdef _WIN32
+  // A modal box with no owner window; the call returns when the user closes it.
+  ::MessageBoxA(nullptr, text.c_str(), title_text.c_str(), static_cast<UINT>(style) | MB_OK);
+#else
+  // The cause noted so far goes on a second line, so that the reader knows what to mend.
+  const std::string cause = noted_cause_line();
+  write_to_standard_error(title_text + ": " + text + "\n" +
+                          (cause.empty() ? "" : convert_from_utf8(cause, locale_charset()) + "\n"));
+#endif
 }
 
 void report_always(int id, std::string_view title) {

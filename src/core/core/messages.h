@@ -35,13 +35,21 @@ enum class Language { kEnglish, kTraditionalChinese, kSimplifiedChinese };
 
 // The language of a locale name such as "zh_TW.UTF-8".
 Language language_of_locale(std::string_view locale_name);
-// The language of the process environment: LC_ALL, then LC_MESSAGES, then LANG.
+#ifdef _WIN32
+// The language of a user-interface language id: Chinese (Taiwan, Hong Kong, Macao)
+// Traditional Chinese, the other Chinese ones Simplified Chinese, every other one English.
+Language language_of_ui_language(unsigned short language);
+#endif
+// The language of the messages: on Linux the process environment's (LC_ALL, then
+// LC_MESSAGES, then LANG), on Windows the calling thread's user-interface language.
 Language message_language();
 
 // The UTF-8 text of a message id; empty for an id that is not in the table.
 std::string_view message_text(int id, Language language);
 
-// Shows a text under a title: the application's handler, or one line on standard error.
+// Shows a text under a title: the application's handler, or one line on standard error
+// with the cause the running call has noted so far on a second line (core/error.h); on
+// Windows a message box, MessageBoxA with the style and an OK button.
 // Blocks until the handler returns. Takes the text in UTF-8 and converts it first.
 void present(std::string_view title, std::string_view utf8_text, int style);
 

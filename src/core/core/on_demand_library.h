@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
+
 namespace marlix::core {
 
 // One library opened by its SONAME. Closed again when it is destroyed: an opening whose
@@ -86,6 +88,7 @@ class OnDemand {
       return table;
     }
     error_ = loaded->library.error();
+    note_cause(soname_, "cannot be loaded: " + error_);
     if (what_ != nullptr && error_ != reported_) {
       reported_ = error_;
       report_unloadable_library(what_, error_);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr auto kNumbers = [] {
   std::array numbers{
-#define MARLIX_RESULT(name, number, functions, meaning) number,
+#define MARLIX_RESULT(name, number, functions, meaning, what_to_do) number,
 #include "results.def"
 #undef MARLIX_RESULT
   };

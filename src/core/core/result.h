@@ -4,7 +4,8 @@
 
 namespace marlix::core::result {
 
-#define MARLIX_RESULT(name, number, functions, meaning) inline constexpr int name = number;
+#define MARLIX_RESULT(name, number, functions, meaning, what_to_do) \
+  inline constexpr int name = number;
 #include "results.def"
 #undef MARLIX_RESULT
 

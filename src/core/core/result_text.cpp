@@ -15,8 +15,8 @@ extern "C" MARLIX_API const char* marlix_result_text(int result) {
   switch (result) {
     // "FUNCTIONS: meaning", or the meaning alone for a row that names no function; the
     // negative rows stay inside the library and are unknown to callers.
-#define MARLIX_RESULT(name, number, functions, meaning) \
-  case number:                                          \
+#define MARLIX_RESULT(name, number, functions, meaning, what_to_do) \
+  case number:                                                      \
     return number < 0 ? kUnknown : sizeof(functions) > 1 ? functions ": " meaning : meaning;
 #include "results.def"
 #undef MARLIX_RESULT

@@ -3,9 +3,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
 
+#include "core/windows_error.h"
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/held_signals.h"
@@ -28,6 +36,20 @@ void append_number(std::string& text, Number number, int base = 10) {
 int open_trace_file() {
   const std::optional<std::string> path = trace_file_path();
   if (!path) return -1;
+#ifdef _WIN32
+  // Only appending, so that records of several processes do not overwrite each other.
+  const HANDLE handle = ::CreateFileW(windows_file_name(*path).c_str(), FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_BINARY);
+  if (fd < 0) ::CloseHandle(handle);
+  return fd;
+#else
   const int fd =
       ::open(path->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return -1;
@@ -38,6 +60,7 @@ int open_trace_file() {
     return -1;
   }
   return fd;
+#endif
 }
 
 struct OpenFile {
@@ -55,6 +78,7 @@ struct TraceVariables {
   const char* home = nullptr;
 };
 
+#ifndef _WIN32
 TraceVariables trace_variables() {
   constexpr std::string_view kCommandlog = "MARLIX_COMMANDLOG=";
   constexpr std::string_view kStateHome = "XDG_STATE_HOME=";
@@ -89,12 +113,15 @@ TraceVariables trace_variables() {
   }
   return found;
 }
+#endif
 
 void write_all(int fd, std::string_view text) {
   const WriteSignalsHeld held;  // a trace file at the file size limit must not end the process
   std::size_t written = 0;
   while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    const auto n =
+        ::write(fd, text.data() + written,
+                static_cast<unsigned>(std::min<std::size_t>(text.size() - written, 1 << 30)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
@@ -169,6 +196,13 @@ std::string trace_text(std::string_view name, std::span<const TraceArg> args) {
   return text;
 }
 
+#ifdef _WIN32
+std::optional<std::string> trace_file_path() {
+  const char* commandlog = std::getenv("MARLIX_COMMANDLOG");
+  if (commandlog != nullptr && *commandlog != '\0') return std::string(commandlog);
+  return std::string("c:\\commandlog.dat");
+}
+#else
 std::optional<std::string> trace_file_path() {
   const TraceVariables variables = trace_variables();
   if (variables.commandlog != nullptr && *variables.commandlog != '\0') {
@@ -182,6 +216,7 @@ std::optional<std::string> trace_file_path() {
   }
   return std::nullopt;
 }
+#endif
 
 void write_trace(std::string_view name, std::span<const TraceArg> args) noexcept {
   try {

@@ -69,7 +69,8 @@ class TraceRecord {
 std::string trace_text(std::string_view name, std::span<const TraceArg> args);
 
 // Where the trace file is: $MARLIX_COMMANDLOG, else $XDG_STATE_HOME/marlix/commandlog.dat,
-// else ~/.local/state/marlix/commandlog.dat. Read at every call.
+// else ~/.local/state/marlix/commandlog.dat; on Windows $MARLIX_COMMANDLOG, else
+// c:\commandlog.dat. Read at every call.
 std::optional<std::string> trace_file_path();
 
 // Appends the record to the trace file if it exists; every failure (no memory included) is

@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "core/error.h"
 #include "core/file.h"
 #include "core/state.h"
 
@@ -111,12 +112,16 @@ FaceEntry* FontEngine::State::open_face(const Match& match) {
   FT_Face face = nullptr;
   if (library == nullptr ||
       core::read_regular_file(match.file.c_str(), std::numeric_limits<FT_Long>::max(), file) !=
-          core::FileReadError::kNone ||
-      freetype->FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()),
+          core::FileReadError::kNone) {
+    return nullptr;
+  }
+  if (freetype->FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()),
                                    match.index, &face) != 0) {
+    core::note_cause(match.file, "FreeType cannot read this face file");
     return nullptr;
   }
   if (!FT_IS_SCALABLE(face)) {
+    core::note_cause(match.file, "the face is not scalable");
     freetype->FT_Done_Face(face);
     return nullptr;
   }
@@ -165,10 +170,24 @@ std::optional<FaceChoice> FontEngine::face(const std::string& family, bool bold,
   if (known == state_->matches.end()) {
     known = state_->matches.emplace(key, state_->find_match(family, bold, italic)).first;
   }
-  if (!known->second) return std::nullopt;
+  if (!known->second) {
+    note_no_face(family);
+    return std::nullopt;
+  }
   FaceEntry* entry = state_->open_face(*known->second);
   if (entry == nullptr) return std::nullopt;
   return FaceChoice{entry, known->second->substituted};
+}
+
+void FontEngine::note_no_face(const std::string& family) const {
+  const std::string face = family.empty() ? "the default face" : "face \"" + family + "\"";
+  if (state_->freetype == nullptr || state_->fontconfig == nullptr) {
+    core::note_cause(face, "no face can be opened: FreeType or fontconfig cannot be loaded");
+  } else if (!loaded()) {
+    core::note_cause(face, "no face can be opened: fontconfig lists no face");
+  } else {
+    core::note_cause(face, "no face is installed that could be used for it");
+  }
 }
 
 FaceEntry* FontEngine::fallback_face(const std::string& family, bool bold, bool italic,

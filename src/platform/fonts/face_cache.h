@@ -154,6 +154,8 @@ class FontEngine {
   // False when FreeType or the font configuration could not be loaded (no descriptors or
   // memory left, say): such an engine is not kept, the next call loads them again.
   bool loaded() const;
+  // Notes why no face could be had for `family` as the cause of the running call.
+  void note_no_face(const std::string& family) const;
   struct State;
   std::unique_ptr<State> state_;
 };

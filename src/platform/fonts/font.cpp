@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/error.h"
 #include "fonts/face_cache.h"
 #include "fonts/font_libraries.h"
 #include "fonts/text_runs.h"
@@ -136,6 +137,10 @@ std::optional<Font> Font::create(const FontDescription& description) {
       pixels_per_em(freetype, description.height, units.ascent + units.descent, face->units_per_EM);
   if (font.ppem_ > kLargestSize || std::labs(static_cast<long>(description.width)) > kLargestSize ||
       !entry->use_size(font.ppem_)) {
+    core::note_cause("", "the characters would be " + std::to_string(font.ppem_) +
+                             " dots per em and " +
+                             std::to_string(std::labs(static_cast<long>(description.width))) +
+                             " wide; at most " + std::to_string(kLargestSize) + " are drawn");
     return std::nullopt;
   }
   font.underline_ = description.underline;

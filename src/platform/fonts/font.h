@@ -45,6 +45,7 @@ struct AbcWidths {
 };
 
 class FaceEntry;
+struct SystemFont;
 class GlyphSet;
 struct Glyph;
 struct SizedFace;
@@ -103,6 +104,10 @@ class Font {
   bool synthetic_bold_ = false;
   bool synthetic_italic_ = false;
   TextMetrics metrics_;
+#ifdef _WIN32
+  std::shared_ptr<const SystemFont> system_;  // the GDI font and the context it is selected in
+  std::string family_;
+#endif
   int underline_top_ = 0;  // rows below the line's top edge
   int underline_thickness_ = 0;
   int strike_out_top_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/error.h"
 #include "core/held_signals.h"
 
 namespace marlix::port {
@@ -45,9 +46,25 @@ bool wait_for_permission(const std::function<bool()>& may_send, int timeout_ms) 
   return true;
 }
 
+std::string sent_text(std::size_t sent, std::size_t count) {
+  return std::to_string(sent) + " of " + std::to_string(count) + " bytes";
+}
+
 std::string timed_out_text(std::size_t sent, std::size_t count, int timeout_ms) {
-  return "no byte taken for " + std::to_string(timeout_ms) + " ms; " + std::to_string(sent) +
-         " of " + std::to_string(count) + " bytes sent";
+  return "no byte taken for " + std::to_string(timeout_ms) + " ms; " + sent_text(sent, count) +
+         " sent";
+}
+
+// The error a socket holds after a hang-up (a reset: ECONNRESET); EPIPE for a device, or a
+// socket whose other end closed without one.
+int pending_error(int fd, Transport transport) {
+  int error_number = 0;
+  socklen_t length = sizeof error_number;
+  if (transport == Transport::kSocket &&
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error_number, &length) == 0 && error_number != 0) {
+    return error_number;
+  }
+  return EPIPE;
 }
 
 }  // namespace
@@ -63,6 +80,10 @@ SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& 
     if (may_send && !wait_for_permission(may_send, timeout_ms)) {
       context.reporter.failure(label, "the device is not ready (DSR off); " +
                                           timed_out_text(outcome.sent, count, timeout_ms));
+      core::note_cause(
+          label,
+          "the device is not ready (DSR off); " + timed_out_text(outcome.sent, count, timeout_ms),
+          ETIMEDOUT);
       break;
     }
     const std::size_t step = std::min(kStep, count - outcome.sent);
@@ -79,15 +100,19 @@ SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& 
       if (ready > 0 && (waiting.revents & POLLOUT) == 0) {
         outcome.lost = true;  // only an error or a hang-up to report
         context.reporter.failure(label, "the other end has gone");
+        core::note_cause(label, "the other end has gone after " + sent_text(outcome.sent, count),
+                         pending_error(fd, transport));
         break;
       }
       if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
       context.reporter.failure(label, timed_out_text(outcome.sent, count, timeout_ms));
+      core::note_cause(label, timed_out_text(outcome.sent, count, timeout_ms), ETIMEDOUT);
       break;
     }
     const int error_number = n < 0 ? errno : EPIPE;
     outcome.lost = is_lost_connection(error_number);
     context.reporter.system_failure(label, error_number);
+    core::note_cause(label, "cannot write after " + sent_text(outcome.sent, count), error_number);
     break;
   }
   context.reporter.end();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/error.h"
 #include "port/descriptor_io.h"
 
 namespace marlix::port {
@@ -30,7 +31,11 @@ std::size_t DevicePort::read(void* buffer, std::size_t wanted) {
 
 int open_device(const std::string& path, PortContext& context) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) context.reporter.system_failure("cannot open " + path, errno);
+  if (fd < 0) {
+    const int error_number = errno;
+    context.reporter.system_failure("cannot open " + path, error_number);
+    core::note_cause(path, "cannot open", error_number);
+  }
   return fd;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "core/error.h"
 #include "port/descriptor_io.h"
 
 namespace marlix::port {
@@ -53,7 +54,9 @@ std::unique_ptr<Backend> open_file_port(const std::string& path, PortContext& co
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd < 0) {
-    context.reporter.system_failure("cannot open " + path, errno);
+    const int error_number = errno;
+    context.reporter.system_failure("cannot open " + path, error_number);
+    core::note_cause(path, "cannot open for writing", error_number);
     return nullptr;
   }
   return std::make_unique<FilePort>(fd, path, context);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/error.h"
 #include "core/result.h"
 #include "core/state.h"
 #include "port/descriptor_io.h"
@@ -67,27 +68,36 @@ int NativeLibrary::open_backend(int selection, const std::string& name) {
   if (!is_selection(selection)) {
     context_.reporter.failure("port selection " + std::to_string(selection),
                               "no such kind of port");
+    core::note_cause("", "no kind of port has the selection " + std::to_string(selection));
     return result::kPortSelectionUnknown;
   }
   switch (selection) {
     case kFileSelection:
-      if (name.empty()) return result::kPortNameInvalid;
+      if (name.empty()) return no_name();
       return opened(open_file_port(name, context_));
     case kSpoolerSelection:
       return open_spooler(name);
     case kUsbSelection:
       return open_usb(name);
     case kDeviceSelection:
-      if (name.empty()) return result::kPortNameInvalid;
+      if (name.empty()) return no_name();
       return opened(open_device_port(name, context_));
     case kNetworkSelection:
       return open_network(name);
     default: {  // a serial port
       const std::string path = serial_device_path(selection, name.c_str());
-      if (path.empty()) return result::kPortNameInvalid;
+      if (path.empty()) {
+        core::note_cause(name, "names no serial port (COM1 to COM255 or a device path)");
+        return result::kPortNameInvalid;
+      }
       return opened(open_serial_port(path, context_));
     }
   }
+}
+
+int NativeLibrary::no_name() {
+  core::note_cause("", "no port name was given");
+  return result::kPortNameInvalid;
 }
 
 int NativeLibrary::opened(std::unique_ptr<Backend> backend, int failure) {
@@ -101,6 +111,7 @@ int NativeLibrary::open_usb(const std::string& name) {
   const std::vector<UsbPrinter>& printers = usb_printers();
   if (!number || *number < 1 || static_cast<std::size_t>(*number) > printers.size()) {
     context_.reporter.failure("USB printer " + name, "no such printer in the last enumeration");
+    core::note_cause("USB printer " + name, "no such printer in the last enumeration");
     return result::kPortNameInvalid;
   }
   return opened(open_usb_port(printers[static_cast<std::size_t>(*number - 1)].path, context_));
@@ -113,6 +124,7 @@ int NativeLibrary::open_network(const std::string& name) {
     const std::optional<long> number = decimal(std::string_view(name).substr(1));
     if (!number || *number < 1 || static_cast<std::size_t>(*number) > network_printers_.size()) {
       context_.reporter.failure("network printer " + name, "no such printer in the last list");
+      core::note_cause("network printer " + name, "no such printer in the last list");
       return result::kPortNameInvalid;
     }
     text = network_printers_[static_cast<std::size_t>(*number - 1)].address;
@@ -120,6 +132,7 @@ int NativeLibrary::open_network(const std::string& name) {
   const std::optional<NetworkAddress> address = parse_network_address(text);
   if (!address) {
     context_.reporter.failure("network printer \"" + name + "\"", "not an address");
+    core::note_cause(name, "not a network address (host, host:port or [v6]:port)");
     return result::kPortNameInvalid;
   }
   ConnectFailure failure = ConnectFailure::kNone;
@@ -142,6 +155,7 @@ void NativeLibrary::close() {
 std::uint32_t NativeLibrary::write(std::uint32_t count, const void* bytes) {
   if (!port_) {
     context_.reporter.failure("write", "no port is open");
+    core::note_cause("", "no port is open");
     return 0;
   }
   if (count == 0 || bytes == nullptr) return 0;
@@ -179,6 +193,7 @@ int NativeLibrary::configure_serial(int baud_code, int byte_size, int parity, in
       serial_settings_of(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
   if (!settings) {
     context_.reporter.failure("serial settings", "a value is out of range");
+    core::note_cause("", "a serial line setting is out of range");
     return result::kSerialSettingsRefused;
   }
   context_.serial = *settings;
@@ -191,6 +206,7 @@ int NativeLibrary::open_serial(int port) {
   const std::string path = serial_port_path(port);
   if (path.empty()) {
     context_.reporter.failure("serial port " + std::to_string(port), "no such serial port");
+    core::note_cause("serial port " + std::to_string(port), "no such serial port");
     return result::kPortNameInvalid;
   }
   return opened(open_serial_port(path, context_));

@@ -48,6 +48,7 @@ class NativeLibrary final : public Library {
   int open_network(const std::string& name);
   int open_spooler(const std::string& name);
   int opened(std::unique_ptr<Backend> backend, int failure = result::kPortOpenFailed);
+  int no_name();
   const std::vector<UsbPrinter>& usb_printers();
 
   PortContext context_;

@@ -57,11 +57,17 @@ std::vector<NetworkPrinter> parse_printer_list(std::string_view text, std::strin
 }
 
 std::string printer_list_path() {
+#ifdef _WIN32
+  const std::string_view application_data = core::environment_value("APPDATA");
+  if (!application_data.empty()) return std::string(application_data) + "\\marlix\\printers";
+  return {};
+#else
   const std::string_view config = core::environment_value("XDG_CONFIG_HOME");
   if (config.starts_with('/')) return std::string(config) + "/marlix/printers";
   const std::string_view home = core::environment_value("HOME");
   if (!home.empty()) return std::string(home) + "/.config/marlix/printers";
   return {};
+#endif
 }
 
 std::vector<NetworkPrinter> find_network_printers(int browse_ms) {

@@ -19,7 +19,8 @@ struct NetworkPrinter {
 std::vector<NetworkPrinter> parse_printer_list(std::string_view text,
                                                std::string_view separators = "\n");
 
-// The user's list file: $XDG_CONFIG_HOME/marlix/printers, else ~/.config/marlix/printers.
+// The user's list file: $XDG_CONFIG_HOME/marlix/printers, else ~/.config/marlix/printers
+// (on Windows %APPDATA%\marlix\printers).
 std::string printer_list_path();
 
 // The list file, then the entries of $MARLIX_PRINTERS (separated by newlines or ';'), then

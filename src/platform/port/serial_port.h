@@ -2,7 +2,9 @@
 // library's line settings.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <memory>
 #include <optional>
@@ -22,11 +24,14 @@ int baud_rate_of_code(int code);
 std::optional<SerialSettings> serial_settings_of(int baud_code, int byte_size, int parity,
                                                  int stop_bits, int dsr, int cts, int xon_xoff);
 
+#ifndef _WIN32
 // Raw mode (no echo, no line editing, no translation; reads return what has arrived) with
 // the speed, character format and flow control of `settings`.
 void set_line_settings(termios& line, const SerialSettings& settings);
+#endif
 
-// The device of serial port `port_number`: $MARLIX_COM<n> when set, else /dev/ttyS<n-1>.
+// The device of serial port `port_number`: $MARLIX_COM<n> when set, else /dev/ttyS<n-1>
+// (on Windows \\.\COM<n>).
 // Empty for a number below 1.
 std::string serial_port_path(int port_number);
 // The device a serial selection opens: a name "COMn" is that serial port, another non-empty

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/error.h"
 #include "core/on_demand_library.h"
 
 namespace marlix::port {
@@ -37,6 +38,7 @@ core::OnDemand<Cups>& cups_library = *new core::OnDemand<Cups>(MARLIX_CUPS_SONAM
 const Cups* cups(Reporter& reporter) {
   if (const Cups* loaded = cups_library.get()) return loaded;
   reporter.failure("print spooler", "its client library cannot be loaded: " + cups_library.error());
+  core::note_cause("print spooler", "its client library cannot be loaded: " + cups_library.error());
   return nullptr;
 }
 
@@ -75,6 +77,8 @@ class SpoolPort final : public Backend {
     ServerConnection server(cups_, context_.timeouts);
     if (server.get() == nullptr) {
       context_.reporter.failure(label_, "the print server cannot be reached");
+      core::note_cause(queue_, "the print server cannot be reached: " +
+                                   std::string(cups_.cupsLastErrorString()));
       return 0;
     }
     const int job = cups_.cupsCreateJob(server.get(), queue_.c_str(), kJobTitle, 0, nullptr);
@@ -111,6 +115,8 @@ class SpoolPort final : public Backend {
 
   std::size_t fail() const {
     context_.reporter.failure(label_, cups_.cupsLastErrorString());
+    core::note_cause(
+        queue_, "the print spooler refused the job: " + std::string(cups_.cupsLastErrorString()));
     return 0;
   }
 
@@ -134,6 +140,8 @@ std::unique_ptr<Backend> open_spool_port(const std::string& queue, PortContext& 
   if (server.get() == nullptr) {
     context.reporter.failure("print server " + std::string(loaded->cupsServer()),
                              "cannot be reached");
+    core::note_cause(loaded->cupsServer(), "the print server cannot be reached: " +
+                                               std::string(loaded->cupsLastErrorString()));
     failure = SpoolFailure::kNoServer;
     return nullptr;
   }
@@ -142,6 +150,8 @@ std::unique_ptr<Backend> open_spool_port(const std::string& queue, PortContext& 
   if (dest == nullptr) {
     context.reporter.failure(queue.empty() ? "default print queue" : "print queue " + queue,
                              loaded->cupsLastErrorString());
+    core::note_cause(queue.empty() ? "the default print queue" : queue,
+                     "no such print queue: " + std::string(loaded->cupsLastErrorString()));
     failure = SpoolFailure::kNoQueue;
     return nullptr;
   }

@@ -18,24 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "port/descriptor_io.h"
 
 namespace marlix::port {
 namespace {
-
-bool is_port_number(std::string_view text) {
-  if (text.empty() || text.size() > 5) return false;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const int value = std::stoi(std::string(text));
-  return value >= 1 && value <= 65535;
-}
-
-bool is_host_text(std::string_view host) {
-  return !host.empty() && std::none_of(host.begin(), host.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' || c == '[' || c == ']' || c == '/';
-  });
-}
 
 std::string address_text(const NetworkAddress& address) {
   const bool v6 = address.host.find(':') != std::string::npos;
@@ -85,9 +72,7 @@ int connect_to(const addrinfo* candidates, int timeout_ms, int& error_number) {
 class TcpPort final : public Backend {
  public:
   TcpPort(NetworkAddress address, PortContext& context)
-      : address_(std::move(address)),
-        label_("printer " + address_text(address_)),
-        context_(context) {}
+      : address_(std::move(address)), label_(address_text(address_)), context_(context) {}
   ~TcpPort() override { finish(); }
   TcpPort(const TcpPort&) = delete;
   TcpPort& operator=(const TcpPort&) = delete;
@@ -101,14 +86,23 @@ class TcpPort final : public Backend {
     const int lookup =
         ::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates);
     if (lookup != 0) {
-      context_.reporter.failure("cannot resolve " + label_, ::gai_strerror(lookup));
+      context_.reporter.failure("cannot resolve printer " + label_, ::gai_strerror(lookup));
+      // The resolver's own error: errno says something only for EAI_SYSTEM.
+      core::note_cause(label_, "cannot resolve the host name", lookup == EAI_SYSTEM ? errno : 0,
+                       lookup == EAI_SYSTEM ? std::string_view() : ::gai_strerror(lookup));
       return ConnectFailure::kUnresolved;
     }
     int error_number = 0;
     fd_ = connect_to(candidates, context_.timeouts.connect_ms, error_number);
     ::freeaddrinfo(candidates);
     if (fd_ >= 0) return ConnectFailure::kNone;
-    context_.reporter.system_failure("cannot connect to " + label_, error_number);
+    context_.reporter.system_failure("cannot connect to printer " + label_, error_number);
+    core::note_cause(
+        label_,
+        error_number == ETIMEDOUT
+            ? "cannot connect within " + std::to_string(context_.timeouts.connect_ms) + " ms"
+            : "cannot connect",
+        error_number);
     return ConnectFailure::kRefused;
   }
 
@@ -128,6 +122,13 @@ class TcpPort final : public Backend {
     const Delivery delivery = outcome.lost ? Delivery::kLost : wait_for_acknowledgement();
     if (delivery == Delivery::kLost) {
       const std::size_t acknowledged = queued - std::min(queued, unacknowledged());
+      if (!outcome.lost) {
+        core::note_cause(label_,
+                         "the printer dropped the connection after " +
+                             std::to_string(acknowledged) + " of " + std::to_string(count) +
+                             " bytes",
+                         ECONNRESET);
+      }
       abort_connection();
       return std::min(acknowledged, count - 1);
     }
@@ -136,7 +137,15 @@ class TcpPort final : public Backend {
       return count;
     }
     queued_ = {queued, fingerprint(job.substr(0, queued))};
-    return queued - std::min(queued, unacknowledged());
+    const std::size_t acknowledged = queued - std::min(queued, unacknowledged());
+    if (delivery == Delivery::kTimedOut) {
+      core::note_cause(
+          label_,
+          "the printer took no byte for " + std::to_string(context_.timeouts.write_ms) + " ms; " +
+              std::to_string(acknowledged) + " of " + std::to_string(count) + " bytes taken",
+          ETIMEDOUT);
+    }
+    return acknowledged;
   }
 
   std::size_t read(void* buffer, std::size_t wanted) override {
@@ -260,34 +269,6 @@ class TcpPort final : public Backend {
 };
 
 }  // namespace
-
-std::optional<NetworkAddress> parse_network_address(std::string_view text) {
-  NetworkAddress address{std::string(), kDefaultPrinterPort};
-  std::string_view port;
-  if (!text.empty() && text.front() == '[') {
-    const std::size_t close = text.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    address.host = std::string(text.substr(1, close - 1));
-    const std::string_view rest = text.substr(close + 1);
-    if (!rest.empty()) {
-      if (rest.front() != ':') return std::nullopt;
-      port = rest.substr(1);
-      if (!is_port_number(port)) return std::nullopt;
-    }
-    if (address.host.find(':') == std::string::npos) return std::nullopt;
-  } else {
-    const std::size_t colon = text.find(':');
-    const bool one_colon = colon != std::string_view::npos && text.rfind(':') == colon;
-    address.host = std::string(one_colon ? text.substr(0, colon) : text);
-    if (one_colon) {
-      port = text.substr(colon + 1);
-      if (!is_port_number(port)) return std::nullopt;
-    }
-  }
-  if (!is_host_text(address.host)) return std::nullopt;
-  if (!port.empty()) address.port = std::string(port);
-  return address;
-}
 
 std::unique_ptr<Backend> open_tcp_port(const NetworkAddress& address, PortContext& context,
                                        ConnectFailure& failure) {

@@ -16,29 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The value of `key` in "KEY:value;KEY:value;" (keys compared without case).
-std::string device_id_field(std::string_view id, std::initializer_list<std::string_view> keys) {
-  std::size_t start = 0;
-  while (start < id.size()) {
-    std::size_t end = id.find(';', start);
-    if (end == std::string_view::npos) end = id.size();
-    const std::string_view field = id.substr(start, end - start);
-    const std::size_t colon = field.find(':');
-    if (colon != std::string_view::npos) {
-      const std::string key(trimmed(field.substr(0, colon)));
-      for (std::string_view wanted : keys) {
-        if (key.size() == wanted.size() &&
-            std::equal(key.begin(), key.end(), wanted.begin(),
-                       [](char a, char b) { return std::toupper(a) == std::toupper(b); })) {
-          return std::string(trimmed(field.substr(colon + 1)));
-        }
-      }
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
 // The number of a usblp entry "lpN", or -1 for other usbmisc devices.
 long printer_number(const std::string& entry) {
   if (entry.size() < 3 || entry.compare(0, 2, "lp") != 0) return -1;
@@ -57,14 +34,6 @@ std::string device_node_name(const fs::path& entry) {
 }
 
 }  // namespace
-
-std::string printer_name_of_device_id(std::string_view device_id, std::string_view fallback) {
-  const std::string maker = device_id_field(device_id, {"MFG", "MANUFACTURER"});
-  const std::string model = device_id_field(device_id, {"MDL", "MODEL"});
-  std::string name = maker;
-  if (!model.empty()) name += (name.empty() ? "" : " ") + model;
-  return name.empty() ? std::string(fallback) : name;
-}
 
 std::vector<UsbPrinter> find_usb_printers() {
   const fs::path sysfs = core::environment_value("MARLIX_SYSFS_ROOT", "/sys");

@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 
+#include "core/error.h"
 #include "core/on_demand_library.h"
 #include "raster/picture_decode.h"
 
@@ -36,19 +37,17 @@ const Jpeg* libjpeg() {
 // way to burn time, not a picture.
 constexpr int kMaxScans = 1000;
 
-// A block of 8 x 8 dots costs at least a bit or two; far more dots per byte than that is a
-// huge declared size in a small file.
-constexpr std::uint64_t kMaxDotsPerByte = 4096;
-
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   DecodeError error;
+  char message[JMSG_LENGTH_MAX];  // libjpeg's words for the error, kept for the cause
 };
 
 [[noreturn]] void fail(j_common_ptr info) {
   auto* manager = reinterpret_cast<ErrorManager*>(info->err);
   if (manager->base.msg_code == JERR_OUT_OF_MEMORY) manager->error = DecodeError::kNoMemory;
+  manager->base.format_message(info, manager->message);
   std::longjmp(manager->jump, 1);
 }
 
@@ -91,7 +90,7 @@ DecodeError run(const Jpeg& jpeg, Decoding& d, std::span<const unsigned char> da
   const bool grey = d.info.jpeg_color_space == JCS_GRAYSCALE;
   d.info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   if (!could_hold(std::uint64_t{d.info.image_width} * d.info.image_height, data.size(),
-                  kMaxDotsPerByte)) {
+                  kJpegMaxDotsPerByte)) {
     return DecodeError::kDamaged;
   }
   d.errors.error = out.reserve(d.info.image_width, d.info.image_height, grey ? 1 : 3);
@@ -125,6 +124,12 @@ DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out
   d.info.progress = &d.progress;
   const DecodeError error = run(*jpeg, d, data, out);
   jpeg->jpeg_destroy_decompress(&d.info);
+  if (error == DecodeError::kDamaged) {
+    core::note_cause("", d.errors.message[0] != '\0'
+                             ? "the JPEG data is damaged: " + std::string(d.errors.message)
+                             : "the JPEG data is damaged: " + std::to_string(data.size()) +
+                                   " bytes cannot hold the dots its header declares");
+  }
   if (error != DecodeError::kNone) out.dots = core::Block();
   return error;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "raster/byte_order.h"
 #include "raster/pack.h"
 #include "raster/surface.h"
 
@@ -45,6 +46,18 @@ DecodeError DecodedPicture::reserve(std::uint64_t new_width, std::uint64_t new_h
   channels = new_channels;
   dots = core::Block(row_bytes() * height);
   return dots ? DecodeError::kNone : DecodeError::kNoMemory;
+}
+
+std::uint64_t png_raw_bytes(std::span<const unsigned char> data) {
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 13;  // signature, chunk length and type, IHDR
+  if (data.size() < kHeaderEnd || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return 0;
+  const unsigned char* header = data.data() + 16;
+  const std::uint64_t width = read_be32(header);
+  const std::uint64_t height = read_be32(header + 4);
+  static constexpr unsigned kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
+  const unsigned colour_type = header[9];
+  const std::uint64_t samples = colour_type < 7 ? kSamples[colour_type] : 4;
+  return height * (1 + (width * header[8] * samples + 7) / 8);
 }
 
 DecodeError decode_picture(std::span<const unsigned char> data, DecodedPicture& out) {

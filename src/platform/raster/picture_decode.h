@@ -50,6 +50,16 @@ inline bool could_hold(std::uint64_t units, std::size_t encoded_bytes,
   return units / units_per_byte <= encoded_bytes;
 }
 
+// PNG: deflate expands one byte to at most about 1032.
+inline constexpr std::uint64_t kPngMaxRawBytesPerByte = 1100;
+// The filtered rows a PNG's header declares (width, height, bit depth and colour type of its
+// IHDR chunk, which must come first); 0 when the data holds no such header.
+std::uint64_t png_raw_bytes(std::span<const unsigned char> data);
+
+// JPEG: a block of 8 x 8 dots costs at least a bit or two; far more dots per byte than this
+// is a huge declared size in a small file.
+inline constexpr std::uint64_t kJpegMaxDotsPerByte = 4096;
+
 // A decoded picture as the source of the one-bit path.
 class DecodedRows final : public PictureRows {
  public:

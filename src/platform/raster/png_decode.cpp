@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/error.h"
 #include "core/on_demand_library.h"
-#include "raster/byte_order.h"
 #include "raster/picture_decode.h"
 
 namespace marlix::raster {
@@ -25,21 +25,6 @@ MARLIX_LIBRARY_TABLE(Png, MARLIX_PNG_FUNCTIONS)
 // libpng, loaded on the first PNG picture.
 const Png* libpng() {
   return core::on_demand<Png>("libpng", MARLIX_PNG_SONAME);
-}
-
-// Deflate expands one byte to at most about 1032.
-constexpr std::uint64_t kMaxRawBytesPerByte = 1100;
-
-// The filtered rows the header declares (width, height, bit depth and colour type of IHDR,
-// which the reader has checked to be the first chunk).
-std::uint64_t raw_bytes(std::span<const unsigned char> data) {
-  const unsigned char* header = data.data() + 16;
-  const std::uint64_t width = read_be32(header);
-  const std::uint64_t height = read_be32(header + 4);
-  static constexpr unsigned kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
-  const unsigned colour_type = header[9];
-  const std::uint64_t samples = colour_type < 7 ? kSamples[colour_type] : 4;
-  return height * (1 + (width * header[8] * samples + 7) / 8);
 }
 
 class PngImage {
@@ -113,6 +98,12 @@ void reduce_linear(DecodedPicture& picture, std::uint32_t colour_channels, bool 
   }
 }
 
+// Notes libpng's reason ("IDAT: CRC error", "Not enough image data").
+DecodeError damaged(PngImage& image) {
+  core::note_cause("", "the PNG data is damaged: " + std::string(image->message));
+  return DecodeError::kDamaged;
+}
+
 }  // namespace
 
 DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out) {
@@ -120,9 +111,13 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   if (png == nullptr) return DecodeError::kUnknownFormat;
   PngImage image(*png);
   if (!png->png_image_begin_read_from_memory(image.get(), data.data(), data.size())) {
+    return damaged(image);
+  }
+  if (!could_hold(png_raw_bytes(data), data.size(), kPngMaxRawBytesPerByte)) {
+    core::note_cause("", "the PNG data is damaged: " + std::to_string(data.size()) +
+                             " bytes cannot hold the dots its header declares");
     return DecodeError::kDamaged;
   }
-  if (!could_hold(raw_bytes(data), data.size(), kMaxRawBytesPerByte)) return DecodeError::kDamaged;
   const bool colour = (image->format & PNG_FORMAT_FLAG_COLOR) != 0;
   const bool alpha = (image->format & PNG_FORMAT_FLAG_ALPHA) != 0;
   const bool sixteen_bit = (image->format & PNG_FORMAT_FLAG_LINEAR) != 0;
@@ -141,7 +136,7 @@ DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out)
   const std::size_t row_values = std::size_t{image->width} * channels;
   if (!png->png_image_finish_read(image.get(), nullptr, out.dots.data(),
                                   static_cast<png_int_32>(row_values), nullptr)) {
-    return DecodeError::kDamaged;
+    return damaged(image);
   }
   out.channels = channels;
   if (sixteen_bit) reduce_linear(out, colour_channels, alpha);

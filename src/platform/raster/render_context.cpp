@@ -22,10 +22,40 @@ std::shared_ptr<RenderContext> make_library_context() {
 
 }  // namespace
 
+#ifdef _WIN32
+RenderContext::~RenderContext() {
+  if (m_hDC != nullptr) ::ReleaseDC(nullptr, m_hDC);
+}
+
+bool RenderContext::attach_device() {
+  m_hDC = ::GetDC(nullptr);
+  m_hAttribDC = m_hDC;
+  return m_hDC != nullptr;
+}
+
+marlix_dc* make_application_context() {
+  auto* context = new (std::nothrow) RenderContext;
+  if (context != nullptr && !context->attach_device()) {
+    delete context;
+    return nullptr;
+  }
+  return context;
+}
+#else
 bool RenderContext::attach_device() {
   device_ = Surface::create(1, 1);
   return device_.has_value();
 }
+
+marlix_dc* make_application_context() {
+  auto* context = new (std::nothrow) marlix_dc;
+  if (context != nullptr && !context->attach_device()) {
+    delete context;
+    return nullptr;
+  }
+  return context;
+}
+#endif
 
 ContextState& context_state() {
   return core::module_part<ContextState>();

@@ -12,6 +12,36 @@
 #include "marlix/marlix.h"
 #include "raster/surface.h"
 
+#ifdef _WIN32
+// On Windows a rendering context is a CDC object of the application's class library (or one
+// of the library's own, below), laid out as that class is: its virtual table, then the
+// device context the library uses, the attribute context and the printing flag.
+class CDC {
+ public:
+  virtual ~CDC() = default;
+  HDC m_hDC = nullptr;
+  HDC m_hAttribDC = nullptr;
+  BOOL m_bPrinting = FALSE;
+
+  // Whether the object holds a device context (a member function: the layout stays).
+  bool has_device() const { return m_hDC != nullptr; }
+};
+
+namespace marlix::raster {
+
+// A context of the library's own: the screen's device context, released with it.
+class RenderContext : public CDC {
+ public:
+  RenderContext() = default;
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+  ~RenderContext() override;
+
+  // Obtains the screen's device context; false when the system gives none.
+  bool attach_device();
+};
+using ContextPointer = CDC*;
+#else
 namespace marlix::raster {
 
 class RenderContext {
@@ -28,11 +58,16 @@ class RenderContext {
  private:
   std::optional<Surface> device_;
 };
+using ContextPointer = RenderContext*;
+#endif
+
+// A new context for the application (marlix_create_dc); null when it cannot be made.
+marlix_dc* make_application_context();
 
 // The rendering context the library draws with: an application's (supplied) or one the
 // library made (owned). Part of the module state.
 struct ContextState {
-  RenderContext* current = nullptr;
+  ContextPointer current = nullptr;
   int supplied = 0;
   std::shared_ptr<RenderContext> owned;
 };
@@ -49,5 +84,7 @@ int ensure_rendering_context();
 
 }  // namespace marlix::raster
 
+#ifndef _WIN32
 // The public marlix_dc (CDC) of the header: an application's rendering context.
 struct marlix_dc final : marlix::raster::RenderContext {};
+#endif

@@ -80,6 +80,7 @@ TEST_F(InitialSetting, Failures) {
   EXPECT_EQ(format(), "");
 }
 
+#ifndef _WIN32  // named pipes in the file system are Linux-only
 // A named pipe is not a setting file: refused at once instead of waiting for a writer.
 TEST_F(InitialSetting, ANamedPipeIsRefusedWithoutWaiting) {
   const std::string pipe = (scratch() / "setup.fifo").string();
@@ -95,6 +96,7 @@ TEST_F(InitialSetting, ANamedPipeIsRefusedWithoutWaiting) {
   EXPECT_EQ(messages, (std::vector<Message>{{"Vx_Initial_Setting()", "File open failed.", 48}}));
   EXPECT_EQ(send(), "");
 }
+#endif
 
 TEST_F(InitialSetting, TraceRecords) {
   Vx_Initial_Setting(0, "~JR");

@@ -68,7 +68,7 @@ TEST_P(PictureFileFormatsTest, StoredGraphicIsImageMagicksReadingOnWhiteThreshol
   testing::make_variant_source(source);
   const fs::path path = testing::make_variant(variant, source, scratch());
 
-  ASSERT_EQ(marlix_picture_file(5, 6, 0, 0, 0, 0, "LOGO", path.c_str()), 0);
+  ASSERT_EQ(marlix_picture_file(5, 6, 0, 0, 0, 0, "LOGO", path.string().c_str()), 0);
   EXPECT_EQ(format(), "^FO5,6^XGR:LOGO,1,1^FS\r\n");
   expect_graphic_of(path, variant.tolerance);
 
@@ -83,7 +83,7 @@ TEST_P(PictureFileFormatsTest, StoredGraphicIsImageMagicksReadingOnWhiteThreshol
   // right through the functions that read only those, from the file and as a packed DIB.
   if (variant.information_header) {
     core::job().send.clear();
-    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(5, 6, 0, 0, 0, 0, "LOGO", path.c_str()), 0);
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(5, 6, 0, 0, 0, 0, "LOGO", path.string().c_str()), 0);
     EXPECT_EQ(send(), first);
     core::job().send.clear();
     std::string dib = bytes.substr(14);
@@ -188,11 +188,11 @@ TEST_F(PictureFormatsTest, ColourTablesOfDeeperPicturesAreSkipped) {
 
 TEST_F(PictureFormatsTest, PlacementArgumentsActAsForBmpFiles) {
   const fs::path path = scratch() / "dot.png";
-  ASSERT_EQ(std::system(("convert -size 10x3 xc:white -fill black -draw 'point 0,0' '" +
-                         path.string() + "'")
-                            .c_str()),
+  ASSERT_EQ(testing::run_tool("convert -size 10x3 xc:white -fill black -draw 'point 0,0' '" +
+                              testing::tool_path(path) + "'"),
             0);
-  ASSERT_EQ(marlix_picture_file(1, 2, 20, 0, MARLIX_ROTATE_QUARTER, 1, "DOT", path.c_str()), 0);
+  ASSERT_EQ(
+      marlix_picture_file(1, 2, 20, 0, MARLIX_ROTATE_QUARTER, 1, "DOT", path.string().c_str()), 0);
   EXPECT_EQ(send().substr(0, 14), "~DGB:DOT,80,4,");
   EXPECT_EQ(format(), "^FO1,2^XGB:DOT,1,1^FS\r\n");
   const testing::DecodedGraphic graphic = sent_graphic();
@@ -202,10 +202,12 @@ TEST_F(PictureFormatsTest, PlacementArgumentsActAsForBmpFiles) {
   EXPECT_FALSE(graphic.black(2, 2));
 }
 
+#ifndef _WIN32  // named pipes in the file system are Linux-only
 TEST_F(PictureFormatsTest, BadInputIsRefusedWithItsNumberAndAddsNothing) {
   const fs::path png = scratch() / "good.png";
-  ASSERT_EQ(std::system(("convert -size 30x20 gradient:red-blue '" + png.string() + "'").c_str()),
-            0);
+  ASSERT_EQ(
+      testing::run_tool("convert -size 30x20 gradient:red-blue '" + testing::tool_path(png) + "'"),
+      0);
   const std::string good = testing::read_file(png);
   const std::string cut = good.substr(0, good.size() / 2);
   const fs::path fifo = scratch() / "fifo.png";
@@ -236,12 +238,12 @@ TEST_F(PictureFormatsTest, BadInputIsRefusedWithItsNumberAndAddsNothing) {
        huge},
       {"no file", 5103, "Error opening file.",
        [](const std::string&, const fs::path& f) {
-         return marlix_picture_file(0, 0, 0, 0, 0, 0, "P", (f / "missing.png").c_str());
+         return marlix_picture_file(0, 0, 0, 0, 0, 0, "P", (f / "missing.png").string().c_str());
        },
        ""},
       {"named pipe", 5103, "Error opening file.",
        [](const std::string&, const fs::path& f) {
-         return marlix_picture_file(0, 0, 0, 0, 0, 0, "P", (f / "fifo.png").c_str());
+         return marlix_picture_file(0, 0, 0, 0, 0, 0, "P", (f / "fifo.png").string().c_str());
        },
        ""},
       {"bad argument", 5101, "The argument is error.",
@@ -256,7 +258,7 @@ TEST_F(PictureFormatsTest, BadInputIsRefusedWithItsNumberAndAddsNothing) {
        ""},
       {"name with a command", 5101, "The argument is error.",
        [](const std::string&, const fs::path& f) {
-         return marlix_picture_file(0, 0, 0, 0, 0, 0, "P^XZ", (f / "good.png").c_str());
+         return marlix_picture_file(0, 0, 0, 0, 0, 0, "P^XZ", (f / "good.png").string().c_str());
        },
        ""},
   };
@@ -269,6 +271,7 @@ TEST_F(PictureFormatsTest, BadInputIsRefusedWithItsNumberAndAddsNothing) {
     EXPECT_EQ(format(), "") << c.name;
   }
 }
+#endif
 
 TEST_F(PictureFormatsTest, ConversionSettingIsCheckedAndKept) {
   EXPECT_EQ(marlix_set_picture_conversion(3, 0), 5107);
@@ -286,11 +289,12 @@ TEST_F(PictureFormatsTest, ConversionSettingIsCheckedAndKept) {
 // the grey. The threshold prints the left half black and the right half white instead.
 TEST_F(PictureFormatsTest, DithersFollowTheGreyOfTheRamp) {
   const fs::path ramp = scratch() / "ramp.png";
-  ASSERT_EQ(std::system(("convert -size 64x256 gradient:white-black -rotate 90 -colorspace gray '" +
-                         ramp.string() + "'")
-                            .c_str()),
-            0);
-  const std::string grey = testing::run_and_read("convert '" + ramp.string() + "' -depth 8 gray:-");
+  ASSERT_EQ(
+      testing::run_tool("convert -size 64x256 gradient:white-black -rotate 90 -colorspace gray '" +
+                        testing::tool_path(ramp) + "'"),
+      0);
+  const std::string grey =
+      testing::run_and_read("convert '" + testing::tool_path(ramp) + "' -depth 8 gray:-");
   ASSERT_EQ(grey.size(), 256u * 64u);
   const struct {
     int mode;
@@ -300,7 +304,7 @@ TEST_F(PictureFormatsTest, DithersFollowTheGreyOfTheRamp) {
   for (const auto& c : cases) {
     core::job().send.clear();
     ASSERT_EQ(marlix_set_picture_conversion(c.mode, c.level), 0);
-    ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "RAMP", ramp.c_str()), 0);
+    ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "RAMP", ramp.string().c_str()), 0);
     const testing::DecodedGraphic graphic = sent_graphic();
     ASSERT_EQ(graphic.rows.size(), 64u);
     for (std::uint32_t band = 0; band < 256; band += 16) {
@@ -319,7 +323,7 @@ TEST_F(PictureFormatsTest, DithersFollowTheGreyOfTheRamp) {
   // The threshold: all black where the grey is below the middle, all white above it.
   ASSERT_EQ(marlix_set_picture_conversion(MARLIX_PICTURE_THRESHOLD, 0), 0);
   core::job().send.clear();
-  ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "RAMP", ramp.c_str()), 0);
+  ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "RAMP", ramp.string().c_str()), 0);
   const testing::DecodedGraphic graphic = sent_graphic();
   for (std::uint32_t x = 0; x < 256; ++x) {
     const bool dark = 3 * static_cast<unsigned char>(grey[x]) <= 382;

@@ -70,11 +70,12 @@ TEST_F(PicturesTest, GraphicNameComesFromTheLastPathComponent) {
   for (const auto& c : cases) EXPECT_EQ(graphic_name_of_path(c.path), c.name) << c.path;
 }
 
+#ifndef _WIN32  // a backslash is a folder separator on Windows
 TEST_F(PicturesTest, FilePictureIsDownloadedUnderItsFileNameAndPlaced) {
   // A backslash separates folders: this file is named "C:\pics\logo.bmp" in the scratch folder.
   const auto windows_path = scratch() / "C:\\pics\\logo.bmp";
   std::filesystem::copy_file(picture, windows_path);
-  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(10, 20, 0, windows_path.c_str()), 0);
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(10, 20, 0, windows_path.string().c_str()), 0);
   EXPECT_EQ(send().substr(0, 15), "~DGR:logo,12,4,");
   EXPECT_EQ(format(), "^FO10,20^XGR:logo,1,1^FS\r\n");
   const testing::DecodedGraphic graphic = sent_graphic();
@@ -88,15 +89,16 @@ TEST_F(PicturesTest, FilePictureIsDownloadedUnderItsFileNameAndPlaced) {
   EXPECT_TRUE(messages.empty());
   EXPECT_NE(raster::context_state().current, nullptr);
 }
+#endif
 
 TEST_F(PicturesTest, MemModeOneStoresInFlash) {
-  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 1, picture.c_str()), 0);
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 1, picture.string().c_str()), 0);
   EXPECT_EQ(send().substr(0, 9), "~DGB:logo");
   EXPECT_EQ(format(), "^FO0,0^XGB:logo,1,1^FS\r\n");
 }
 
 TEST_F(PicturesTest, FileFunctionsTraceTheirArguments) {
-  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(1, 2, 1, picture.c_str()), 0);
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(1, 2, 1, picture.string().c_str()), 0);
   ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(3, 4, 5, 6, 1, 0, "PIC", nullptr), 2181);
   EXPECT_EQ(trace(),
             "Vx_Get_Graphic_ColorBMP()\r\n\tx: 1\r\n\ty: 2\r\n\tmem_mode: 1\r\n\tfilename: " +
@@ -108,7 +110,8 @@ TEST_F(PicturesTest, FileFunctionsTraceTheirArguments) {
 }
 
 TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
-  const char* file = picture.c_str();
+  const std::string file_name = picture.string();
+  const char* file = file_name.c_str();
   const auto text_file = scratch() / "notes.bmp";
   testing::write_file(text_file, "this is no picture, only a text file that claims to be one\n");
   const struct {
@@ -122,7 +125,7 @@ TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
       {"no file name", Vx_Get_Graphic_ColorBMP(0, 0, 0, nullptr)},
       {"no graphic name in the path", Vx_Get_Graphic_ColorBMP(0, 0, 0, "/srv/.bmp")},
       {"command in the graphic name", Vx_Get_Graphic_ColorBMP(0, 0, 0, "/srv/a^XZ.bmp")},
-      {"not loadable as a picture", Vx_Get_Graphic_ColorBMP(0, 0, 0, text_file.c_str())},
+      {"not loadable as a picture", Vx_Get_Graphic_ColorBMP(0, 0, 0, text_file.string().c_str())},
       {"missing file", Vx_Get_Graphic_ColorBMP(0, 0, 0, "/nonexistent/x.bmp")},
       {"Ex x < 0", Vx_Get_Graphic_ColorBMPEx(-1, 0, 0, 0, 0, 0, "P", file)},
       {"Ex y < 0", Vx_Get_Graphic_ColorBMPEx(0, -1, 0, 0, 0, 0, "P", file)},
@@ -136,7 +139,8 @@ TEST_F(PicturesTest, FileFunctionsRefuseBadArgumentsWith2181) {
       {"Ex no name", Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, nullptr, file)},
       {"Ex name with ~", Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "A~JR", file)},
       {"Ex no file", Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", nullptr)},
-      {"Ex not loadable", Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", text_file.c_str())},
+      {"Ex not loadable",
+       Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", text_file.string().c_str())},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, 2181) << c.why;
   ASSERT_EQ(messages.size(), std::size(cases));
@@ -156,20 +160,21 @@ TEST_F(PicturesTest, ReaderErrorsAreReturnedAsTheyStand) {
   cut.resize(cut.size() - 4);
   const auto short_file = scratch() / "short.bmp";
   testing::write_file(short_file, cut);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, v4.c_str()), 3045);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", short_file.c_str()), 3049);
+  EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, v4.string().c_str()), 3045);
+  EXPECT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", short_file.string().c_str()), 3049);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "OS/2 style BMPs Not Supported.", 48}));
   expect_nothing_appended();
 }
 
+#ifndef _WIN32  // named pipes in the file system are Linux-only
 // A named pipe without writer is no picture file: refused at once as a file that cannot be
 // opened, instead of holding the call until a writer comes.
 TEST_F(PicturesTest, ANamedPipeIsRefusedWithoutWaiting) {
   const auto pipe = scratch() / "picture.bmp";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   auto call = std::async(std::launch::async,
-                         [&] { return Vx_Get_Graphic_ColorBMP(0, 0, 0, pipe.c_str()); });
+                         [&] { return Vx_Get_Graphic_ColorBMP(0, 0, 0, pipe.string().c_str()); });
   if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // lets the call go on
     call.wait();
@@ -179,6 +184,7 @@ TEST_F(PicturesTest, ANamedPipeIsRefusedWithoutWaiting) {
   EXPECT_EQ(call.get(), 2181);  // its size cannot be read
   expect_nothing_appended();
 }
+#endif
 
 TEST_F(PicturesTest, ExtendedFunctionDrawsAtTheRequestedSizeAndTurn) {
   const struct {
@@ -194,8 +200,9 @@ TEST_F(PicturesTest, ExtendedFunctionDrawsAtTheRequestedSizeAndTurn) {
   };
   for (const auto& c : cases) {
     core::job().send.clear();
-    ASSERT_EQ(
-        Vx_Get_Graphic_ColorBMPEx(7, 8, c.width, c.height, c.rotate, 0, "PIC", picture.c_str()), 0);
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(7, 8, c.width, c.height, c.rotate, 0, "PIC",
+                                        picture.string().c_str()),
+              0);
     EXPECT_EQ(send().substr(0, std::string_view(c.header).size()), c.header);
     EXPECT_TRUE(testing::decode_download(send()).has_value());
   }
@@ -212,7 +219,7 @@ TEST_F(PicturesTest, SentGraphicEqualsTheThresholdedPictureInEveryTurn) {
   const int h = reference.height;
   for (unsigned rotate = 0; rotate < 4; ++rotate) {
     core::job().send.clear();
-    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, rotate, 0, "NOISE", path.c_str()), 0);
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, rotate, 0, "NOISE", path.string().c_str()), 0);
     const testing::DecodedGraphic graphic = sent_graphic();
     const bool quarter = rotate % 2 == 1;
     ASSERT_EQ(graphic.rows.size(), static_cast<std::size_t>(quarter ? w : h));
@@ -244,9 +251,9 @@ TEST_F(PicturesTest, SizesThatCannotBeHeldGiveTheMemoryError) {
   } cases[] = {
       {INT_MAX, INT_MAX, 0}, {INT_MAX - 1, INT_MAX, 1}, {100000, 100000, 0}, {1 << 30, 1, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(
-        Vx_Get_Graphic_ColorBMPEx(0, 0, c.width, c.height, c.rotate, 0, "BIG", picture.c_str()),
-        2182)
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, c.width, c.height, c.rotate, 0, "BIG",
+                                        picture.string().c_str()),
+              2182)
         << c.width << " x " << c.height;
   }
   std::string huge = testing::read_file(picture);
@@ -254,7 +261,7 @@ TEST_F(PicturesTest, SizesThatCannotBeHeldGiveTheMemoryError) {
   testing::put32(huge, 22, 60000);
   const auto claimed = scratch() / "huge.bmp";
   testing::write_file(claimed, huge);
-  EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, claimed.c_str()), 2182);
+  EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, claimed.string().c_str()), 2182);
   ASSERT_EQ(messages.size(), std::size(cases) + 1);
   EXPECT_EQ(messages[0], (Message{"Vx_Get_Graphic_ColorBMPEx()", "Memory allocation Fail.", 48}));
   expect_nothing_appended();
@@ -269,7 +276,7 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
     core::job().format.clear();
     const int result = [&] {
       const testing::FailingAllocations failing(successes);
-      return Vx_Get_Graphic_ColorBMPEx(0, 0, 20, 10, 1, 0, "P", picture.c_str());
+      return Vx_Get_Graphic_ColorBMPEx(0, 0, 20, 10, 1, 0, "P", picture.string().c_str());
     }();
     if (result == 0) break;
     EXPECT_TRUE(result == 2182 || result == 3043 || result == 3046 || result == 3070)
@@ -281,14 +288,14 @@ TEST_F(PicturesTest, MissingMemoryAnywhereFailsCleanly) {
 }
 
 TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
-  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
-  raster::RenderContext* made = raster::context_state().current;
-  ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "B", picture.c_str()), 0);
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.string().c_str()), 0);
+  auto* made = raster::context_state().current;
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "B", picture.string().c_str()), 0);
   EXPECT_EQ(raster::context_state().current, made);
 
   CDC* application = marlix_create_dc();
   Vx_Set_PrinterDC(application);
-  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 0);
+  ASSERT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.string().c_str()), 0);
   EXPECT_EQ(raster::context_state().current, application);
   marlix_destroy_dc(application);
 
@@ -298,13 +305,15 @@ TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
         static_cast<std::vector<Message>*>(data)->push_back({title, text, style});
       },
       &messages);
+#ifndef _WIN32  // on Linux the library's context is a raster in memory
   {
     const testing::FailingAllocations failing(0);
-    EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str()), 3000);
+    EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.string().c_str()), 3000);
   }
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "On_CreatePrinterDC()");
   expect_nothing_appended();
+#endif
 }
 
 TEST_F(PicturesTest, FullGraphicBufferGives3070AndNothingIsSent) {
@@ -314,7 +323,7 @@ TEST_F(PicturesTest, FullGraphicBufferGives3070AndNothingIsSent) {
   for (long successes = 4; successes < 8; ++successes) {
     const int result = [&] {
       const testing::FailingAllocations failing(successes);
-      return Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.c_str());
+      return Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.string().c_str());
     }();
     if (result == 3070) {
       expect_nothing_appended();

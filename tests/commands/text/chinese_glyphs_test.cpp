@@ -1,6 +1,9 @@
 #include "text/chinese_glyphs.h"
 
 #include <dirent.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,12 +38,18 @@ const auto& glyph_files() {
 }
 
 int open_descriptor_count() {
+#ifdef _WIN32
+  DWORD handles = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+  return static_cast<int>(handles);
+#else
   int count = 0;
   if (DIR* dir = ::opendir("/proc/self/fd")) {
     while (::readdir(dir) != nullptr) ++count;
     ::closedir(dir);
   }
   return count;
+#endif
 }
 
 TEST(Big5ToGlyphIndex, MapsEveryBlockWithoutGaps) {
@@ -123,7 +132,7 @@ TEST_F(ChineseFontTest, FolderPathHasNoLengthLimit) {
   const std::filesystem::path deep = scratch() / std::string(120, 'd') / std::string(120, 'e');
   std::filesystem::create_directories(deep);
   testing::write_glyph_files(deep);
-  EXPECT_EQ(Vx_Open_ChineseFont(deep.c_str()), 0);
+  EXPECT_EQ(Vx_Open_ChineseFont(deep.string().c_str()), 0);
   for (const auto& file : glyph_files()) EXPECT_TRUE(file.open);
 }
 
@@ -141,7 +150,7 @@ TEST_F(ChineseFontTest, FirstMissingFileEndsTheOpeningWithItsNumber) {
     std::filesystem::create_directory(folder);
     testing::write_glyph_files(folder, text::kEtGlyphFiles[missing].name);
     messages.clear();
-    EXPECT_EQ(Vx_Open_ChineseFont(folder.c_str()), 2262 + static_cast<int>(missing));
+    EXPECT_EQ(Vx_Open_ChineseFont(folder.string().c_str()), 2262 + static_cast<int>(missing));
     EXPECT_EQ(messages, (std::vector<Message>{{"Vx_Open_ChineseFont()", "File open failed.", 48}}));
     for (std::size_t i = 0; i < glyph_files().size(); ++i) {
       EXPECT_EQ(glyph_files()[i].open, i < missing) << "file " << i;
@@ -160,6 +169,7 @@ TEST_F(ChineseFontTest, FolderIsNoGlyphFileAndTheSwitchSilencesErrors) {
   EXPECT_TRUE(messages.empty());
 }
 
+#ifndef _WIN32  // named pipes in the file system are Linux-only
 // A named pipe without writer in place of a glyph file is refused at once.
 TEST_F(ChineseFontTest, ANamedPipeIsNoGlyphFileAndIsNotWaitedFor) {
   testing::write_glyph_files(scratch(), "SPCFONT.24");
@@ -173,6 +183,7 @@ TEST_F(ChineseFontTest, ANamedPipeIsNoGlyphFileAndIsNotWaitedFor) {
   }
   EXPECT_EQ(call.get(), 2267);
 }
+#endif
 
 TEST_F(ChineseFontTest, GlyphsAreHeldInMemoryAndReadAgainWhenAFileChanges) {
   testing::write_glyph_files(scratch());

@@ -38,7 +38,7 @@ class ChineseTextTest : public testing::JobTest {
  protected:
   ChineseTextTest() { testing::write_glyph_files(scratch()); }
 
-  void open_fonts() { ASSERT_EQ(Vx_Open_ChineseFont(scratch().c_str()), 0); }
+  void open_fonts() { ASSERT_EQ(Vx_Open_ChineseFont(scratch().string().c_str()), 0); }
 
   // The download behind the "^ID" deletion line in the send buffer.
   std::optional<testing::DecodedGraphic> sent_graphic(std::string_view name) const {
@@ -251,7 +251,7 @@ TEST_F(ChineseTextTest, EveryConversionClosesTheFontFiles) {
   // One file missing from an opening is enough.
   std::filesystem::remove(scratch() / "SPCFSUPP.24");
   messages.clear();
-  EXPECT_EQ(Vx_Open_ChineseFont(scratch().c_str()), 2268);
+  EXPECT_EQ(Vx_Open_ChineseFont(scratch().string().c_str()), 2268);
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 3010);
   EXPECT_EQ(messages.back(), font_file_error);
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <fstream>
@@ -22,6 +24,7 @@
 namespace marlix::core {
 namespace {
 
+#ifndef _WIN32  // address-space limits (setrlimit) are Linux-only
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;  // the sanitizers reserve more address space than any limit
 #else
@@ -109,6 +112,7 @@ TEST_F(MemoryExhaustion, ALargeArgumentIsNotCopiedWithoutATraceFile) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 // An application that ignores the one-caller rule gets its calls served one at a time: every
 // command arrives whole and the bitmap registry stays consistent.
@@ -152,7 +156,9 @@ TEST(Concurrency, CallsFromSeveralThreadsAreServedOneAtATime) {
     ++raw;
   }
   EXPECT_EQ(raw, std::size_t{kThreads * kCalls});
+#ifndef _WIN32  // on Windows the handles are the system's GDI bitmaps
   EXPECT_TRUE(raster::live_bitmaps().empty());
+#endif
   Vx_ClosePrn();
   port::bind(nullptr);
   reset_module();

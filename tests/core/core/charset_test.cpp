@@ -42,6 +42,7 @@ TEST(Charset, Utf8IsConvertedToTheLocaleCharacterSet) {
   EXPECT_EQ(convert_from_utf8("abc", "NO-SUCH-CHARSET"), "abc");
 }
 
+#ifndef _WIN32  // the locale variables choose the character set on Linux
 TEST(Charset, TheLocaleCharacterSetFollowsTheLocaleVariables) {
   reset_module();
   {
@@ -56,6 +57,7 @@ TEST(Charset, TheLocaleCharacterSetFollowsTheLocaleVariables) {
   }
   reset_module();
 }
+#endif
 
 }  // namespace
 }  // namespace marlix::core

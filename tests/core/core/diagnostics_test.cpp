@@ -54,6 +54,7 @@ TEST_F(DiagnosticsTest, RejectedVersionRequestsShowMessage101UnderTheSwitch) {
   EXPECT_TRUE(messages.empty());
 }
 
+#ifndef _WIN32  // on Windows the default is a message box
 TEST(DefaultPresenter, WritesTitleAndTextToStandardError) {
   core::reset_module();
   ::testing::internal::CaptureStderr();
@@ -61,6 +62,7 @@ TEST(DefaultPresenter, WritesTitleAndTextToStandardError) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Vx_Set_DebugDialog(): The argument is error.\n");
 }
+#endif
 
 }  // namespace
 }  // namespace marlix

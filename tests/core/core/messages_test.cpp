@@ -31,6 +31,7 @@ TEST(MessageLanguage, FollowsTheRegionOfTheLocaleName) {
   for (const auto& c : cases) EXPECT_EQ(language_of_locale(c.locale), c.language) << c.locale;
 }
 
+#ifndef _WIN32  // the locale variables choose the language on Linux
 TEST(MessageLanguage, TakesLcAllThenLcMessagesThenLang) {
   const testing::ScopedEnvironment lang("LANG", "zh_CN.UTF-8");
   const testing::ScopedEnvironment lc_messages("LC_MESSAGES", "zh_TW.UTF-8");
@@ -44,6 +45,7 @@ TEST(MessageLanguage, TakesLcAllThenLcMessagesThenLang) {
   lang.set(nullptr);
   EXPECT_EQ(message_language(), Language::kEnglish);
 }
+#endif
 
 TEST(MessageTable, HoldsTheTextsOfEachLanguage) {
   EXPECT_EQ(message_text(101, Language::kEnglish), "The argument is error.");
@@ -57,6 +59,7 @@ TEST(MessageTable, HoldsTheTextsOfEachLanguage) {
 
 class MessagePresentation : public testing::JobTest {};
 
+#ifndef _WIN32  // the locale variables choose the language on Linux
 TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {
   const testing::ScopedEnvironment lc_all("LC_ALL", "zh_TW.UTF-8");
   report(kMessageMemory, "On_WriteToBuffer()");
@@ -67,7 +70,9 @@ TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {
   EXPECT_EQ(messages[0], (testing::Message{"On_WriteToBuffer()", "記憶體配置失敗。", 48}));
   EXPECT_EQ(messages[1], (testing::Message{"Vx_CreatePrn()", "連接埠開啟失敗。", 48}));
 }
+#endif
 
+#ifndef _WIN32  // SIGPIPE is Linux-only
 // With standard error a pipe whose reader has gone, neither a message nor a port report may
 // end the application (SIGPIPE), and the results stay what they are.
 TEST_F(MessagePresentation, AStandardErrorWithoutReaderChangesNothing) {
@@ -88,6 +93,7 @@ TEST_F(MessagePresentation, AStandardErrorWithoutReaderChangesNothing) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace
 }  // namespace marlix::core

@@ -2,6 +2,7 @@
 // functions and the cause; a text that says so for any other number.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -19,9 +20,10 @@ namespace {
 struct Row {
   int number;
   const char* functions;
+  const char* what_to_do;
 };
 constexpr Row kTable[] = {
-#define MARLIX_RESULT(name, number, functions, meaning) {number, functions},
+#define MARLIX_RESULT(name, number, functions, meaning, what_to_do) {number, functions, what_to_do},
 #include "results.def"
 #undef MARLIX_RESULT
 };
@@ -40,7 +42,8 @@ bool is_unknown(const char* text) {
 
 class ResultText : public testing::JobTest {};
 
-// Every row is one sentence, and every function it names is one the header declares.
+// Every row is one sentence with what to do in another, and every function it names is one
+// the header declares.
 TEST_F(ResultText, EveryResultOfTheTableIsASentenceNamingDeclaredFunctions) {
   const std::string header = header_text();
   ASSERT_FALSE(header.empty());
@@ -52,6 +55,10 @@ TEST_F(ResultText, EveryResultOfTheTableIsASentenceNamingDeclaredFunctions) {
     EXPECT_FALSE(is_unknown(text.c_str()));
     EXPECT_EQ(text.back(), '.');
     EXPECT_EQ(text.find('\n'), std::string::npos);
+    const std::string what_to_do = row.what_to_do;
+    ASSERT_FALSE(what_to_do.empty());
+    EXPECT_EQ(what_to_do.back(), '.');
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(what_to_do.front()))) << what_to_do;
     int named = 0;
     for (std::sregex_iterator it(text.begin(), text.end(), function_name), end; it != end; ++it) {
       ++named;

@@ -67,6 +67,7 @@ TEST_F(TraceTest, AMissingFileIsNeverCreated) {
   }
 }
 
+#ifndef _WIN32  // symbolic links are Linux files
 TEST_F(TraceTest, DoesNotFollowASymbolicLink) {
   const fs::path target = scratch() / "target.dat";
   std::ofstream(target, std::ios::binary).flush();
@@ -76,7 +77,9 @@ TEST_F(TraceTest, DoesNotFollowASymbolicLink) {
   Vx_Set_DebugDialog(1);
   EXPECT_EQ(fs::file_size(target), 0u);
 }
+#endif
 
+#ifndef _WIN32  // named pipes in the file system are Linux-only
 // A named pipe at the trace path would make the call wait for a reader (or end the
 // application once a reader has gone): it is skipped like a missing file.
 TEST_F(TraceTest, ANamedPipeIsSkippedWithoutWaiting) {
@@ -101,10 +104,12 @@ TEST_F(TraceTest, ANamedPipeIsSkippedWithoutWaiting) {
   EXPECT_LE(::read(reader, &byte, 1), 0);
   ::close(reader);
 }
+#endif
 
+#ifndef _WIN32  // the state folder is Linux's place of the trace file
 TEST_F(TraceTest, FindsTheFileUnderTheStateFolderWhenNoPathIsSet) {
   const testing::ScopedEnvironment no_path("MARLIX_COMMANDLOG", nullptr);
-  const testing::ScopedEnvironment state_home("XDG_STATE_HOME", scratch().c_str());
+  const testing::ScopedEnvironment state_home("XDG_STATE_HOME", scratch().string().c_str());
   EXPECT_EQ(trace_file_path(), (scratch() / "marlix" / "commandlog.dat").string());
   fs::create_directories(scratch() / "marlix");
   std::ofstream(scratch() / "marlix" / "commandlog.dat", std::ios::binary).flush();
@@ -118,6 +123,7 @@ TEST_F(TraceTest, FindsTheFileUnderTheStateFolderWhenNoPathIsSet) {
   const testing::ScopedEnvironment home("HOME", "/home/someone");
   EXPECT_EQ(trace_file_path(), "/home/someone/.local/state/marlix/commandlog.dat");
 }
+#endif
 
 }  // namespace
 }  // namespace marlix::core

@@ -22,8 +22,14 @@
 //                              MARLIX_E2E_RENDER (the command as one shell string) defined;
 //                              tests/e2e/harness/render_job.h renders and reads the pictures.
 import fs from "node:fs";
+import { createRequire } from "node:module";
+import { webcrypto } from "node:crypto";
 import path from "node:path";
 import zlib from "node:zlib";
+
+// The renderer's Go runtime draws random numbers from globalThis.crypto, which Node.js 18
+// gives only on request.
+globalThis.crypto ??= webcrypto;
 
 const graphicCommand = /(\^XG|~DG|\^IM|\^IL)((?:[A-Za-z]:)?)([^,.^~\r\n]+)(?=[,^~\r\n]|$)/g;
 
@@ -116,7 +122,9 @@ function pngToGrey(png) {
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const zpl = withGraphicExtensions(fs.readFileSync(options.input, options.encoding));
-  const { api } = await import("zpl-renderer-js").then((module) => module.ready);
+  // The package's CommonJS build: its ES module build is a ".js" file in a package without
+  // "type": "module", which Node.js before 20.19 does not load as a module.
+  const { api } = await createRequire(import.meta.url)("zpl-renderer-js").ready;
   let labels;
   try {
     labels = await api.zplToBase64MultipleAsync(zpl, options.widthMm, options.heightMm, options.dpmm);

@@ -10,6 +10,10 @@
 #include <string>
 
 #include "marlix/marlix.h"
+#ifndef _WIN32
+#include "support/freetype_face.h"
+#endif
+#include "support/host_tools.h"
 #include "support/job_fixture.h"
 #include "support/zpl_graphic_decoder.h"
 #include "upright.h"
@@ -35,13 +39,8 @@ void write_upright(const DecodedGraphic& graphic, int spin, const std::string& p
 }
 
 std::string read_text(const std::string& image, const char* languages = "eng") {
-  const std::string command =
-      std::string(TESSERACT) + " " + image + " stdout --psm 7 -l " + languages + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::string text;
-  char chunk[256];
-  while (pipe && std::fgets(chunk, sizeof chunk, pipe.get()) != nullptr) text += chunk;
-  return text;
+  return tool_output(std::string(TESSERACT) + " '" + tool_path(image) + "' stdout --psm 7 -l " +
+                     languages + " 2>/dev/null");
 }
 
 struct OcrCase {
@@ -58,6 +57,9 @@ class OcrTest : public JobTest, public ::testing::WithParamInterface<OcrCase> {}
 TEST_P(OcrTest, RenderedWordsReadBack) {
   const OcrCase c = GetParam();
   const char* words[] = {"Quality", "labels", "printed", "today"};
+#ifndef _WIN32
+  ASSERT_NO_THROW(face_file(c.face));  // the face itself, not a fallback for a missing one
+#endif
   ASSERT_EQ(Vx_Prn_Text_TrueType(0, 0, 60, c.face, c.spin, 0, 0, 0, 0, "OCR",
                                  "Quality labels printed today", 0),
             0);
@@ -87,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
 // "Arial" (Liberation Sans, which has no Chinese) the Chinese reads back with the Latin.
 class FallbackOcrTest : public JobTest {};
 
+#ifndef _WIN32  // on Windows the system's font linking picks such faces
 TEST_F(FallbackOcrTest, MixedLatinAndChineseUnderArialReadsBack) {
+  ASSERT_NO_THROW(face_file("Arial"));
+  ASSERT_NO_THROW(face_file("WenQuanYi Micro Hei"));  // the installed face with Chinese
   ASSERT_EQ(
       Vx_Prn_Text_TrueType_Uni(0, 0, 60, "Arial", 1, 0, 0, 0, 0, "OCR",
                                "Label \xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE7\xAD\xBE 2026", 3, 0),
@@ -101,6 +106,7 @@ TEST_F(FallbackOcrTest, MixedLatinAndChineseUnderArialReadsBack) {
     EXPECT_NE(text.find(word), std::string::npos) << text;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace marlix::testing

@@ -5,6 +5,7 @@
 
 #include "file_job_rendering.h"
 #include "marlix/marlix.h"
+#include "support/freetype_face.h"
 #include "text/font_to_graphic.h"
 
 namespace marlix {
@@ -21,6 +22,7 @@ TEST_F(TextRendering, TrueTypeTextPrintsWhereItWasPlacedInEveryDirection) {
                {352, 16, 2, "T2", "Downwards"},
                {16, 120, 3, "T3", "Upside"},
                {200, 100, 4, "T4", "Upwards\r\nTwo"}};
+  ASSERT_NO_THROW(testing::face_file("Liberation Serif"));
   const auto job = scratch() / "text.zpl";
   ASSERT_EQ(Vx_CreatePrn(0, job.c_str()), 0);
   for (const Placed& t : texts) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -193,9 +194,26 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
     std::string message;  // part of what it writes on standard error
   };
   const Case cases[] = {
-      {{"status", "--to", "file:" + (scratch() / "f").string()}, 1, "gives no replies"},
-      {{"status", "--to", "tcp://127.0.0.1:1", "--timeout", "100"}, 1, "cannot open"},
-      {{"send", (scratch() / "none.zpl").string(), "--to", "file:x"}, 4, "cannot read"},
+      {{"status", "--to", "file:" + (scratch() / "f").string()},
+       1,
+       "no status from file:" + (scratch() / "f").string() +
+           ": (result 4102: the port gives no replies (a file, the spooler, or no open port))\n"},
+      {{"status", "--to", "tcp://127.0.0.1:1", "--timeout", "100"},
+       1,
+       "marlix: cannot open tcp://127.0.0.1:1: connection refused (result 1: the system refused "
+       "to open the port: "},
+      {{"send", job.string(), "--to", "file:" + (scratch() / "no" / "x").string()},
+       1,
+       "cannot open file:" + (scratch() / "no" / "x").string() + ": no such file or directory"},
+      {{"send", job.string(), "--to", "tcp://printer.invalid"},
+       1,
+       "cannot open tcp://printer.invalid: "},
+      {{"send", (scratch() / "none.zpl").string(), "--to", "file:x"},
+       4,
+       "cannot read " + (scratch() / "none.zpl").string() + ": No such file or directory\n"},
+      {{"send", scratch().string(), "--to", "file:" + (scratch() / "y").string()},
+       4,
+       "cannot read " + scratch().string() + ": Is a directory\n"},
       {{"send", job.string()}, 2, "needs --to PRINTER"},
       {{"send", job.string(), "--to", "lpt:1"}, 2, "not a printer"},
       {{"send", job.string(), "--to", "serial:/dev/null?baud=12345"}, 2, "baud=12345"},
@@ -215,7 +233,10 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
     EXPECT_EQ(outcome.exit_code, c.exit_code) << c.message;
     EXPECT_EQ(outcome.err.rfind("marlix: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    const std::string said = outcome.err.substr(0, outcome.err.find('\n'));
+    EXPECT_FALSE(std::regex_search(said, std::regex(R"(\(\d+\))"))) << "a bare number: " << said;
   }
+  EXPECT_FALSE(fs::exists(scratch() / "y")) << "a folder as the job opens no port";
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("usage: marlix send FILE --to PRINTER", 0), 0u) << help.out;

@@ -94,8 +94,25 @@ TEST_F(SpoolPortTest, TheSpoolerHasNoStatusAndTheQuerySendsNothing) {
 
 TEST_F(SpoolPortTest, UnknownQueueOrServerFailsToOpen) {
   EXPECT_EQ(native.open(10, "no-such-queue"), result::kPortNameInvalid);
-  server_->set((scratch() / "nowhere.sock").c_str());
+  Vx_Set_DebugDialog(0);
+  marlix_error error{};
+  EXPECT_EQ(Vx_CreatePrn(10, "no-such-queue"), result::kPortNameInvalid);
+  marlix_last_error(&error);
+  EXPECT_STREQ(error.object, "no-such-queue");
+  EXPECT_EQ(std::string(error.text)
+                .rfind("Vx_CreatePrn returned 3: no-such-queue: no such print queue: ", 0),
+            0u)
+      << error.text;
+
+  const std::string nowhere = (scratch() / "nowhere.sock").string();
+  server_->set(nowhere.c_str());
   EXPECT_EQ(native.open(10, "marlix-raw"), result::kPortOpenFailed);
+  EXPECT_EQ(Vx_CreatePrn(10, "marlix-raw"), result::kPortOpenFailed);
+  marlix_last_error(&error);
+  EXPECT_EQ(error.object, nowhere);
+  EXPECT_NE(std::string(error.text).find(": the print server cannot be reached: "),
+            std::string::npos)
+      << error.text;
 }
 
 // libcups is opened when the first spooler port opens; without it that open fails with a

@@ -54,7 +54,7 @@ class BmpFileTest : public testing::JobTest {
   OneBitImage read(const std::filesystem::path& path, std::uint32_t width = 0,
                    std::uint32_t height = 0, unsigned rotate = 0) {
     OneBitImage image;
-    EXPECT_EQ(read_bmp(path.c_str(), image, width, height, rotate), 0) << path;
+    EXPECT_EQ(read_bmp(path.string().c_str(), image, width, height, rotate), 0) << path;
     EXPECT_TRUE(messages.empty());
     return image;
   }
@@ -203,7 +203,7 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
   for (const auto& c : cases) {
     messages.clear();
     OneBitImage image;
-    EXPECT_EQ(read_bmp(file("bad.bmp", c.bytes).c_str(), image), c.error) << c.why;
+    EXPECT_EQ(read_bmp(file("bad.bmp", c.bytes).string().c_str(), image), c.error) << c.why;
     EXPECT_EQ(image.width(), 0u) << c.why;
     ASSERT_EQ(messages.size(), 1u) << c.why;
     EXPECT_EQ(messages[0].title, "On_ReadBMPFile()") << c.why;
@@ -211,7 +211,7 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
   }
   // Run-length coded rows are as long as the rest of the file, whatever stride x height
   // would say.
-  BmpFile coded((scratch() / "rle.bmp").c_str());
+  BmpFile coded((scratch() / "rle.bmp").string().c_str());
   core::Block dib;
   EXPECT_EQ(coded.read_dib(dib), 0);
   EXPECT_LT(dib.size(), run_length.size());
@@ -219,7 +219,7 @@ TEST_F(BmpFileTest, EveryReadFailureHasItsNumberAndMessage) {
 
 TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
   OneBitImage image;
-  EXPECT_EQ(read_bmp((scratch() / "none.bmp").c_str(), image), 3040);
+  EXPECT_EQ(read_bmp((scratch() / "none.bmp").string().c_str(), image), 3040);
   const auto path = file("ok.bmp", small_24_bit());
   const struct {
     long successes;
@@ -228,7 +228,7 @@ TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
   for (const auto& c : cases) {
     {
       const testing::FailingAllocations failing(c.successes);
-      EXPECT_EQ(read_bmp(path.c_str(), image), c.error);
+      EXPECT_EQ(read_bmp(path.string().c_str(), image), c.error);
     }
   }
   ASSERT_EQ(messages.size(), 3u);
@@ -236,7 +236,7 @@ TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
   EXPECT_EQ(messages[1].text, "Memory allocation Fail.");
   EXPECT_EQ(messages[2].text, "Memory allocation Fail.");
   core::module().message_switch = 0;
-  EXPECT_EQ(read_bmp((scratch() / "none.bmp").c_str(), image), 3040);
+  EXPECT_EQ(read_bmp((scratch() / "none.bmp").string().c_str(), image), 3040);
   EXPECT_EQ(messages.size(), 3u);
 }
 
@@ -262,12 +262,13 @@ TEST_F(BmpFileTest, FileIsClosedBeforeAnyMessage) {
       },
       nullptr);
   OneBitImage image;
-  EXPECT_EQ(read_bmp(watched.c_str(), image), 3049);
+  EXPECT_EQ(read_bmp(watched.string().c_str(), image), 3049);
   write_file(watched, "BM");
-  EXPECT_EQ(read_bmp(watched.c_str(), image), 3041);
+  EXPECT_EQ(read_bmp(watched.string().c_str(), image), 3041);
   EXPECT_EQ(open_during_message, (std::vector<int>{0, 0}));
 }
 
+#ifndef _WIN32  // named pipes in the file system are Linux-only
 // Only a regular file is a picture file: a named pipe, even one with a writer, is refused as
 // a file that cannot be opened (without the writer the opening would wait for ever).
 TEST_F(BmpFileTest, ANamedPipeIsAFileThatCannotBeOpened) {
@@ -278,11 +279,12 @@ TEST_F(BmpFileTest, ANamedPipeIsAFileThatCannotBeOpened) {
   const std::string picture = small_24_bit();
   ASSERT_EQ(::write(writer, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
   OneBitImage image;
-  EXPECT_EQ(read_bmp(fifo.c_str(), image), 3040);
+  EXPECT_EQ(read_bmp(fifo.string().c_str(), image), 3040);
   ::close(writer);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "On_ReadBMPFile()");
 }
+#endif
 
 TEST_F(BmpFileTest, SizeQueryReadsTheHeadersOnly) {
   const std::string valid = small_24_bit();
@@ -325,14 +327,15 @@ TEST_F(BmpFileTest, SizeQueryReadsTheHeadersOnly) {
   };
   for (const auto& c : cases) {
     BmpSize size{};
-    EXPECT_EQ(get_bmp_file_size(file("size.bmp", c.bytes).c_str(), size), c.known) << c.why;
+    EXPECT_EQ(get_bmp_file_size(file("size.bmp", c.bytes).string().c_str(), size), c.known)
+        << c.why;
     if (c.known) {
       EXPECT_EQ(size.width, c.size.width) << c.why;
       EXPECT_EQ(size.height, c.size.height) << c.why;
     }
   }
   BmpSize size{};
-  EXPECT_FALSE(get_bmp_file_size((scratch() / "none.bmp").c_str(), size));
+  EXPECT_FALSE(get_bmp_file_size((scratch() / "none.bmp").string().c_str(), size));
 }
 
 }  // namespace

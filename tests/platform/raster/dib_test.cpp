@@ -133,7 +133,7 @@ class BitmapConvertTest : public DibTest {
 };
 
 TEST_F(BitmapConvertTest, BitmapIsCopiedStretchedAndTurned) {
-  const Surface* surface = bitmap_surface(bitmap);
+  const std::shared_ptr<const Surface> surface = bitmap_surface(bitmap);
   ASSERT_NE(surface, nullptr);
   OneBitImage own = turned_image(3, 2, 0);
   ASSERT_TRUE(draw_surface(*surface, 3, 2, 0, {}, own));

@@ -138,11 +138,10 @@ void put_be32(std::string& bytes, std::size_t at, std::uint32_t value) {
 TEST_F(PictureDecodeTest, BadFilesAreRefused) {
   const fs::path png = folder_ / "good.png";
   const fs::path jpeg = folder_ / "good.jpg";
-  ASSERT_EQ(
-      std::system(("convert '" + (folder_ / "source.png").string() + "' '" + png.string() +
-                   "' && convert '" + png.string() + "' -alpha remove '" + jpeg.string() + "'")
-                      .c_str()),
-      0);
+  ASSERT_EQ(testing::run_tool("convert '" + testing::tool_path(folder_ / "source.png") + "' '" +
+                              testing::tool_path(png) + "' && convert '" + testing::tool_path(png) +
+                              "' -alpha remove '" + testing::tool_path(jpeg) + "'"),
+            0);
   const std::string good_png = read_file(png);
   const std::string good_jpeg = read_file(jpeg);
 

@@ -20,7 +20,7 @@ class RenderContextTest : public testing::JobTest {
 
 TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
   ASSERT_EQ(ensure_rendering_context(), 0);
-  RenderContext* first = state.current;
+  auto* first = state.current;
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->has_device());
   EXPECT_EQ(state.supplied, 0);
@@ -31,6 +31,7 @@ TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
   EXPECT_TRUE(messages.empty());
 }
 
+#ifndef _WIN32  // on Linux the context is a raster in memory
 TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain) {
   {
     const testing::FailingAllocations failing(0);
@@ -43,6 +44,7 @@ TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain
   EXPECT_EQ(ensure_rendering_context(), 0);
   EXPECT_NE(state.current, nullptr);
 }
+#endif
 
 TEST_F(RenderContextTest, ApplicationContextIsUsedAndSurvivesTheEndOfTheJob) {
   CDC* context = marlix_create_dc();
