@@ -2,6 +2,9 @@
 // in memory. Each is drawn into a one-bit image, stored as a graphic and recalled at x, y.
 #include "picture/pictures.h"
 
+#include <memory>
+#include <optional>
+
 #include "core/call.h"
 #include "core/state.h"
 #include "core/zpl.h"

@@ -2,7 +2,9 @@
 // picture-format functions: the rows start at the file's pixel offset, or behind the palette
 // where the offset gives no place after the headers.
 #include <algorithm>
+#include <string>
 
+#include "core/error.h"
 #include "raster/bmp_layout.h"
 #include "raster/byte_order.h"
 #include "raster/picture_decode.h"
@@ -72,6 +74,9 @@ DecodeError decode_bmp(std::span<const unsigned char> data, DecodedPicture& out)
   BmpRows rows;
   if (const BmpFault fault = open_rows(data.subspan(kFileHeaderSize), offset, rows);
       fault != BmpFault::kNone) {
+    if (fault != BmpFault::kNoMemory) {
+      core::note_cause("", "the BMP data " + std::string(bmp_fault_text(fault)));
+    }
     return decode_error_of(fault);
   }
   if (const DecodeError error = out.reserve(rows.width(), rows.height(), 3);

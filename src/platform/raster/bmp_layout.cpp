@@ -86,6 +86,40 @@ BmpFault expand_run_lengths(std::span<const unsigned char> codes, bool four_bits
 
 }  // namespace
 
+std::string_view bmp_fault_text(BmpFault fault) {
+  switch (fault) {
+    case BmpFault::kNone:
+      break;
+    case BmpFault::kUnknownHeader:
+      return "has an information header of no known size";
+    case BmpFault::kHeaderCut:
+      return "ends inside its header";
+    case BmpFault::kBadSize:
+      return "has a width or height of 0 or less, or planes other than 1";
+    case BmpFault::kUnknownDepth:
+      return "has a depth other than 1, 4, 8, 16, 24 or 32 bits";
+    case BmpFault::kUnknownCompression:
+      return "is compressed in a way the library does not read";
+    case BmpFault::kCompressionDepth:
+      return "has a compression its depth cannot have";
+    case BmpFault::kMasksCut:
+      return "ends inside its bit-field masks";
+    case BmpFault::kRowsOutside:
+      return "places its pixel rows beyond its end";
+    case BmpFault::kRowsShort:
+      return "ends before its last pixel row";
+    case BmpFault::kCodesTooFew:
+      return "has far too few run-length codes for its size";
+    case BmpFault::kCodesShort:
+      return "ends inside its run-length codes";
+    case BmpFault::kTooLarge:
+      return "has more dots than the largest picture the library makes";
+    case BmpFault::kNoMemory:
+      return "cannot be held in memory";
+  }
+  return "";
+}
+
 bool is_known_depth(unsigned bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "core/memory.h"
 #include "raster/picture_rows.h"
@@ -54,6 +55,9 @@ enum class BmpFault {
   kTooLarge,            // more dots than the largest raster the library makes
   kNoMemory,
 };
+
+// What `fault` says, in words that read after "the BMP data ...": "ends inside its header".
+std::string_view bmp_fault_text(BmpFault fault);
 
 // True for the depths the reader draws: 1, 4, 8, 16, 24 and 32 bits a dot.
 bool is_known_depth(unsigned bits);

@@ -186,6 +186,42 @@ TEST_F(PictureFormatsTest, ColourTablesOfDeeperPicturesAreSkipped) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A BMP file that cannot be read says why in the last error, as the other formats do.
+TEST_F(PictureFormatsTest, ABmpFileThatCannotBeReadSaysWhy) {
+  std::string coded = testing::bmp_bytes(4, 4, 8, 0, std::string(1024, '\0'), "\x04\x01\x00");
+  testing::put32(coded, 30, 1);
+  std::string jpeg = testing::bmp_bytes(1, 1, 24, 0, "", "abcd");
+  testing::put32(jpeg, 30, 4);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result;
+    const char* why;
+  } cases[] = {
+      {"rows cut", testing::bmp_bytes(4, 4, 24, 0, "", std::string(40, '\0')), 5105,
+       "the BMP data ends before its last pixel row"},
+      {"codes cut", coded, 5105, "the BMP data ends inside its run-length codes"},
+      {"JPEG rows", jpeg, 5104, "the BMP data is compressed in a way the library does not read"},
+      {"depth 7",
+       [] {
+         std::string b = testing::bmp_bytes(1, 1, 24, 0, "", "abcd");
+         testing::put16(b, 28, 7);
+         return b;
+       }(),
+       5104, "the BMP data has a depth other than 1, 4, 8, 16, 24 or 32 bits"},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = scratch() / "bad.bmp";
+    testing::write_file(path, c.bytes);
+    EXPECT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "P", path.c_str()), c.result) << c.name;
+    marlix_error error{};
+    marlix_last_error(&error);
+    EXPECT_EQ(std::string(error.text), "marlix_picture_file returned " + std::to_string(c.result) +
+                                           ": " + path.string() + ": " + c.why + ".")
+        << c.name;
+  }
+}
+
 TEST_F(PictureFormatsTest, PlacementArgumentsActAsForBmpFiles) {
   const fs::path path = scratch() / "dot.png";
   ASSERT_EQ(testing::run_tool("convert -size 10x3 xc:white -fill black -draw 'point 0,0' '" +
