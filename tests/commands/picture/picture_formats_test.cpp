@@ -107,11 +107,10 @@ TEST_F(PictureFormatsTest, ColourTablesOfDeeperPicturesAreSkipped) {
   const fs::path source = scratch() / "source.png";
   testing::make_variant_source(source);
   const fs::path plain = scratch() / "plain.bmp";
-  ASSERT_EQ(
-      std::system(("convert '" + source.string() + "' -alpha remove BMP3:'" + plain.string() + "'")
-                      .c_str()),
-      0);
-  const std::string dots = testing::run_and_read("convert '" + source.string() +
+  ASSERT_EQ(testing::run_tool("convert '" + testing::tool_path(source) + "' -alpha remove BMP3:'" +
+                              testing::tool_path(plain) + "'"),
+            0);
+  const std::string dots = testing::run_and_read("convert '" + testing::tool_path(source) +
                                                  "' -background white -alpha remove -alpha off "
                                                  "-depth 8 rgb:-");
   ASSERT_EQ(dots.size(), std::size_t{3} * testing::kVariantWidth * testing::kVariantHeight);
@@ -168,12 +167,12 @@ TEST_F(PictureFormatsTest, ColourTablesOfDeeperPicturesAreSkipped) {
     const fs::path path = scratch() / "table.bmp";
     testing::write_file(path, c.bytes);
     core::job().send.clear();
-    ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "T", path.c_str()), 0);
+    ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "T", path.string().c_str()), 0);
     expect_graphic_of(path, 0);
     const std::string first = send();
 
     core::job().send.clear();
-    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "T", path.c_str()), 0);
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "T", path.string().c_str()), 0);
     EXPECT_EQ(send(), first) << "the file function";
 
     core::job().send.clear();
@@ -213,7 +212,8 @@ TEST_F(PictureFormatsTest, ABmpFileThatCannotBeReadSaysWhy) {
   for (const auto& c : cases) {
     const fs::path path = scratch() / "bad.bmp";
     testing::write_file(path, c.bytes);
-    EXPECT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "P", path.c_str()), c.result) << c.name;
+    EXPECT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "P", path.string().c_str()), c.result)
+        << c.name;
     marlix_error error{};
     marlix_last_error(&error);
     EXPECT_EQ(std::string(error.text), "marlix_picture_file returned " + std::to_string(c.result) +
