@@ -353,6 +353,13 @@ class Job:
         self._call("marlix_peek_print_out", sets, copies, data, len(data), ctypes.byref(length))
         return bytes(data)
 
+    def preview(self, sets: int = 1, copies: int = 1, dpmm: int = 8, *,
+                width_mm: float = 101.6, height_mm: float = 152.4) -> list[bytes]:
+        """The labels ``print(sets, copies)`` would print now, each a PNG picture as
+        `marlix.preview` draws it; nothing is sent and the job stays as it is."""
+        from ._preview import preview
+        return preview(self.peek(sets, copies), dpmm, width_mm=width_mm, height_mm=height_mm)
+
     # ---- raw data and status -------------------------------------------------------------
 
     def write(self, data: Any, immediate: bool = True) -> None:
