@@ -2,6 +2,8 @@
 // drawn and encoded as PNG in-process (marlix_preview_render, the picture encoded), and per
 // process (marlix-preview on one label, its PNG file written), each beside its floor: the PNG
 // of an empty label of the same size, encoded in-process or written by a program of its own.
+// The in-process figure also gives the slowest label of the corpus (its best time), which
+// should stay under 2 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,11 +108,18 @@ void BM_PreviewCorpusInProcess(benchmark::State& state) {
   marlix_preview_options options;
   marlix_preview_default_options(&options);
   std::string png;
+  // The fastest time of each job over the iterations, for the slowest label's figure.
+  std::vector<double> fastest(corpus().size(), 1e9);
   for (auto _ : state) {
-    for (const Job& job : corpus()) {
+    for (std::size_t i = 0; i < corpus().size(); ++i) {
+      const Job& job = corpus()[i];
+      const auto start = std::chrono::steady_clock::now();
       const int labels = marlix_preview_render(job.bytes.data(), job.bytes.size(), &options, encode,
                                                &png, nullptr);
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - start;
       if (labels != static_cast<int>(job.sizes.size())) state.SkipWithError(job.name.c_str());
+      fastest[i] = std::min(fastest[i], took.count() / std::max<double>(1, labels));
     }
     benchmark::DoNotOptimize(png.data());
   }
@@ -118,6 +128,9 @@ void BM_PreviewCorpusInProcess(benchmark::State& state) {
   state.counters["ms/label"] = benchmark::Counter(
       static_cast<double>(state.iterations() * label_count()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  const auto slowest = std::max_element(fastest.begin(), fastest.end());
+  state.counters["slowest ms/label"] = *slowest;
+  state.SetLabel("slowest: " + corpus()[static_cast<std::size_t>(slowest - fastest.begin())].name);
 }
 BENCHMARK(BM_PreviewCorpusInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

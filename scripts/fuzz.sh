@@ -16,7 +16,7 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
 # Memory a target may take (MB of resident memory, under AddressSanitizer with a small
 # quarantine). The preview keeps within its documented limits (64 MiB of stored objects, 64 MiB
 # of one label's graphics, 32 MiB for the label itself), so its target runs under a limit that
-# a stream taking what it declares would pass.
+# a stream taking what it declares (a few KiB of headers asking for gigabytes) exceeds.
 declare -A rss_limit=([zpl_stream]=1024)
 declare -A running
 for target in build-fuzz/tests/fuzz/*_fuzz; do

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interpret/command_table.h"
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
 
@@ -545,6 +546,35 @@ TEST(PreviewCommands, NotDrawnCommandsAreNamedAndUnknownOnesSkipped) {
     EXPECT_NE(result.all_warnings().find(c.warning), std::string::npos) << c.stream << "\n"
                                                                         << result.all_warnings();
   }
+}
+
+// Every row of the command table that changes nothing on a label, written after a field with
+// and without parameters, leaves the label as it was and says nothing; every row the preview
+// does not draw is named with its place in the warnings.
+TEST(PreviewCommands, EachCommandOfTheTableIsAcceptedOrNamedAsItsRowSays) {
+  const Picture box = only_label(kBox);
+  int ignored = 0, not_drawn = 0;
+  for (const preview::CommandSpec& row : preview::command_table()) {
+    if (row.effect == preview::Effect::kDrawn) continue;
+    const std::string name = std::string(1, row.prefixes.front()) + std::string(row.name);
+    for (const char* parameters : {"", "1,2,Y"}) {
+      const std::string stream = "^XA^FO10,20^GB100,50,5^FS" + name + parameters + "^XZ";
+      const Result result = render(stream);
+      ASSERT_EQ(result.labels.size(), 1u) << stream;
+      if (row.effect == preview::Effect::kIgnored) {
+        EXPECT_EQ(result.all_warnings(), "") << stream;
+        EXPECT_TRUE(result.labels[0] == box) << stream;
+        ++ignored;
+      } else {
+        EXPECT_NE(result.all_warnings().find(name + " at byte 25 not drawn: "), std::string::npos)
+            << stream << "\n"
+            << result.all_warnings();
+        ++not_drawn;
+      }
+    }
+  }
+  EXPECT_GT(ignored, 0);
+  EXPECT_GT(not_drawn, 0);
 }
 
 TEST(PreviewCommands, GraphicSymbolsAndJustifiedBlocks) {

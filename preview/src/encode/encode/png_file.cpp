@@ -1,6 +1,7 @@
 #include "encode/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -36,6 +37,11 @@ bool encode_png(const Bitmap& picture, std::string& out) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
                static_cast<png_uint_32>(picture.height()), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // One-bit rows gain nothing from filters; the fastest deflate level keeps encoding a small
+  // share of a preview (long runs of white compress well at any level).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   png_write_info(png, info);
   png_set_invert_mono(png);  // our 1 is black, a grey PNG's 1 is white
   for (int y = 0; y < picture.height(); ++y) png_write_row(png, picture.row(y));

@@ -335,6 +335,8 @@ constexpr CommandSpec kCommands[] = {
     IGNORED("DN", "~"),
     IGNORED("JK", "^"),
     IGNORED("MS", "^"),
+    IGNORED("SI", "^"),
+    IGNORED("KC", "^"),
     // Host queries and uploads.
     IGNORED("HB", "~"),
     IGNORED("HD", "~"),
@@ -352,6 +354,7 @@ constexpr CommandSpec kCommands[] = {
     IGNORED("HY", "^"),
     IGNORED("HZ", "^"),
     IGNORED("HL", "^~"),
+    IGNORED("WQ", "~"),
     // Network, wireless and alerts.
     IGNORED("NB", "^"),
     IGNORED("NC", "~"),
@@ -373,6 +376,7 @@ constexpr CommandSpec kCommands[] = {
     IGNORED("WS", "^"),
     IGNORED("WX", "^"),
     IGNORED("NM", "^"),
+    IGNORED("WL", "^"),  // wireless security; ~WL prints the network configuration label
     // RFID encoding: the tag, not the printed picture.
     IGNORED("RB", "^"),
     IGNORED("RE", "^"),
@@ -388,6 +392,9 @@ constexpr CommandSpec kCommands[] = {
     IGNORED("RV", "~"),
     IGNORED("RW", "^"),
     IGNORED("RZ", "^"),
+    IGNORED("RA", "^"),
+    IGNORED("RL", "^"),
+    IGNORED("HR", "^"),
     IGNORED("WF", "^"),
     IGNORED("WT", "^"),
     IGNORED("WV", "^"),

@@ -391,12 +391,17 @@ Bitmap place_rows(const Modules& modules, const Encodation& e, double ratio,
   Bitmap bars(width, height);
   int top = 0;
   for (std::size_t r = 0; r < modules.rows.size(); ++r) {
+    if (top >= bars.height()) break;
+    if (row_heights[r] <= 0) continue;
+    // The first line of dots of the row, copied down its height.
     int x = 0;
     runs(modules.rows[r], [&](bool dark, int run) {
       const int w = element_width(run);
-      if (dark) bars.fill(x, top, x + w, top + row_heights[r], Ink::kBlack);
+      if (dark) bars.fill(x, top, x + w, top + 1, Ink::kBlack);
       x += w;
     });
+    const int bottom = std::min(top + row_heights[r], bars.height());
+    for (int y = top + 1; y < bottom; ++y) std::copy_n(bars.row(top), bars.stride(), bars.row(y));
     top += row_heights[r];
   }
   return bars;
@@ -428,12 +433,15 @@ Bitmap place_matrix(const Modules& modules, int magnification) {
 }
 
 // MaxiCode has one size: 28.14 x 26.91 mm. zint draws the hexagons; the picture is scaled
-// to that size at the printer's resolution.
+// to that size at the printer's resolution. zint's picture at scale 1 is about 300 dots wide,
+// and its time grows with its area: it is asked for the smallest scale (in its steps of a
+// half) that still gives at least one of its dots for each dot of ours.
 Bitmap place_maxicode(zint_symbol& symbol, int dots_per_mm) {
-  symbol.scale = 2.0f;
-  if (ZBarcode_Buffer(&symbol, 0) >= ZINT_ERROR || symbol.bitmap == nullptr) return {};
   const int width = static_cast<int>(std::lround(28.14 * dots_per_mm));
   const int height = static_cast<int>(std::lround(26.91 * dots_per_mm));
+  constexpr double kWidthAtScaleOne = 299;
+  symbol.scale = static_cast<float>(std::max(1.0, std::ceil(2 * width / kWidthAtScaleOne) / 2));
+  if (ZBarcode_Buffer(&symbol, 0) >= ZINT_ERROR || symbol.bitmap == nullptr) return {};
   Bitmap out(width, height);
   for (int y = 0; y < height; ++y) {
     const int sy = y * symbol.bitmap_height / height;

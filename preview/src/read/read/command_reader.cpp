@@ -26,8 +26,18 @@ std::string CommandReader::name_at(std::size_t& p, char prefix) const {
   return name;
 }
 
+std::size_t CommandReader::next_prefix(std::size_t from) const {
+  // Two searches for one character each (memchr) instead of a test of every byte: the data of
+  // downloaded fonts and graphics runs to hundreds of kilobytes without a prefix.
+  if (from >= stream_.size()) return stream_.size();
+  const std::string_view rest = stream_.substr(from);
+  const std::size_t caret = std::min(rest.find(caret_), rest.size());
+  const std::size_t tilde = std::min(rest.substr(0, caret).find(tilde_), caret);
+  return from + tilde;
+}
+
 bool CommandReader::next(Command& command) {
-  while (at_ < stream_.size() && !is_prefix(stream_[at_])) ++at_;
+  at_ = next_prefix(at_);
   if (at_ >= stream_.size()) return false;
   command.offset = at_;
   command.prefix = stream_[at_] == caret_ ? '^' : '~';
@@ -57,7 +67,7 @@ bool CommandReader::next(Command& command) {
     end = std::min(stream_.size(), binary);
     if (binary > stream_.size()) cut_short_ = true;
   } else {
-    while (end < stream_.size() && !is_prefix(stream_[end])) ++end;
+    end = next_prefix(params_start);
   }
   command.params = stream_.substr(params_start, end - params_start);
   at_ = end;

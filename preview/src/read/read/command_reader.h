@@ -41,6 +41,8 @@ class CommandReader {
 
  private:
   bool is_prefix(char c) const { return c == caret_ || c == tilde_; }
+  // The first prefix at or after `from`, else the stream's size.
+  std::size_t next_prefix(std::size_t from) const;
   // The name at `p` (after a prefix): up to two characters, line ends skipped.
   std::string name_at(std::size_t& p, char prefix) const;
   // Where the parameters of a field data command end.

@@ -11,7 +11,7 @@
 namespace marlix::preview {
 namespace {
 
-int hex_value(char c) {
+constexpr int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -243,18 +243,30 @@ std::optional<std::string> decode_bytes(std::string_view text, std::size_t limit
         out.append(bytes.substr(0, limit - std::min(limit, out.size())));
       }))
     return readable ? std::optional<std::string>(std::move(out)) : std::nullopt;
+  // Hexadecimal digits in pairs, anything else between them skipped: a downloaded font is
+  // hundreds of kilobytes of them, read through a table into room made for all of them.
+  static constexpr auto kValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+      values[static_cast<std::size_t>(c)] =
+          static_cast<std::int8_t>(hex_value(static_cast<char>(c)));
+    return values;
+  }();
+  out.resize(std::min(limit, text.size() / 2));
+  std::size_t filled = 0;
   int high = -1;
-  for (char c : text) {
-    const int value = hex_value(c);
+  for (const char c : text) {
+    const int value = kValues[static_cast<unsigned char>(c)];
     if (value < 0) continue;  // line ends and blanks between the digits
     if (high < 0) {
       high = value;
       continue;
     }
-    if (out.size() >= limit) break;
-    out.push_back(static_cast<char>(high << 4 | value));
+    if (filled >= out.size()) break;
+    out[filled++] = static_cast<char>(high << 4 | value);
     high = -1;
   }
+  out.resize(filled);
   return out;
 }
 
