@@ -40,7 +40,7 @@ bool encode_png(const Bitmap& picture, std::string& out) {
   // One-bit rows gain nothing from filters; the fastest deflate level keeps encoding a small
   // share of a preview (long runs of white compress well at any level).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
+  png_set_compression_level(png, Z_BEST_SPEED);
   png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   png_write_info(png, info);
   png_set_invert_mono(png);  // our 1 is black, a grey PNG's 1 is white
