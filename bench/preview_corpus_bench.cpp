@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,10 @@ void BM_FloorEmptyLabelPngInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorEmptyLabelPngInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Processor time (user and system) of the programs `run` started, in milliseconds: on a shared
+// machine the wall time of a process says more about the others than about it.
+double child_cpu_ms = 0;
+
 int run(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -165,12 +170,16 @@ int run(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return -1;
+  child_cpu_ms += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void BM_PreviewCorpusPerProcess(benchmark::State& state) {
   const std::string prefix = (fs::temp_directory_path() / "marlix-preview-bench-out").string();
+  child_cpu_ms = 0;
   for (auto _ : state)
     for (const Job& job : corpus())
       if (run({MARLIX_PREVIEW_TOOL, job.file.string(), prefix}) != 0)
@@ -180,12 +189,15 @@ void BM_PreviewCorpusPerProcess(benchmark::State& state) {
   state.counters["ms/label"] = benchmark::Counter(
       static_cast<double>(state.iterations() * label_count()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["child CPU ms/label"] =
+      child_cpu_ms / static_cast<double>(state.iterations() * label_count());
 }
 BENCHMARK(BM_PreviewCorpusPerProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Floor: a process that writes the PNG file of an empty label of each size.
 void BM_FloorEmptyLabelPngPerProcess(benchmark::State& state) {
   const std::string out = (fs::temp_directory_path() / "marlix-preview-bench-floor.png").string();
+  child_cpu_ms = 0;
   for (auto _ : state)
     for (const Job& job : corpus())
       for (const auto& [width, height] : job.sizes)
@@ -196,6 +208,8 @@ void BM_FloorEmptyLabelPngPerProcess(benchmark::State& state) {
   state.counters["ms/label"] = benchmark::Counter(
       static_cast<double>(state.iterations() * label_count()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["child CPU ms/label"] =
+      child_cpu_ms / static_cast<double>(state.iterations() * label_count());
 }
 BENCHMARK(BM_FloorEmptyLabelPngPerProcess)
     ->Unit(benchmark::kMillisecond)

@@ -632,6 +632,16 @@ TEST(PreviewCommands, DownloadedTrueTypeFontsDrawTheirText) {
   EXPECT_EQ(only_label(download + "^XA^CWQ,R:SERIF.FNT^CFQ,40,40^FO10,10^FDSerif^FS^XZ"), named);
   const std::string object = "~DYE:SERIF,A,T," + std::to_string(hex.size() / 2) + ",," + hex;
   EXPECT_EQ(only_label(object + "^XA^FO10,10^A@N,40,40,E:SERIF.TTF^FDSerif^FS^XZ"), named);
+  // Another file under another name is another face, in the same stream and in the next.
+  const std::string sans = hex_of_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(sans.empty());
+  const std::string both = download + "~DUR:SANS.FNT," + std::to_string(sans.size() / 2) + "," +
+                           sans + "\r\n^XA^FO10,10^A@N,40,40,R:SANS.FNT^FDSerif^FS^XZ" +
+                           "^XA^FO10,10^A@N,40,40,R:SERIF.FNT^FDSerif^FS^XZ";
+  const Result two = render(both);
+  ASSERT_EQ(two.labels.size(), 2u) << two.all_warnings();
+  EXPECT_NE(two.labels[0], named);
+  EXPECT_EQ(two.labels[1], named);
   const Result missing = render("^XA^FO10,10^A@N,40,40,R:NONE.TTF^FDSerif^FS^XZ");
   EXPECT_NE(missing.all_warnings().find("font R:NONE.TTF not found"), std::string::npos);
 }

@@ -93,10 +93,12 @@ class FaceCache {
     return face;
   }
 
-  // The face of a downloaded font file, opened once while it is among the latest used.
+  // The face of a downloaded font file, opened once while it is among the latest used. The
+  // same file downloaded again (each job of a label designer downloads its fonts) is the same
+  // face, with the glyphs already rendered from it.
   FT_Face face(const std::shared_ptr<const StoredFont>& font) {
     for (auto it = memory_faces_.begin(); it != memory_faces_.end(); ++it) {
-      if (it->font == font) {
+      if (it->font == font || it->font->truetype == font->truetype) {
         memory_faces_.splice(memory_faces_.begin(), memory_faces_, it);
         return it->face;
       }
