@@ -458,3 +458,167 @@ TEST_F(CurrentJobPreview, DrawsTheJobAsTheNextOutputWouldSendIt) {
 
 }  // namespace
 }  // namespace marlix
+
+namespace marlix {
+namespace {
+
+// A stream and the plain stream it must draw the same as.
+struct SameAs {
+  std::string stream;
+  std::string plain;
+};
+
+void expect_same(const SameAs& c) {
+  const Result result = render(c.stream);
+  EXPECT_TRUE(result.warnings.empty()) << c.stream << "\n" << result.all_warnings();
+  const Result plain = render(c.plain);
+  ASSERT_EQ(result.labels.size(), plain.labels.size()) << c.stream;
+  for (std::size_t i = 0; i < plain.labels.size(); ++i)
+    EXPECT_TRUE(result.labels[i] == plain.labels[i]) << c.stream << " label " << i;
+}
+
+TEST(PreviewCommands, PrefixesDelimitersAndTildesInData) {
+  const SameAs cases[] = {
+      // Changed prefixes hold for the rest of the stream; ^CC takes one character.
+      {"^XA^CC+\r\n+FO10,20+GB100,50,5+FS+XZ", kBox},
+      {"~CC+\r\n+XA+FO10,20+GB100,50,5+FS+XZ", kBox},
+      {"^XA^CT#^FO10,20^GB100,50,5^FS#SD15^XZ", kBox},
+      {"^XA^CD;^FO10;20^GB100;50;5^FS^XZ", kBox},
+      // A tilde in field data is data unless a control command follows it.
+      {"^XA^FO10,10^A0N,40^FD5~6^FS^XZ", "^XA^FO10,10^A0N,40^FH^FD5_7E6^FS^XZ"},
+      {"^XA^FO10,10^A0N,40^FDAB~JR^FS^XZ", "^XA^FO10,10^A0N,40^FDAB^FS^XZ"},
+  };
+  for (const SameAs& c : cases) expect_same(c);
+}
+
+TEST(PreviewCommands, LabelSettingsAsThePrinterAppliesThem) {
+  const SameAs cases[] = {
+      // ^LS moves the fields left, ^LT down; ^LH is added to both.
+      {"^XA^LS-10^LT20^FO0,0^GB100,50,5^FS^XZ", kBox},
+      {"^XA^LH5,10^LS-5^LT10^FO0,0^GB100,50,5^FS^XZ", kBox},
+      // ^LL and ^PW hold for the labels that follow until changed.
+      {"^XA^PW200^LL100^XZ^XA^FO0,0^GB9,9,9^FS^XZ", "^XA^PW200^LL100^FO0,0^GB9,9,9^FS^XZ"},
+      // ^MU in millimetres scales every length, ^MUD goes back to dots.
+      {"^XA^MUM^FO1.25,2.5^MUD^GB100,50,5^FS^XZ", kBox},
+      // ^TO copies a stored graphic under another name.
+      {"~DGR:P.GRF,2,1,FF00^XA^TOR:P.GRF,E:Q.GRF^FO10,20^XGE:Q.GRF^FS^XZ",
+       "^XA^FO10,20^GB8,1,1^FS^XZ"},
+      // ~DY stores a graphic in the GRF form like ~DG.
+      {"~DYR:LOGO,A,G,2,1,FF00^XA^FO10,20^XGR:LOGO.GRF^FS^XZ", "^XA^FO10,20^GB8,1,1^FS^XZ"},
+      // Set-up, media and network commands change nothing on the label.
+      {"~TA000~JSN^XA^SZ2^JMA^MCY^PA0,1,1,0^XB~SD15~JO^MNY^MTT^PR4^NSA^RS8^FO10,20^GB100,50,5^FS^"
+       "XZ",
+       kBox},
+  };
+  for (const SameAs& c : cases) expect_same(c);
+
+  // ^MC N: the next label is drawn over this one's picture.
+  const Result kept = render(
+      "^XA^MCN^FO0,0^GB9,9,9^FS^XZ^XA^MCY^FO20,0^GB9,9,9^FS^XZ"
+      "^XA^FO40,0^GB9,9,9^FS^XZ");
+  ASSERT_EQ(kept.labels.size(), 3u);
+  EXPECT_EQ(kept.labels[1], only_label("^XA^FO0,0^GB9,9,9^FS^FO20,0^GB9,9,9^FS^XZ"));
+  EXPECT_EQ(kept.labels[2], only_label("^XA^FO40,0^GB9,9,9^FS^XZ"));
+  // ^JM B: every dot two dots wide and high.
+  EXPECT_EQ(only_label("^XA^JMB^FO5,10^GB50,25,3^FS^XZ").black_count(), 4 * (50 * 25 - 44 * 19));
+  EXPECT_TRUE(only_label("^XA^JMB^FO5,10^GB50,25,3^FS^XZ").black(10, 20));
+}
+
+TEST(PreviewCommands, NotDrawnCommandsAreNamedAndUnknownOnesSkipped) {
+  const struct {
+    const char* stream;
+    const char* warning;
+  } cases[] = {
+      {"^XA^FO10,10^FC%,{,#^FD%Y-%m-%d^FS^XZ", "^FC at byte 11 not drawn: clock fields"},
+      {"^XA^FO10,10^BTN^FD123^FS^XZ", "^BT at byte 11 not drawn: TLC39"},
+      {"^XA~WC^XZ", "~WC at byte 3 not drawn: the configuration label"},
+      {"^XA^SZ1^FO0,0^GB5,5,5^FS^XZ", "^SZ1 at byte 3"},
+      {"^XA^YY^FO0,0^GB5,5,5^FS^XZ", "unknown command ^YY at byte 3"},
+      {"~DSR:F.FNT,3,ABCDEF^XA^XZ", "~DS at byte 0 not drawn: Intellifont"},
+  };
+  for (const auto& c : cases) {
+    const Result result = render(c.stream);
+    EXPECT_NE(result.all_warnings().find(c.warning), std::string::npos) << c.stream << "\n"
+                                                                        << result.all_warnings();
+  }
+}
+
+TEST(PreviewCommands, GraphicSymbolsAndJustifiedBlocks) {
+  // ^GS A to C: the registered, copyright and trade mark signs, as in a TrueType font 0.
+  const Picture symbols = only_label("^XA^FO10,10^GSN,40,40^FDABC^FS^XZ");
+  EXPECT_GT(symbols.black_count(), 200);
+  EXPECT_NE(symbols, only_label("^XA^FO10,10^GSN,40,40^FDCBA^FS^XZ"));
+  // Justified: the first line reaches the block's right edge, the last does not.
+  const Picture justified = only_label(
+      "^XA^FO0,0^A0N,20^FB300,3,0,J^FDONE TWO THREE FOUR FIVE SIX SEVEN EIGHT NINE TEN "
+      "ELEVEN^FS^XZ");
+  auto right_edge = [](const Picture& p, int top, int bottom) {
+    for (int x = p.width - 1; x >= 0; --x)
+      if (p.black_in(x, top, x + 1, bottom) > 0) return x;
+    return -1;
+  };
+  EXPECT_GE(right_edge(justified, 0, 20), 290);
+  const Picture left = only_label(
+      "^XA^FO0,0^A0N,20^FB300,3,0,L^FDONE TWO THREE FOUR FIVE SIX SEVEN EIGHT NINE TEN "
+      "ELEVEN^FS^XZ");
+  EXPECT_LT(right_edge(left, 0, 20), 290);
+  EXPECT_EQ(justified.black_count(), left.black_count()) << "the same words, moved apart";
+  // A hanging indent moves the lines after the first.
+  const Picture hanging = only_label(
+      "^XA^FO0,0^A0N,20^FB300,3,0,L,40^FDONE TWO THREE FOUR FIVE SIX SEVEN EIGHT NINE TEN "
+      "ELEVEN^FS^XZ");
+  EXPECT_EQ(hanging.black_in(0, 20, 40, 60), 0);
+  EXPECT_GT(left.black_in(0, 20, 40, 60), 0);
+}
+
+std::string hex_of_file(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  std::string hex;
+  if (file == nullptr) return hex;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    hex.push_back(kDigits[c >> 4]);
+    hex.push_back(kDigits[c & 15]);
+  }
+  std::fclose(file);
+  return hex;
+}
+
+TEST(PreviewCommands, DownloadedTrueTypeFontsDrawTheirText) {
+  const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  const std::string hex = hex_of_file(face);
+  ASSERT_FALSE(hex.empty()) << face;
+  const std::string download =
+      "~DUR:SERIF.FNT," + std::to_string(hex.size() / 2) + "," + hex + "\r\n";
+  const Picture named = only_label(download + "^XA^FO10,10^A@N,40,40,R:SERIF.FNT^FDSerif^FS^XZ");
+  EXPECT_GT(named.black_count(), 300);
+  EXPECT_NE(named, only_label("^XA^FO10,10^A0N,40,40^FDSerif^FS^XZ")) << "another face";
+  // ^CW gives the font a letter for ^A and ^CF; ~DY stores the same file as a TrueType font.
+  EXPECT_EQ(only_label(download + "^XA^CWQ,R:SERIF.FNT^FO10,10^AQN,40,40^FDSerif^FS^XZ"), named);
+  EXPECT_EQ(only_label(download + "^XA^CWQ,R:SERIF.FNT^CFQ,40,40^FO10,10^FDSerif^FS^XZ"), named);
+  const std::string object = "~DYE:SERIF,A,T," + std::to_string(hex.size() / 2) + ",," + hex;
+  EXPECT_EQ(only_label(object + "^XA^FO10,10^A@N,40,40,E:SERIF.TTF^FDSerif^FS^XZ"), named);
+  const Result missing = render("^XA^FO10,10^A@N,40,40,R:NONE.TTF^FDSerif^FS^XZ");
+  EXPECT_NE(missing.all_warnings().find("font R:NONE.TTF not found"), std::string::npos);
+}
+
+TEST(PreviewCommands, DownloadedPngPicturesAreRecalled) {
+  // A PNG made by ImageMagick: 16 x 3 dots, the top row's left half black.
+  FILE* pipe = ::popen(
+      "convert -size 16x3 xc:white -fill black -draw 'rectangle 0,0 7,0' png:- | xxd -p -c 256",
+      "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string hex;
+  for (int c; (c = std::fgetc(pipe)) != EOF;)
+    if (c != '\n') hex.push_back(static_cast<char>(c));
+  ::pclose(pipe);
+  ASSERT_FALSE(hex.empty());
+  const std::string download = "~DYR:LOGO,P,P," + std::to_string(hex.size() / 2) + ",," + hex;
+  const Picture picture = only_label(download + "^XA^FO10,20^XGR:LOGO.PNG,2,2^FS^XZ");
+  EXPECT_EQ(picture, only_label("^XA^FO10,20^GB16,2,2^FS^XZ"));
+  EXPECT_EQ(only_label(download + "^XA^FO10,20^IMR:LOGO.PNG^FS^XZ"),
+            only_label("^XA^FO10,20^GB8,1,1^FS^XZ"));
+}
+
+}  // namespace
+}  // namespace marlix

@@ -1,6 +1,9 @@
 // Linear barcodes: one "^B" field command per call, chosen from a table of symbologies.
 // The printer encodes the symbol, makes the check digits and the interpretation line; the
 // library checks the numbers and option letters and writes them in the command's order.
+#include "barcode/linear.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -178,69 +181,55 @@ bool starts_subset_a(char type, std::string_view data) {
 
 }  // namespace
 
-extern "C" MARLIX_API int Vx_Prn_Barcode(int x, int y, int ori, int narrow, int width, int height,
-                                         char type, int increase, const char* data, char human1,
-                                         char human2, char human3, char human4, char human5) {
-  return Call{"Vx_Prn_Barcode",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tori: ", ori},
-               {"\tnarrow: ", narrow},
-               {"\twidth: ", width},
-               {"\theight: ", height},
-               {"\ttype: ", type},
-               {"\tincrease: ", increase},
-               {"\tdata: ", data},
-               {"\thuman1: ", human1},
-               {"\thuman2: ", human2},
-               {"\thuman3: ", human3},
-               {"\thuman4: ", human4},
-               {"\thuman5: ", human5}}}
-      .run([&](const Call& call) {
-        if (int error = call.check({{x >= 0, result::kBarcodeArgument},
-                                    {y >= 0, result::kBarcodeArgument},
-                                    {within(ori, 1, 4), result::kBarcodeArgument},
-                                    {narrow >= 1, result::kBarcodeArgument},
-                                    {width >= 1, result::kBarcodeArgument},
-                                    {within(height, 1, 10000), result::kBarcodeArgument},
-                                    {data != nullptr, result::kBarcodeArgument}})) {
-          return error;
-        }
-        const char letter = upper(type);
-        const std::array<char, kHumanCount> humans{upper(human1), upper(human2), upper(human3),
-                                                   upper(human4), upper(human5)};
-        const Symbology* symbology = find_symbology(letter);
-        if (symbology == nullptr) return call.fail(result::kBarcodeType);
+namespace marlix::barcode {
 
-        Line line{"^FO"};
-        line << x << ',' << y << "^BY" << narrow << ',' << ratio_text(narrow, width) << "^B"
-             << letter << orientation_letter(ori) << ',';
-        for (std::size_t i = 0; i < symbology->parameters.size(); ++i) {
-          if (i > 0) line << ',';
-          const char parameter = symbology->parameters[i];
-          if (parameter == 'h') {
-            line << height;
-          } else {
-            line << humans[static_cast<std::size_t>(parameter - '1')];
-          }
-        }
-        for (std::size_t i = 0; i < humans.size(); ++i) {
-          const OptionRule& rule = symbology->options[i];
-          if (!rule.accepted.empty() && rule.accepted.find(humans[i]) == std::string_view::npos) {
-            return call.fail(rule.error, kMessageHuman1 + static_cast<int>(i));
-          }
-        }
+int place_linear(const Call& call, Job& job, const LinearBarcode& b) {
+  if (int error = call.check({{b.x >= 0, result::kBarcodeArgument},
+                              {b.y >= 0, result::kBarcodeArgument},
+                              {within(b.ori, 1, 4), result::kBarcodeArgument},
+                              {b.narrow >= 1, result::kBarcodeArgument},
+                              {b.width >= 1, result::kBarcodeArgument},
+                              {within(b.height, 1, 10000), result::kBarcodeArgument},
+                              {b.data != nullptr, result::kBarcodeArgument}})) {
+    return error;
+  }
+  const char letter = upper(b.type);
+  std::array<char, kHumanCount> humans{};
+  std::transform(b.humans.begin(), b.humans.end(), humans.begin(),
+                 [](char option) { return upper(option); });
+  const Symbology* symbology = find_symbology(letter);
+  if (symbology == nullptr) return call.fail(result::kBarcodeType);
 
-        const std::string_view field_data{data};
-        if (starts_subset_a(letter, field_data)) {
-          const std::optional<std::string> rewritten = code128_subset_a(field_data);
-          if (!rewritten) return call.fail(result::kBarcodeArgument);
-          append_field_data(line, *rewritten);
-        } else {
-          append_field_data(line, field_data);
-        }
-        marlix::barcode::end_field(line, field_data, increase);
-        append_command(job().format, line);
-        return 0;
-      });
+  Line line{"^FO"};
+  line << b.x << ',' << b.y << "^BY" << b.narrow << ',' << ratio_text(b.narrow, b.width) << "^B"
+       << letter << orientation_letter(b.ori) << ',';
+  for (std::size_t i = 0; i < symbology->parameters.size(); ++i) {
+    if (i > 0) line << ',';
+    const char parameter = symbology->parameters[i];
+    if (parameter == 'h') {
+      line << b.height;
+    } else {
+      line << humans[static_cast<std::size_t>(parameter - '1')];
+    }
+  }
+  for (std::size_t i = 0; i < humans.size(); ++i) {
+    const OptionRule& rule = symbology->options[i];
+    if (!rule.accepted.empty() && rule.accepted.find(humans[i]) == std::string_view::npos) {
+      return call.fail(rule.error, kMessageHuman1 + static_cast<int>(i));
+    }
+  }
+
+  const std::string_view field_data{b.data};
+  if (starts_subset_a(letter, field_data)) {
+    const std::optional<std::string> rewritten = code128_subset_a(field_data);
+    if (!rewritten) return call.fail(result::kBarcodeArgument);
+    append_field_data(line, *rewritten);
+  } else {
+    append_field_data(line, field_data);
+  }
+  end_field(line, field_data, b.increase);
+  append_command(job.format, line);
+  return 0;
 }
+
+}  // namespace marlix::barcode

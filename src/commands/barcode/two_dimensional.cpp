@@ -1,5 +1,7 @@
 // Two-dimensional and stacked symbols: PDF417, Data Matrix, MaxiCode, QR Code and RSS.
 // Each call checks its numbers and writes one field command; the printer encodes the data.
+#include "barcode/two_dimensional.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,7 +12,6 @@
 #include "marlix/marlix.h"
 
 using namespace marlix::core;
-using marlix::barcode::end_field;
 
 namespace {
 
@@ -48,202 +49,138 @@ char qr_correction_letter(int level) {
 
 }  // namespace
 
-extern "C" {
+namespace marlix::barcode {
 
-MARLIX_API int Vx_Bar2d_PDF417(int x, int y, int o, int h, int s, int c, int r, int t, int narrow,
-                               const char* data, int increase) {
-  return Call{"Vx_Bar2d_PDF417",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\to: ", o},
-               {"\th: ", h},
-               {"\ts: ", s},
-               {"\tc: ", c},
-               {"\tr: ", r},
-               {"\tt: ", t},
-               {"\tnarrow: ", narrow},
-               {"\tdata: ", data},
-               {"\tincrease: ", increase}}}
-      .run([&](const Call& call) {
-        constexpr int kError = result::kPdf417Argument;
-        // The box title of this function differs from its name.
-        if (int error = call.check_titled("Vx_Bar2d_PDF4171()", {{x >= 0, kError},
-                                                                 {y >= 0, kError},
-                                                                 {within(s, 0, 8), kError},
-                                                                 {within(c, 1, 30), kError},
-                                                                 {within(r, 3, 90), kError},
-                                                                 {is_switch(t), kError},
-                                                                 {within(o, 1, 4), kError},
-                                                                 {h >= 1, kError},
-                                                                 {data != nullptr, kError}})) {
-          return error;
-        }
+int place_pdf417(const Call& call, Job& job, int x, int y, int o, int h, int s, int c, int r, int t,
+                 int narrow, const char* data, int increase) {
+  constexpr int kError = result::kPdf417Argument;
+  // The box title of this function differs from its name.
+  if (int error = call.check_titled("Vx_Bar2d_PDF4171()", {{x >= 0, kError},
+                                                           {y >= 0, kError},
+                                                           {within(s, 0, 8), kError},
+                                                           {within(c, 1, 30), kError},
+                                                           {within(r, 3, 90), kError},
+                                                           {is_switch(t), kError},
+                                                           {within(o, 1, 4), kError},
+                                                           {h >= 1, kError},
+                                                           {data != nullptr, kError}})) {
+    return error;
+  }
 
-        Line line{"^BY"};
-        line << narrow << "^FO" << x << ',' << y << "^B7" << orientation_letter(o) << ',' << h
-             << ',' << s << ',' << c << ',' << r << ',' << (t == 1 ? 'Y' : 'N');
-        append_field_data(line, data);
-        end_field(line, data, increase);
-        append_command(job().format, line);
-        return 0;
-      });
+  Line line{"^BY"};
+  line << narrow << "^FO" << x << ',' << y << "^B7" << orientation_letter(o) << ',' << h << ',' << s
+       << ',' << c << ',' << r << ',' << (t == 1 ? 'Y' : 'N');
+  append_field_data(line, data);
+  end_field(line, data, increase);
+  append_command(job.format, line);
+  return 0;
 }
 
-MARLIX_API int Vx_Bar2d_DataMatrix(int x, int y, int o, int h, int c, int r, const char* data,
-                                   int increase) {
-  return Call{"Vx_Bar2d_DataMatrix",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\to: ", o},
-               {"\th: ", h},
-               {"\tc: ", c},
-               {"\tr: ", r},
-               {"\tdata: ", data},
-               {"\tincrease: ", increase}}}
-      .run([&](const Call& call) {
-        constexpr int kError = result::kDataMatrixArgument;
-        if (int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {within(c, 0, 49), kError},
-                                    {within(r, 0, 49), kError},
-                                    {within(o, 1, 4), kError},
-                                    {within(h, 1, 9999), kError},
-                                    {data != nullptr, kError}})) {
-          return error;
-        }
+int place_data_matrix(const Call& call, Job& job, int x, int y, int o, int h, int c, int r,
+                      const char* data, int increase) {
+  constexpr int kError = result::kDataMatrixArgument;
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(c, 0, 49), kError},
+                              {within(r, 0, 49), kError},
+                              {within(o, 1, 4), kError},
+                              {within(h, 1, 9999), kError},
+                              {data != nullptr, kError}})) {
+    return error;
+  }
 
-        Line line{"^FO"};
-        // 200: the ECC 200 quality level.
-        line << x << ',' << y << "^BX" << orientation_letter(o) << ',' << h << ",200," << c << ','
-             << r;
-        append_field_data(line, data);
-        end_field(line, data, increase);
-        append_command(job().format, line);
-        return 0;
-      });
+  Line line{"^FO"};
+  // 200: the ECC 200 quality level.
+  line << x << ',' << y << "^BX" << orientation_letter(o) << ',' << h << ",200," << c << ',' << r;
+  append_field_data(line, data);
+  end_field(line, data, increase);
+  append_command(job.format, line);
+  return 0;
 }
 
-MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, int nClass,
-                             int nCountry, const char* cZipCode1, const char* cZipCode2,
-                             const char* data, int increase) {
-  return Call{"Vx_Bar2d_Maxi",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tnMode: ", nMode},
-               {"\tnSymbol: ", nSymbol},
-               {"\tnTotal: ", nTotal},
-               {"\tnClass: ", nClass},
-               {"\tnCountry: ", nCountry},
-               {"\tcZipCode1: ", cZipCode1},
-               {"\tcZipCode2: ", cZipCode2},
-               {"\tdata: ", data},
-               {"\tincrease: ", increase}}}
-      .run([&](const Call& call) {
-        constexpr int kError = result::kMaxiCodeArgument;
-        const bool zip_codes_fit =
-            nMode == 2 ? fits(cZipCode1, 5) && fits(cZipCode2, 4) : fits(cZipCode1, 6);
-        if (int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {within(nMode, 2, 3), kError},
-                                    {within(nSymbol, 1, 8), kError},
-                                    {within(nTotal, 1, 8), kError},
-                                    {within(nClass, 1, 999), kError},
-                                    {within(nCountry, 1, 999), kError},
-                                    {data != nullptr, kError},
-                                    {zip_codes_fit, result::kMaxiCodePostalCode}})) {
-          return error;
-        }
+int place_maxicode(const Call& call, Job& job, int x, int y, int nMode, int nSymbol, int nTotal,
+                   int nClass, int nCountry, const char* cZipCode1, const char* cZipCode2,
+                   const char* data, int increase) {
+  constexpr int kError = result::kMaxiCodeArgument;
+  const bool zip_codes_fit =
+      nMode == 2 ? fits(cZipCode1, 5) && fits(cZipCode2, 4) : fits(cZipCode1, 6);
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(nMode, 2, 3), kError},
+                              {within(nSymbol, 1, 8), kError},
+                              {within(nTotal, 1, 8), kError},
+                              {within(nClass, 1, 999), kError},
+                              {within(nCountry, 1, 999), kError},
+                              {data != nullptr, kError},
+                              {zip_codes_fit, result::kMaxiCodePostalCode}})) {
+    return error;
+  }
 
-        Line line{"^FO"};
-        line << x << ',' << y << "^BD" << nMode << ',' << nSymbol << ',' << nTotal;
-        // Primary and secondary message make one field (protected as a whole when needed); the
-        // serialization mask covers the caller's data, which ends the field.
-        append_field_data(line,
-                          primary_message(nMode, nClass, nCountry, cZipCode1, cZipCode2) + data);
-        end_field(line, data, increase);
-        append_command(job().format, line);
-        return 0;
-      });
+  Line line{"^FO"};
+  line << x << ',' << y << "^BD" << nMode << ',' << nSymbol << ',' << nTotal;
+  // Primary and secondary message make one field (protected as a whole when needed); the
+  // serialization mask covers the caller's data, which ends the field.
+  append_field_data(line, primary_message(nMode, nClass, nCountry, cZipCode1, cZipCode2) + data);
+  end_field(line, data, increase);
+  append_command(job.format, line);
+  return 0;
 }
 
-MARLIX_API int Vx_Bar2d_QRCode(int x, int y, int nModel, int nMagni, int nErr_Cor, int nInput,
-                               const char* data, int increase) {
-  return Call{"Vx_Bar2d_QRCode",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tnModel: ", nModel},
-               {"\tnMagni: ", nMagni},
-               {"\tnErr_Cor: ", nErr_Cor},
-               {"\tnInput: ", nInput},
-               {"\tdata: ", data},
-               {"\tincrease: ", increase}}}
-      .run([&](const Call& call) {
-        constexpr int kError = result::kQrCodeArgument;
-        if (int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {within(nModel, 1, 2), kError},
-                                    {within(nMagni, 1, 10), kError},
-                                    {within(nErr_Cor, 1, 4), kError},
-                                    {within(nInput, 1, 2), kError},
-                                    {data != nullptr, kError}})) {
-          return error;
-        }
+int place_qr_code(const Call& call, Job& job, int x, int y, int nModel, int nMagni, int nErr_Cor,
+                  int nInput, const char* data, int increase) {
+  constexpr int kError = result::kQrCodeArgument;
+  if (int error = call.check({{x >= 0, kError},
+                              {y >= 0, kError},
+                              {within(nModel, 1, 2), kError},
+                              {within(nMagni, 1, 10), kError},
+                              {within(nErr_Cor, 1, 4), kError},
+                              {within(nInput, 1, 2), kError},
+                              {data != nullptr, kError}})) {
+    return error;
+  }
 
-        Line line{"^FO"};
-        line << x << ',' << y << "^BQN," << nModel << ',' << nMagni;
-        std::string field{qr_correction_letter(nErr_Cor)};
-        field += nInput == 1 ? "A," : "M,";  // automatic or manual input
-        field += data;
-        append_field_data(line, field);
-        if (increase == 0) {
-          line << "^FS\r\n";
-        } else {
-          marlix::barcode::append_digit_letter_serial_field(line, data, increase);
-        }
-        append_command(job().format, line);
-        return 0;
-      });
+  Line line{"^FO"};
+  line << x << ',' << y << "^BQN," << nModel << ',' << nMagni;
+  std::string field{qr_correction_letter(nErr_Cor)};
+  field += nInput == 1 ? "A," : "M,";  // automatic or manual input
+  field += data;
+  append_field_data(line, field);
+  if (increase == 0) {
+    line << "^FS\r\n";
+  } else {
+    append_digit_letter_serial_field(line, data, increase);
+  }
+  append_command(job.format, line);
+  return 0;
 }
 
-MARLIX_API int Vx_Bar2d_RSS(int x, int y, char ori, int type, int scale, int height, int seg,
-                            const char* data1, const char* data2) {
-  return Call{"Vx_Bar2d_RSS",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tori: ", ori},
-               {"\ttype: ", type},
-               {"\tscale: ", scale},
-               {"\theight: ", height},
-               {"\tseg: ", seg},
-               {"\tdata1: ", data1},
-               {"\tdata2: ", data2}}}
-      .run([&](const Call& call) {
-        constexpr int kExpanded = 6;
-        constexpr int kError = result::kRssArgument;
-        // The orientation letter is taken exactly as given: a small letter is refused.
-        if (int error =
-                call.check({{x >= 0, kError},
-                            {y >= 0, kError},
-                            {within(type, 0, 6), kError},
-                            {within(scale, 0, 10), kError},
-                            {height >= 0, kError},
-                            {std::string_view("RNIB").find(ori) != std::string_view::npos, kError},
-                            {type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0), kError},
-                            {data1 != nullptr, kError}})) {
-          return error;
-        }
+int place_rss(const Call& call, Job& job, int x, int y, char ori, int type, int scale, int height,
+              int seg, const char* data1, const char* data2) {
+  constexpr int kExpanded = 6;
+  constexpr int kError = result::kRssArgument;
+  // The orientation letter is taken exactly as given: a small letter is refused.
+  if (int error =
+          call.check({{x >= 0, kError},
+                      {y >= 0, kError},
+                      {within(type, 0, 6), kError},
+                      {within(scale, 0, 10), kError},
+                      {height >= 0, kError},
+                      {std::string_view("RNIB").find(ori) != std::string_view::npos, kError},
+                      {type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0), kError},
+                      {data1 != nullptr, kError}})) {
+    return error;
+  }
 
-        Line line{"^FO"};
-        line << x << ',' << y << "^BR" << ori << ',' << type << ',' << scale << ",1," << height
-             << ',' << seg;
-        std::string field{data1};
-        // The composite (two-dimensional) component follows a "|".
-        if (data2 != nullptr && *data2 != '\0') field.append("|").append(data2);
-        append_field_data(line, field);
-        line << "^FS\r\n";
-        append_command(job().format, line);
-        return 0;
-      });
+  Line line{"^FO"};
+  line << x << ',' << y << "^BR" << ori << ',' << type << ',' << scale << ",1," << height << ','
+       << seg;
+  std::string field{data1};
+  // The composite (two-dimensional) component follows a "|".
+  if (data2 != nullptr && *data2 != '\0') field.append("|").append(data2);
+  append_field_data(line, field);
+  line << "^FS\r\n";
+  append_command(job.format, line);
+  return 0;
 }
 
-}  // extern "C"
+}  // namespace marlix::barcode

@@ -1,5 +1,7 @@
 // Opening and closing a job: the job record is reset, the stored format's definition is
 // started in the format buffer and the port library opens the connection.
+#include "job/job.h"
+
 #include <array>
 #include <string>
 
@@ -13,8 +15,6 @@ using namespace marlix::core;
 
 namespace {
 
-// The port library's "the system refused" result, also given when no memory is left.
-constexpr int kPortRefused = 1;
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
@@ -24,8 +24,7 @@ constexpr int kWriteTimeoutMs = 5000;
 
 // What every opening resets first: job number, lengths, format name; the send buffer is
 // released.
-void reset_job() {
-  Job& j = job();
+void reset_job(Job& j) {
   j.job_number = 0;
   j.format.clear();
   j.tail.clear();
@@ -34,11 +33,11 @@ void reset_job() {
 }
 
 // Memory modes 2 and 3 clear the DRAM first; then the stored format's definition starts.
-void start_definition() {
-  const int mode = job().memory_mode;
+void start_definition(Job& j, marlix::job::ClearMemoryCall clear_memory) {
+  const int mode = j.memory_mode;
   // The exported call on purpose: the nested trace record it writes after this function's is part
   // of the trace contract.
-  if (mode == 2 || mode == 3) Vx_Clear_Memory();
+  if (mode == 2 || mode == 3) clear_memory();
   marlix::label::restart_definition();
 }
 
@@ -73,85 +72,65 @@ int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
 
 }  // namespace
 
-extern "C" {
+namespace marlix::job {
 
-MARLIX_API int Vx_CreatePrn(int selection, const char* filename) {
-  return Call{"Vx_CreatePrn", {{"\tselection: ", selection}, {"\tfilename: ", filename}}}.run(
-      [&](const Call& call) {
-        reset_job();
-        if (int error = call.check(
-                {{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
-          return error;
-        }
-        job().format.release();
-        job().tail.release();
-        start_definition();
-        return finish_opening(call, marlix::port::library().open(selection, filename));
-      },
-      kPortRefused);
+int create_prn(const Call& call, Job& j, int selection, const char* filename,
+               ClearMemoryCall clear_memory) {
+  reset_job(j);
+  if (int error =
+          call.check({{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
+    return error;
+  }
+  j.format.release();
+  j.tail.release();
+  start_definition(j, clear_memory);
+  return finish_opening(call, marlix::port::library().open(selection, filename));
 }
 
-MARLIX_API int Vx_CreatePort(int nPortType, int nPort, const char* filename) {
-  return Call{"Vx_CreatePort",
-              {{"\tnPortType: ", nPortType}, {"\tnPort: ", nPort}, {"\tfilename: ", filename}}}
-      .run(
-          [&](const Call& call) {
-            reset_job();
-            Job& j = job();
-            j.format.release();
-            j.tail.release();
-            // Opening forgets any rendering context, even an application's.
-            marlix::raster::context_state() = {};
-            start_definition();
-            if (nPortType < 0 || nPortType >= static_cast<int>(kPortKinds.size())) {
-              return finish_opening(call, 0);
-            }
-            const PortKind& kind = kPortKinds[static_cast<std::size_t>(nPortType)];
-            j.port_type = kind.stored_type;
-            return finish_opening(call, open_port_kind(kind, nPort, filename));
-          },
-          kPortRefused);
+int create_port(const Call& call, Job& j, int port_type, int port, const char* filename,
+                ClearMemoryCall clear_memory) {
+  reset_job(j);
+  j.format.release();
+  j.tail.release();
+  // Opening forgets any rendering context, even an application's.
+  marlix::raster::context_state() = {};
+  start_definition(j, clear_memory);
+  if (port_type < 0 || port_type >= static_cast<int>(kPortKinds.size())) {
+    return finish_opening(call, 0);
+  }
+  const PortKind& kind = kPortKinds[static_cast<std::size_t>(port_type)];
+  j.port_type = kind.stored_type;
+  return finish_opening(call, open_port_kind(kind, port, filename));
 }
 
-MARLIX_API int Vx_CreateUSBPort(int nPort) {
-  return Call{"Vx_CreateUSBPort", {{"\tnPort: ", nPort}}}.run(
-      [&](const Call&) {
-        if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
-        // The exported call on purpose: the nested trace record it writes after this function's is
-        // part of the trace contract.
-        return Vx_CreatePort(kUsbPortType, 0, std::to_string(nPort).c_str());
-      },
-      kPortRefused);
+int create_usb_port(Job& j, int port, CreatePortCall create_port) {
+  if (!within(port, 1, j.usb_device_count)) return result::kUsbPrinterNumber;
+  // The exported call on purpose: the nested trace record it writes after this function's is
+  // part of the trace contract.
+  return create_port(kUsbPortType, 0, std::to_string(port).c_str());
 }
 
-MARLIX_API int Vx_CreateNetPort(int nPort) {
-  return Call{"Vx_CreateNetPort", {{"\tnPort: ", nPort}}}.run(
-      [&](const Call&) {
-        if (!within(nPort, 1, job().network_printer_count)) return result::kNetworkPrinterNumber;
-        std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
-        marlix::port::library().network_address(nPort - 1, address.data(),
-                                                static_cast<int>(kAddressField));
-        // The exported call on purpose: the nested trace record it writes after this function's is
-        // part of the trace contract.
-        return Vx_CreatePort(kNetworkPortType, 0, address.data());
-      },
-      kPortRefused);
+int create_net_port(Job& j, int port, CreatePortCall create_port) {
+  if (!within(port, 1, j.network_printer_count)) return result::kNetworkPrinterNumber;
+  std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
+  marlix::port::library().network_address(port - 1, address.data(),
+                                          static_cast<int>(kAddressField));
+  // The exported call on purpose: the nested trace record it writes after this function's is
+  // part of the trace contract.
+  return create_port(kNetworkPortType, 0, address.data());
 }
 
-MARLIX_API void Vx_ClosePrn(void) {
-  return Call{"Vx_ClosePrn"}.run([&](const Call&) {
-    marlix::port::library().close();
-    Job& j = job();
-    j.format.release();
-    j.tail.release();
-    j.send.release();
-    j.format_stored = false;
-    // A context of the library's own is released (also one forgotten earlier); an
-    // application's context stays set.
-    marlix::raster::ContextState& context = marlix::raster::context_state();
-    if (context.supplied == 0) context.current = nullptr;
-    context.owned.reset();
-  });
+void close_prn(Job& j) {
+  marlix::port::library().close();
+  j.format.release();
+  j.tail.release();
+  j.send.release();
+  j.format_stored = false;
+  // A context of the library's own is released (also one forgotten earlier); an
+  // application's context stays set.
+  marlix::raster::ContextState& context = marlix::raster::context_state();
+  if (context.supplied == 0) context.current = nullptr;
+  context.owned.reset();
 }
 
-}  // extern "C"
+}  // namespace marlix::job

@@ -1,5 +1,7 @@
 // The printer's status and identification: a query on the open port, its reply read until
 // its last frame has ended or the time is up, then checked field by field.
+#include "job/printer_status.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -66,29 +68,14 @@ int ask(const Call& call, Reply* into, std::string_view query, int frames, unsig
 
 }  // namespace
 
-extern "C" {
+namespace marlix::job {
 
-MARLIX_API int marlix_query_status(marlix_printer_status* status, unsigned timeout_ms) {
-  return Call{
-      "marlix_query_status",
-      {{"\tstatus address: 0x", TraceValue::address(status)}, {"\ttimeout_ms: ", timeout_ms}}}
-      .run(
-          [&](const Call& call) {
-            return ask(call, status, "~HS", marlix::job::kStatusFrames, timeout_ms,
-                       marlix::job::read_status_reply);
-          },
-          result::kOutOfMemory);
+int query_status(const Call& call, Job&, marlix_printer_status* status, unsigned timeout_ms) {
+  return ask(call, status, "~HS", kStatusFrames, timeout_ms, read_status_reply);
 }
 
-MARLIX_API int marlix_query_info(marlix_printer_info* info, unsigned timeout_ms) {
-  return Call{"marlix_query_info",
-              {{"\tinfo address: 0x", TraceValue::address(info)}, {"\ttimeout_ms: ", timeout_ms}}}
-      .run(
-          [&](const Call& call) {
-            return ask(call, info, "~HI", marlix::job::kInfoFrames, timeout_ms,
-                       marlix::job::read_info_reply);
-          },
-          result::kOutOfMemory);
+int query_info(const Call& call, Job&, marlix_printer_info* info, unsigned timeout_ms) {
+  return ask(call, info, "~HI", kInfoFrames, timeout_ms, read_info_reply);
 }
 
-}  // extern "C"
+}  // namespace marlix::job

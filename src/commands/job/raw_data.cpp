@@ -1,5 +1,7 @@
 // Raw bytes to and from the printer, the discovery of USB and network printers, the serial
 // line settings and the port library's reports: thin layers over the port library.
+#include "job/raw_data.h"
+
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -38,10 +40,10 @@ constexpr Enumeration kNetwork{&Library::count_network, &Library::network_names,
 
 constexpr int kAllPrinters = -1;
 
-int buffer_length(const Enumeration& e) {
+int buffer_length(Job& j, const Enumeration& e) {
   Library& ports = library();
   const int found = (ports.*e.count)();
-  job().*e.found = found;
+  j.*e.found = found;
   return found != 0 ? (ports.*e.names)(kAllPrinters, nullptr, 0) : 0;
 }
 
@@ -66,121 +68,80 @@ void fetch_device_text(int (Library::*operation)(int, char*, int), int index, ch
 
 }  // namespace
 
-extern "C" {
+namespace marlix::job {
 
-MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int length) {
-  return Call{"Vx_WriteData",
-              {{"\tIsImmediate: ", IsImmediate},
-               {"\tlength: ", length},
-               {"\tpbuf: ", TraceValue::bytes(pbuf, pbuf != nullptr ? length : 0)}}}
-      .run([&](const Call& call) {
-        if (int error = call.check({{pbuf != nullptr, result::kWriteDataMissing}})) return error;
-        if (IsImmediate == 0) {
-          (void)job().send.append(pbuf, length);
-          return 0;
-        }
-        const std::uint32_t written = library().write(length, pbuf);
-        return written == length ? result::kOk : result::kShortWrite;
-      });
-}
-
-MARLIX_API unsigned int Vx_ReadData(char* pbuf, unsigned int length, unsigned int dwTimeoutms) {
-  return Call{"Vx_ReadData",
-              {{"\tpbuf address: 0x", TraceValue::address(pbuf)},
-               {"\tlength: ", length},
-               {"\tdwTimeoutms: ", dwTimeoutms}}}
-      .run([&](const Call& call) -> unsigned {
-        if (!call.passes({pbuf != nullptr})) return 0u;
-        const std::uint32_t start = tick_count();
-        if (length == 0) return 0;
-        unsigned int count = 0;
-        for (;;) {
-          count += library().read(pbuf + count, length - count);
-          if (count >= length) return count;
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          if (tick_count() - start >= dwTimeoutms) return count;
-        }
-      });
-}
-
-MARLIX_API int Vx_GetUSBBufferLen(void) {
-  return Call{"Vx_GetUSBBufferLen"}.run([&](const Call&) { return buffer_length(kUsb); });
-}
-
-MARLIX_API int Vx_EnumUSB(char* pbuf) {
-  return Call{"Vx_EnumUSB", {{"\tpbuf address: 0x", TraceValue::address(pbuf)}}}.run(
-      [&](const Call&) { return enumerate(kUsb, pbuf); });
-}
-
-MARLIX_API int Vx_GetUSBDeviceInfo(int nPort, char* pDeviceName, int* pDeviceNameLen,
-                                   char* pDevicePath, int* pDevicePathLen) {
-  return Call{"Vx_GetUSBDeviceInfo",
-              {{"\tnPort: ", nPort},
-               {"\tpDeviceName address: 0x", TraceValue::address(pDeviceName)},
-               {"\tpDeviceNameLen: ", TraceValue::pointee(pDeviceNameLen)},
-               {"\tpDevicePath address: 0x", TraceValue::address(pDevicePath)},
-               {"\tpDevicePathLen: ", TraceValue::pointee(pDevicePathLen)}}}
-      .run([&](const Call&) {
-        if (!within(nPort, 1, job().usb_device_count)) return result::kUsbPrinterNumber;
-        fetch_device_text(&Library::usb_names, nPort - 1, pDeviceName, pDeviceNameLen);
-        fetch_device_text(&Library::usb_path, nPort - 1, pDevicePath, pDevicePathLen);
-        return 0;
-      });
-}
-
-MARLIX_API int Vx_GetNetPrinterBufferLen(void) {
-  return Call{"Vx_GetNetPrinterBufferLen"}.run(
-      [&](const Call&) { return buffer_length(kNetwork); });
-}
-
-MARLIX_API int Vx_EnumNetPrinter(char* pbuf) {
-  return Call{"Vx_EnumNetPrinter", {{"\tpbuf address: 0x", TraceValue::address(pbuf)}}}.run(
-      [&](const Call&) { return enumerate(kNetwork, pbuf); });
-}
-
-MARLIX_API int Vx_Set_Prncomport_PC(int nBaudRate, int nByteSize, int nParity, int nStopBits,
-                                    int nDsr, int nCts, int nXonXoff) {
-  return Call{"Vx_Set_Prncomport_PC",
-              {{"\tnBaudRate: ", nBaudRate},
-               {"\tnByteSize: ", nByteSize},
-               {"\tnParity: ", nParity},
-               {"\tnStopBits: ", nStopBits},
-               {"\tnDsr: ", nDsr},
-               {"\tnCts: ", nCts},
-               {"\tnXonXoff: ", nXonXoff}}}
-      .run([&](const Call& call) {
-        if (int error =
-                call.check({{marlix::port::serial_settings_of(nBaudRate, nByteSize, nParity,
-                                                              nStopBits, nDsr, nCts, nXonXoff)
-                                 .has_value(),
-                             result::kSerialLineArgument}})) {
-          return error;
-        }
-        return library().configure_serial(nBaudRate, nByteSize, nParity, nStopBits, nDsr, nCts,
-                                          nXonXoff);
-      });
-}
-
-MARLIX_API int Vx_Set_ProcessDlg(int nShow) {
-  return Call{"Vx_Set_ProcessDlg", {{"\tnShow: ", nShow}}}.run([&](const Call&) {
-    if (nShow != 0) {
-      library().show_progress_dialog();
-    } else {
-      library().hide_progress_dialog();
-    }
+int write_data(const Call& call, Job& j, int immediate, const void* bytes, unsigned length) {
+  if (int error = call.check({{bytes != nullptr, result::kWriteDataMissing}})) return error;
+  if (immediate == 0) {
+    (void)j.send.append(bytes, length);
     return 0;
-  });
+  }
+  return library().write(length, bytes) == length ? result::kOk : result::kShortWrite;
 }
 
-MARLIX_API int Vx_Set_ErrorDlg(int nShow) {
-  return Call{"Vx_Set_ErrorDlg", {{"\tnShow: ", nShow}}}.run([&](const Call&) {
-    if (nShow != 0) {
-      library().show_error_dialog();
-    } else {
-      library().hide_error_dialog();
-    }
-    return 0;
-  });
+unsigned read_data(const Call& call, Job&, char* buffer, unsigned length, unsigned timeout_ms) {
+  if (!call.passes({buffer != nullptr})) return 0u;
+  const std::uint32_t start = tick_count();
+  if (length == 0) return 0;
+  unsigned int count = 0;
+  for (;;) {
+    count += library().read(buffer + count, length - count);
+    if (count >= length) return count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (tick_count() - start >= timeout_ms) return count;
+  }
 }
 
-}  // extern "C"
+int usb_list_length(Job& j) {
+  return buffer_length(j, kUsb);
+}
+
+int list_usb_printers(Job&, char* list) {
+  return enumerate(kUsb, list);
+}
+
+int usb_device_info(Job& j, int port, char* name, int* name_length, char* path, int* path_length) {
+  if (!within(port, 1, j.usb_device_count)) return result::kUsbPrinterNumber;
+  fetch_device_text(&Library::usb_names, port - 1, name, name_length);
+  fetch_device_text(&Library::usb_path, port - 1, path, path_length);
+  return 0;
+}
+
+int network_list_length(Job& j) {
+  return buffer_length(j, kNetwork);
+}
+
+int list_network_printers(Job&, char* list) {
+  return enumerate(kNetwork, list);
+}
+
+int set_serial_line(const Call& call, Job&, int baud_code, int byte_size, int parity, int stop_bits,
+                    int dsr, int cts, int xon_xoff) {
+  if (int error = call.check({{marlix::port::serial_settings_of(baud_code, byte_size, parity,
+                                                                stop_bits, dsr, cts, xon_xoff)
+                                   .has_value(),
+                               result::kSerialLineArgument}})) {
+    return error;
+  }
+  return library().configure_serial(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
+}
+
+int show_progress(Job&, int show) {
+  if (show != 0) {
+    library().show_progress_dialog();
+  } else {
+    library().hide_progress_dialog();
+  }
+  return 0;
+}
+
+int show_errors(Job&, int show) {
+  if (show != 0) {
+    library().show_error_dialog();
+  } else {
+    library().hide_error_dialog();
+  }
+  return 0;
+}
+
+}  // namespace marlix::job

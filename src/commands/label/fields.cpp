@@ -16,7 +16,6 @@
 
 using namespace marlix::core;
 using marlix::label::kLargestCharacter;
-using marlix::label::place_resident_text;
 
 namespace {
 
@@ -54,8 +53,8 @@ bool fits_font(char font, int height, int width) {
 
 namespace marlix::label {
 
-int place_resident_text(const Call& call, int x, int y, int ori, char font, int height, int width,
-                        int increase, const char* data) {
+int place_resident_text(const Call& call, Job& job, int x, int y, int ori, char font, int height,
+                        int width, int increase, const char* data) {
   font = upper(font);
   if (int error =
           call.check({{x >= 0 && y >= 0 && within(ori, 1, 4), result::kTextArgument},
@@ -72,65 +71,30 @@ int place_resident_text(const Call& call, int x, int y, int ori, char font, int 
   } else {
     line << "^FS\r\n";
   }
-  append_command(job().format, line);
+  append_command(job.format, line);
+  return 0;
+}
+
+int draw_box(const Call& call, Job& job, int x, int y, int width, int height, int thickness) {
+  if (int error =
+          call.check({{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
+                           within(height, 1, kLargestShape) && within(thickness, 1, kLargestShape),
+                       result::kBoxArgument}})) {
+    return error;
+  }
+  append_command(job.format, Line{"^FO"} << x << ',' << y << "^GB" << width << ',' << height << ','
+                                         << thickness << "^FS\r\n");
+  return 0;
+}
+
+int draw_line(const Call& call, int x, int y, int width, int height, DrawBoxCall box) {
+  if (int error = call.check(
+          {{x >= 0 && y >= 0 && within(width, 1, kLargestShape) && within(height, 1, kLargestShape),
+            result::kLineArgument}})) {
+    return error;
+  }
+  box(x, y, width, height, std::min(width, height));
   return 0;
 }
 
 }  // namespace marlix::label
-
-extern "C" {
-
-MARLIX_API int Vx_Prn_Text(int x, int y, int ori, char font, int height, int width, int increase,
-                           const char* data) {
-  return Call{"Vx_Prn_Text",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tori: ", ori},
-               {"\tfont: ", font},
-               {"\theight: ", height},
-               {"\twidth: ", width},
-               {"\tincrease: ", increase},
-               {"\tdata: ", data}}}
-      .run([&](const Call& call) {
-        return place_resident_text(call, x, y, ori, font, height, width, increase, data);
-      });
-}
-
-MARLIX_API int Vx_Draw_Box(int x, int y, int width, int height, int thickness) {
-  return Call{"Vx_Draw_Box",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\twidth: ", width},
-               {"\theight: ", height},
-               {"\tthickness: ", thickness}}}
-      .run([&](const Call& call) {
-        if (int error = call.check(
-                {{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
-                      within(height, 1, kLargestShape) && within(thickness, 1, kLargestShape),
-                  result::kBoxArgument}})) {
-          return error;
-        }
-        append_command(job().format, Line{"^FO"} << x << ',' << y << "^GB" << width << ',' << height
-                                                 << ',' << thickness << "^FS\r\n");
-        return 0;
-      });
-}
-
-// A line is a box whose border fills it.
-MARLIX_API int Vx_Draw_Line(int x, int y, int width, int height) {
-  return Call{"Vx_Draw_Line",
-              {{"\tx: ", x}, {"\ty: ", y}, {"\twidth: ", width}, {"\theight: ", height}}}
-      .run([&](const Call& call) {
-        if (int error = call.check({{x >= 0 && y >= 0 && within(width, 1, kLargestShape) &&
-                                         within(height, 1, kLargestShape),
-                                     result::kLineArgument}})) {
-          return error;
-        }
-        // The exported call on purpose: the nested trace record it writes after this function's is
-        // part of the trace contract.
-        Vx_Draw_Box(x, y, width, height, std::min(width, height));
-        return 0;
-      });
-}
-
-}  // extern "C"

@@ -1,5 +1,7 @@
 // Setting text the library does not compose: a command string or a whole file of printer
 // commands, sent unchanged ahead of the next label.
+#include "label/initial_setting.h"
+
 #include <cstdint>
 
 #include "core/call.h"
@@ -11,7 +13,7 @@ using namespace marlix::core;
 
 namespace {
 
-int send_file(const Call& call, const char* path) {
+int send_file(const Call& call, Job& job, const char* path) {
   Block content;
   // A job buffer holds at most 4 GiB.
   switch (read_regular_file(path, UINT32_MAX, content)) {
@@ -22,30 +24,26 @@ int send_file(const Call& call, const char* path) {
     case FileReadError::kNone:
       break;
   }
-  (void)job().send.append(content.data(), static_cast<std::uint32_t>(content.size()));
+  (void)job.send.append(content.data(), static_cast<std::uint32_t>(content.size()));
   return 0;
 }
 
 }  // namespace
 
-extern "C" {
+namespace marlix::label {
 
-MARLIX_API int Vx_Initial_Setting(int Type, const char* Source) {
-  return Call{"Vx_Initial_Setting", {{"\tType: ", Type}, {"\tSource: ", Source}}}.run(
-      [&](const Call& call) {
-        if (int error = call.check({{is_switch(Type) && Source != nullptr && *Source != '\0',
-                                     result::kInitialSettingArgument}})) {
-          return error;
-        }
-        if (Type == 0) {
-          append_command(job().send, Source);
-        } else if (int error = send_file(call, Source)) {
-          return error;
-        }
-        append_command(job().send, "\r\n");
-        return 0;
-      },
-      result::kSettingFileMemory);
+int send_initial_setting(const Call& call, Job& job, int type, const char* source) {
+  if (int error = call.check({{is_switch(type) && source != nullptr && *source != '\0',
+                               result::kInitialSettingArgument}})) {
+    return error;
+  }
+  if (type == 0) {
+    append_command(job.send, source);
+  } else if (int error = send_file(call, job, source)) {
+    return error;
+  }
+  append_command(job.send, "\r\n");
+  return 0;
 }
 
-}  // extern "C"
+}  // namespace marlix::label

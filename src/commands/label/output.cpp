@@ -1,5 +1,7 @@
 // Label output: the stored format's definition is closed and recalled with a quantity, and
 // the whole job goes to the port library in one write. Stored forms are printed the same way.
+#include "label/output.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -119,108 +121,73 @@ bool fits_format_name(const char* name) {
 
 }  // namespace
 
-extern "C" {
+namespace marlix::label {
 
-MARLIX_API int Vx_Print_Out(int sets, int copies) {
-  return Call{"Vx_Print_Out", {{"\tsets: ", sets}, {"\tcopies: ", copies}}}.run(
-      [&](const Call& call) {
-        if (int error = call.check({{copies >= 1, result::kPrintOutArgument},
-                                    {sets >= 1, result::kPrintOutArgument}})) {
-          return error;
-        }
-        return print_label(print_out_quantity(sets, copies));
-      },
-      result::kOutOfMemory);
+int print_out(const Call& call, Job&, int sets, int copies) {
+  if (int error = call.check(
+          {{copies >= 1, result::kPrintOutArgument}, {sets >= 1, result::kPrintOutArgument}})) {
+    return error;
+  }
+  return print_label(print_out_quantity(sets, copies));
 }
 
-MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer,
-                                     std::uint32_t capacity, std::uint32_t* length) {
-  return Call::untraced("marlix_peek_print_out")
-      .run(
-          [&](const Call&) {
-            if (sets < 1 || copies < 1 || length == nullptr ||
-                (buffer == nullptr && capacity != 0)) {
-              return result::kPrintOutArgument;
-            }
-            Job& j = job();
-            const Rollback before;
-            if (!compose_job(print_out_quantity(sets, copies))) {
-              before.restore();
-              return result::kOutOfMemory;
-            }
-            *length = j.send.length();
-            if (buffer != nullptr)
-              std::memcpy(buffer, j.send.data(), std::min(capacity, j.send.length()));
-            before.restore();
-            return 0;
-          },
-          result::kOutOfMemory);
+int peek_print_out(Job& j, int sets, int copies, unsigned char* buffer, std::uint32_t capacity,
+                   std::uint32_t* length) {
+  if (sets < 1 || copies < 1 || length == nullptr || (buffer == nullptr && capacity != 0)) {
+    return result::kPrintOutArgument;
+  }
+  const Rollback before;
+  if (!compose_job(print_out_quantity(sets, copies))) {
+    before.restore();
+    return result::kOutOfMemory;
+  }
+  *length = j.send.length();
+  if (buffer != nullptr) std::memcpy(buffer, j.send.data(), std::min(capacity, j.send.length()));
+  before.restore();
+  return 0;
 }
 
-MARLIX_API int Vx_Print_OutQuality(int nTotal, int sets, int copies, int nPause) {
-  return Call{
-      "Vx_Print_OutQuality",
-      {{"\tnTotal: ", nTotal}, {"\tsets: ", sets}, {"\tcopies: ", copies}, {"\tnPause: ", nPause}}}
-      .run(
-          [&](const Call& call) {
-            if (int error = call.check({{nTotal >= 1, result::kPrintOutQualityArgument},
-                                        {copies >= 0, result::kPrintOutQualityArgument},
-                                        {sets >= 0, result::kPrintOutQualityArgument},
-                                        {is_switch(nPause), result::kPrintOutQualityArgument}})) {
-              return error;
-            }
-            return print_label(quantity_line(nTotal, sets, copies, nPause == 1 ? 'N' : 'Y'));
-          },
-          result::kOutOfMemory);
+int print_out_quality(const Call& call, Job&, int total, int sets, int copies, int pause) {
+  if (int error = call.check({{total >= 1, result::kPrintOutQualityArgument},
+                              {copies >= 0, result::kPrintOutQualityArgument},
+                              {sets >= 0, result::kPrintOutQualityArgument},
+                              {is_switch(pause), result::kPrintOutQualityArgument}})) {
+    return error;
+  }
+  return print_label(quantity_line(total, sets, copies, pause == 1 ? 'N' : 'Y'));
 }
 
-MARLIX_API void Vx_Set_Format_New(const char* FormatName) {
-  return Call{"Vx_Set_Format_New", {{"\tFormatName: ", FormatName}}}.run([&](const Call& call) {
-    if (!call.passes({is_command_safe_name(FormatName) && fits_format_name(FormatName)})) return;
-    job().format_name = FormatName;
-    marlix::label::restart_definition();
+void set_format_name(const Call& call, Job& j, const char* name) {
+  if (!call.passes({is_command_safe_name(name) && fits_format_name(name)})) return;
+  j.format_name = name;
+  restart_definition();
+}
+
+int print_form(const Call& call, Job& j, int labset, int copies, int mem_mode, const char* form) {
+  if (int error = call.check({{within(copies, 1, kLargestFormQuantity), result::kPrintFormArgument},
+                              {within(labset, 1, kLargestFormQuantity), result::kPrintFormArgument},
+                              {is_switch(mem_mode), result::kPrintFormArgument},
+                              {is_command_safe_name(form), result::kPrintFormArgument}})) {
+    return error;
+  }
+  // Once printed, the tail is emptied: a second form of the job must not print this one
+  // again.
+  return send_job([&] {
+    return j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form
+                                            << "^FS\r\n^PQ" << copies * labset << ',' << copies
+                                            << ',' << labset << ",Y^FS\r\n^XZ\r\n") == 0 &&
+           j.send.append(j.tail) == 0;
   });
 }
 
-MARLIX_API int Vx_Print_Form(int labset, int copies, int mem_mode, const char* form_out) {
-  return Call{"Vx_Print_Form",
-              {{"\tlabset: ", labset},
-               {"\tcopies: ", copies},
-               {"\tmem_mode: ", mem_mode},
-               {"\tform_out: ", form_out}}}
-      .run(
-          [&](const Call& call) {
-            if (int error = call.check(
-                    {{within(copies, 1, kLargestFormQuantity), result::kPrintFormArgument},
-                     {within(labset, 1, kLargestFormQuantity), result::kPrintFormArgument},
-                     {is_switch(mem_mode), result::kPrintFormArgument},
-                     {is_command_safe_name(form_out), result::kPrintFormArgument}})) {
-              return error;
-            }
-            // Once printed, the tail is emptied: a second form of the job must not print this one
-            // again.
-            Job& j = job();
-            return send_job([&] {
-              return j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form_out
-                                                      << "^FS\r\n^PQ" << copies * labset << ','
-                                                      << copies << ',' << labset
-                                                      << ",Y^FS\r\n^XZ\r\n") == 0 &&
-                     j.send.append(j.tail) == 0;
-            });
-          },
-          result::kOutOfMemory);
+int set_field_encoding(const Call& call, Job& j, int encoding) {
+  if (int error = call.check(
+          {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
+            result::kFieldEncodingArgument}})) {
+    return error;
+  }
+  j.field_encoding = encoding;
+  return 0;
 }
 
-MARLIX_API int marlix_set_field_encoding(int encoding) {
-  return Call::untraced("marlix_set_field_encoding").run([&](const Call& call) {
-    if (int error = call.check(
-            {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
-              result::kFieldEncodingArgument}})) {
-      return error;
-    }
-    job().field_encoding = encoding;
-    return 0;
-  });
-}
-
-}  // extern "C"
+}  // namespace marlix::label

@@ -1,5 +1,7 @@
 // The printer setting commands: one table row per function (parameters, accepted values
 // in checking order, command text, target and error numbers), walked by one function.
+#include "label/settings.h"
+
 #include <array>
 #include <climits>
 #include <span>
@@ -17,7 +19,6 @@ namespace {
 enum class Kind { kNumber, kLetter };
 
 struct Parameter {
-  std::string_view label;
   Kind kind = Kind::kNumber;
   std::string_view spelled = {};  // a number written as the letter at its index ("NEO")
 };
@@ -34,18 +35,18 @@ struct Rule {
 
 enum class Target { kFormat, kSend, kMemoryMode };
 
-// The first entries of `parameter_slots` and `rule_slots` are used, the rest left empty
-// (no label, no error).
+// The first `parameter_count` entries of `parameter_slots` and the first entries of
+// `rule_slots` are used, the rest left empty (no error).
 struct Setting {
   std::string_view name;
+  std::size_t parameter_count;
   std::array<Parameter, 4> parameter_slots;
   std::array<Rule, 4> rule_slots;  // in checking order
   std::string_view command;        // "%N" stands for argument N
   Target target;
-  bool upper_before_trace = false;
 
   constexpr std::span<const Parameter> parameters() const {
-    return used(parameter_slots, [](const Parameter& p) { return !p.label.empty(); });
+    return {parameter_slots.data(), parameter_count};
   }
   constexpr std::span<const Rule> rules() const {
     return used(rule_slots, [](const Rule& r) { return r.error != 0; });
@@ -64,52 +65,51 @@ constexpr std::array<int, 5> kBaudRates{2400, 4800, 9600, 19200, 38400};
 
 // clang-format off
 constexpr std::array<Setting, 15> kSettings{{
-    {"Vx_Set_Darkness", {{{"\tdarkness: "}}},
+    {"Vx_Set_Darkness", 1, {},
      {{{.argument = 0, .low = -30, .high = 30, .error = result::kDarknessArgument}}},
      "~SD16\r\n^MD%0\r\n", Target::kFormat},
-    {"Vx_Set_Speed", {{{"\tprint: "}}},
+    {"Vx_Set_Speed", 1, {},
      {{{.argument = 0, .low = 1, .high = 8, .error = result::kSpeedArgument}}},
      "^PR%0\r\n", Target::kFormat},
-    {"Vx_Set_Backfeed", {{{"\tdistance: "}}},
+    {"Vx_Set_Backfeed", 1, {},
      {{{.argument = 0, .high = 999, .error = result::kBackfeedArgument}}},
      "~TA%0\r\n", Target::kFormat},
-    {"Vx_Set_Origin", {{{"\ty: "}}},
+    {"Vx_Set_Origin", 1, {},
      {{{.argument = 0, .low = 0, .high = 32000, .error = result::kOriginArgument}}},
      "^LH0,%0\r\n", Target::kFormat},
-    {"Vx_Set_Label", {{{"\tLength: "}}},
+    {"Vx_Set_Label", 1, {},
      {{{.argument = 0, .low = 0, .error = result::kLabelLengthArgument}}},
      "^LL%0\r\n", Target::kFormat},
-    {"Vx_Set_PrintWidth", {{{"\tnDotWidth: "}}},
+    {"Vx_Set_PrintWidth", 1, {},
      {{{.argument = 0, .low = 0, .error = result::kPrintWidthArgument}}},
      "^PW%0\r\n", Target::kFormat},
-    {"Vx_Set_Gap", {{{"\tnPatern: "}, {"\tnGaplen: "}}},
+    {"Vx_Set_Gap", 2, {},
      {{{.argument = 0, .low = 0, .high = 65535, .error = result::kGapArgument},
       {.argument = 1, .low = 5, .high = 65535, .error = result::kGapArgument}}},
      "^XY%0,%1\r\n", Target::kFormat},
-    {"Vx_Set_Mode", {{{"\tmode: ", Kind::kLetter}}},
+    {"Vx_Set_Mode", 1, {{{Kind::kLetter}}},
      {{{.argument = 0, .letters = "CPT", .error = result::kModeArgument}}},
-     "^MM%0\r\n", Target::kFormat, true},
-    {"Vx_Set_TPH", {{{"\tmode: ", Kind::kLetter}}},
+     "^MM%0\r\n", Target::kFormat},
+    {"Vx_Set_TPH", 1, {{{Kind::kLetter}}},
      {{{.argument = 0, .letters = "TD", .error = result::kPrintMethodArgument}}},
      "^MT%0\r\n", Target::kFormat},
-    {"Vx_Set_Paper", {{{"\tmode: ", Kind::kLetter}}},
+    {"Vx_Set_Paper", 1, {{{Kind::kLetter}}},
      {{{.argument = 0, .letters = "YN", .error = result::kPaperArgument}}},
      "^MN%0\r\n", Target::kFormat},
-    {"Vx_Set_Unit", {{{"\tUnit: ", Kind::kLetter}}},
+    {"Vx_Set_Unit", 1, {{{Kind::kLetter}}},
      {{{.argument = 0, .letters = "DIM", .error = result::kUnitArgument}}},
      "^MU%0\r\n", Target::kFormat},
-    {"Vx_Set_Mirror", {{{"\tdir: ", Kind::kLetter}}},
+    {"Vx_Set_Mirror", 1, {{{Kind::kLetter}}},
      {{{.argument = 0, .letters = "YN", .error = result::kMirrorArgument}}},
      "^PM%0\r\n", Target::kFormat},
-    {"Vx_Set_Prncomport",
-     {{{"\tbaud: "}, {"\tparity: ", Kind::kNumber, "NEO"}, {"\tdata: "}, {"\tstop: "}}},
+    {"Vx_Set_Prncomport", 4, {{{}, {Kind::kNumber, "NEO"}, {}, {}}},
      {{{.argument = 1, .low = 0, .high = 2, .error = result::kPrinterSerialFraming},
       {.argument = 2, .low = 7, .high = 8, .error = result::kPrinterSerialFraming},
       {.argument = 3, .low = 1, .high = 2, .error = result::kPrinterSerialFraming},
       {.argument = 0, .values = kBaudRates, .error = result::kPrinterSerialBaud}}},
      "^SC%0,%2,%1,%3,D\r\n", Target::kFormat},
-    {"Vx_Set_Reset", {}, {}, "~JR\r\n", Target::kSend},
-    {"Vx_Set_FlashMemory", {{{"\tStatus: "}}},
+    {"Vx_Set_Reset", 0, {}, {}, "~JR\r\n", Target::kSend},
+    {"Vx_Set_FlashMemory", 1, {},
      {{{.argument = 0, .low = 0, .high = 3, .error = result::kFlashMemoryArgument}}},
      "", Target::kMemoryMode},
 }};
@@ -153,20 +153,6 @@ void upper_letters(const Setting& setting, Arguments& arguments) {
   }
 }
 
-TraceRecord trace_record(const Setting& setting, const Arguments& arguments) {
-  TraceRecord record(setting.name);
-  std::size_t i = 0;
-  for (const Parameter& parameter : setting.parameters()) {
-    if (parameter.kind == Kind::kLetter) {
-      record.add(parameter.label, TraceValue(static_cast<char>(arguments[i])));
-    } else {
-      record.add(parameter.label, TraceValue(arguments[i]));
-    }
-    ++i;
-  }
-  return record;
-}
-
 void write_argument(Line& line, const Parameter& parameter, int value) {
   if (parameter.kind == Kind::kLetter) {
     line << static_cast<char>(value);
@@ -191,79 +177,75 @@ Line command_line(const Setting& setting, const Arguments& arguments) {
   return line;
 }
 
-// The frame of every setting: trace, checks in order, then the command or the memory mode.
-int apply(std::size_t id, Arguments arguments = {}) {
+// Every setting: the checks in order, then the command or the memory mode.
+int apply(const Call& call, Job& j, std::size_t id, Arguments arguments = {}) {
   const Setting& setting = kSettings[id];
-  return Call::untraced(setting.name).run([&](const Call& call) {
-    if (setting.upper_before_trace) upper_letters(setting, arguments);
-    call.trace(trace_record(setting, arguments));
-    upper_letters(setting, arguments);
-    for (const Rule& rule : setting.rules()) {
-      if (!accepts(rule, arguments[rule.argument])) return call.fail(rule.error);
-    }
-    switch (setting.target) {
-      case Target::kFormat:
-        append_command(job().format, command_line(setting, arguments));
-        break;
-      case Target::kSend:
-        append_command(job().send, command_line(setting, arguments));
-        break;
-      case Target::kMemoryMode:
-        job().memory_mode = arguments[0];
-        break;
-    }
-    return 0;
-  });
+  upper_letters(setting, arguments);
+  for (const Rule& rule : setting.rules()) {
+    if (!accepts(rule, arguments[rule.argument])) return call.fail(rule.error);
+  }
+  switch (setting.target) {
+    case Target::kFormat:
+      append_command(j.format, command_line(setting, arguments));
+      break;
+    case Target::kSend:
+      append_command(j.send, command_line(setting, arguments));
+      break;
+    case Target::kMemoryMode:
+      j.memory_mode = arguments[0];
+      break;
+  }
+  return 0;
 }
 
 }  // namespace
 
-extern "C" {
+namespace marlix::label {
 
-MARLIX_API int Vx_Set_Darkness(int darkness) {
-  return apply(row("Vx_Set_Darkness"), {darkness});
+int set_darkness(const Call& call, Job& job, int darkness) {
+  return apply(call, job, row("Vx_Set_Darkness"), {darkness});
 }
-MARLIX_API int Vx_Set_Speed(int print) {
-  return apply(row("Vx_Set_Speed"), {print});
+int set_speed(const Call& call, Job& job, int speed) {
+  return apply(call, job, row("Vx_Set_Speed"), {speed});
 }
-MARLIX_API int Vx_Set_Backfeed(int distance) {
-  return apply(row("Vx_Set_Backfeed"), {distance});
+int set_backfeed(const Call& call, Job& job, int distance) {
+  return apply(call, job, row("Vx_Set_Backfeed"), {distance});
 }
-MARLIX_API int Vx_Set_Origin(int y) {
-  return apply(row("Vx_Set_Origin"), {y});
+int set_origin(const Call& call, Job& job, int y) {
+  return apply(call, job, row("Vx_Set_Origin"), {y});
 }
-MARLIX_API int Vx_Set_Label(int Length) {
-  return apply(row("Vx_Set_Label"), {Length});
+int set_label_length(const Call& call, Job& job, int length) {
+  return apply(call, job, row("Vx_Set_Label"), {length});
 }
-MARLIX_API int Vx_Set_PrintWidth(int nDotWidth) {
-  return apply(row("Vx_Set_PrintWidth"), {nDotWidth});
+int set_print_width(const Call& call, Job& job, int dots) {
+  return apply(call, job, row("Vx_Set_PrintWidth"), {dots});
 }
-MARLIX_API int Vx_Set_Gap(int nPatern, int nGaplen) {
-  return apply(row("Vx_Set_Gap"), {nPatern, nGaplen});
+int set_gap(const Call& call, Job& job, int pattern, int gap) {
+  return apply(call, job, row("Vx_Set_Gap"), {pattern, gap});
 }
-MARLIX_API int Vx_Set_Mode(char mode) {
-  return apply(row("Vx_Set_Mode"), {letter(mode)});
+int set_mode(const Call& call, Job& job, char mode) {
+  return apply(call, job, row("Vx_Set_Mode"), {letter(mode)});
 }
-MARLIX_API int Vx_Set_TPH(char mode) {
-  return apply(row("Vx_Set_TPH"), {letter(mode)});
+int set_print_method(const Call& call, Job& job, char method) {
+  return apply(call, job, row("Vx_Set_TPH"), {letter(method)});
 }
-MARLIX_API int Vx_Set_Paper(char mode) {
-  return apply(row("Vx_Set_Paper"), {letter(mode)});
+int set_paper(const Call& call, Job& job, char paper) {
+  return apply(call, job, row("Vx_Set_Paper"), {letter(paper)});
 }
-MARLIX_API int Vx_Set_Unit(char Unit) {
-  return apply(row("Vx_Set_Unit"), {letter(Unit)});
+int set_unit(const Call& call, Job& job, char unit) {
+  return apply(call, job, row("Vx_Set_Unit"), {letter(unit)});
 }
-MARLIX_API int Vx_Set_Mirror(char dir) {
-  return apply(row("Vx_Set_Mirror"), {letter(dir)});
+int set_mirror(const Call& call, Job& job, char mirror) {
+  return apply(call, job, row("Vx_Set_Mirror"), {letter(mirror)});
 }
-MARLIX_API int Vx_Set_Prncomport(int baud, int parity, int data, int stop) {
-  return apply(row("Vx_Set_Prncomport"), {baud, parity, data, stop});
+int set_printer_serial_line(const Call& call, Job& job, int baud, int parity, int data, int stop) {
+  return apply(call, job, row("Vx_Set_Prncomport"), {baud, parity, data, stop});
 }
-MARLIX_API void Vx_Set_Reset(void) {
-  apply(row("Vx_Set_Reset"));
+void reset_printer(const Call& call, Job& job) {
+  apply(call, job, row("Vx_Set_Reset"));
 }
-MARLIX_API int Vx_Set_FlashMemory(int Status) {
-  return apply(row("Vx_Set_FlashMemory"), {Status});
+int set_memory_mode(const Call& call, Job& job, int mode) {
+  return apply(call, job, row("Vx_Set_FlashMemory"), {mode});
 }
 
-}  // extern "C"
+}  // namespace marlix::label

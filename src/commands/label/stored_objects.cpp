@@ -1,5 +1,7 @@
 // Objects stored in the printer: placing a stored graphic, deleting a format or a graphic by
 // name, clearing a memory device.
+#include "label/stored_objects.h"
+
 #include "core/call.h"
 #include "core/line.h"
 #include "core/state.h"
@@ -9,75 +11,54 @@ using namespace marlix::core;
 
 namespace {
 
-void append_memory_clearing(char letter) {
-  append_command(job().send, Line{"^XA^ID"} << letter << ":*.*^XZ\r\n");
+void append_memory_clearing(Job& job, char letter) {
+  append_command(job.send, Line{"^XA^ID"} << letter << ":*.*^XZ\r\n");
 }
 
 }  // namespace
 
-extern "C" {
+namespace marlix::label {
 
-MARLIX_API int Vx_Load_Graphic(int x, int y, int memory, const char* graphic_name, int horizontal,
-                               int vertical) {
-  return Call{"Vx_Load_Graphic",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tmemory: ", memory},
-               {"\tgraphic_name: ", graphic_name},
-               {"\thorizontal: ", horizontal},
-               {"\tvertical: ", vertical}}}
-      .run([&](const Call& call) {
-        if (int error =
-                call.check({{x >= 0, result::kLoadGraphicArgument},
-                            {y >= 0, result::kLoadGraphicArgument},
-                            {is_switch(memory), result::kLoadGraphicArgument},
-                            {within(horizontal, 1, 10), result::kLoadGraphicArgument},
-                            {within(vertical, 1, 10), result::kLoadGraphicArgument},
-                            {is_command_safe_name(graphic_name), result::kLoadGraphicArgument}})) {
-          return error;
-        }
-        append_command(job().format, Line{"^FO"} << x << ',' << y << "^XG" << storage_letter(memory)
-                                                 << ':' << graphic_name << ',' << horizontal << ','
-                                                 << vertical << "^FS\r\n");
-        return 0;
-      });
+int load_graphic(const Call& call, Job& job, int x, int y, int memory, const char* name,
+                 int horizontal, int vertical) {
+  if (int error = call.check({{x >= 0, result::kLoadGraphicArgument},
+                              {y >= 0, result::kLoadGraphicArgument},
+                              {is_switch(memory), result::kLoadGraphicArgument},
+                              {within(horizontal, 1, 10), result::kLoadGraphicArgument},
+                              {within(vertical, 1, 10), result::kLoadGraphicArgument},
+                              {is_command_safe_name(name), result::kLoadGraphicArgument}})) {
+    return error;
+  }
+  append_command(job.format, Line{"^FO"} << x << ',' << y << "^XG" << storage_letter(memory) << ':'
+                                         << name << ',' << horizontal << ',' << vertical
+                                         << "^FS\r\n");
+  return 0;
 }
 
-MARLIX_API int Vx_Del_Format(int memory, const char* formatname) {
-  return Call{"Vx_Del_Format", {{"\tmemory: ", memory}, {"\tformatname: ", formatname}}}.run(
-      [&](const Call& call) {
-        if (int error =
-                call.check({{is_command_safe_name(formatname), result::kDeleteFormatArgument},
-                            {is_switch(memory), result::kDeleteFormatArgument}})) {
-          return error;
-        }
-        append_command(job().format,
-                       Line{"^EF"} << storage_letter(memory) << ':' << formatname << "\r\n");
-        return 0;
-      });
+int delete_format(const Call& call, Job& job, int memory, const char* name) {
+  if (int error = call.check({{is_command_safe_name(name), result::kDeleteFormatArgument},
+                              {is_switch(memory), result::kDeleteFormatArgument}})) {
+    return error;
+  }
+  append_command(job.format, Line{"^EF"} << storage_letter(memory) << ':' << name << "\r\n");
+  return 0;
 }
 
-MARLIX_API int Vx_Del_Graphic(int memory, const char* graphicname) {
-  return Call{"Vx_Del_Graphic", {{"\tmemory: ", memory}, {"\tgraphicname: ", graphicname}}}.run(
-      [&](const Call& call) {
-        if (int error =
-                call.check({{is_command_safe_name(graphicname), result::kDeleteGraphicArgument},
-                            {is_switch(memory), result::kDeleteGraphicArgument}})) {
-          return error;
-        }
-        append_command(job().send,
-                       Line{"^ID"} << storage_letter(memory) << ':' << graphicname << ".GRF\r\n");
-        return 0;
-      });
+int delete_graphic(const Call& call, Job& job, int memory, const char* name) {
+  if (int error = call.check({{is_command_safe_name(name), result::kDeleteGraphicArgument},
+                              {is_switch(memory), result::kDeleteGraphicArgument}})) {
+    return error;
+  }
+  append_command(job.send, Line{"^ID"} << storage_letter(memory) << ':' << name << ".GRF\r\n");
+  return 0;
 }
 
-MARLIX_API void Vx_Clear_Memory(void) {
-  return Call{"Vx_Clear_Memory"}.run([&](const Call&) { append_memory_clearing('R'); });
+void clear_memory(Job& job) {
+  append_memory_clearing(job, 'R');
 }
 
-MARLIX_API void Vx_Clear_MemoryEx(int nMode) {
-  return Call{"Vx_Clear_MemoryEx", {{"\tnMode: ", nMode}}}.run(
-      [&](const Call&) { append_memory_clearing(nMode == 1 ? 'B' : 'R'); });
+void clear_memory_ex(Job& job, int mode) {
+  append_memory_clearing(job, mode == 1 ? 'B' : 'R');
 }
 
-}  // extern "C"
+}  // namespace marlix::label

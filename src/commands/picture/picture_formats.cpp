@@ -1,6 +1,8 @@
 // Pictures as users have them: PNG, JPEG and BMP of every kind, from a file or from memory,
 // placed like Vx_Get_Graphic_ColorBMPEx places a BMP file; and the conversion every
 // picture function follows.
+#include "picture/picture_formats.h"
+
 #include "core/call.h"
 #include "core/error.h"
 #include "core/file.h"
@@ -60,18 +62,18 @@ int refuse(const Call& call, raster::DecodeError error, std::string_view source)
 }
 
 // `source` names the file the data came from, "" for data in memory.
-int place_encoded(const Call& call, int x, int y, int width, int height, unsigned rotate,
-                  unsigned mem_mode, const char* id_name, std::span<const unsigned char> data,
-                  std::string_view source) {
+int place_encoded(const Call& call, core::Job& job, int x, int y, int width, int height,
+                  unsigned rotate, unsigned mem_mode, const char* id_name,
+                  std::span<const unsigned char> data, std::string_view source) {
   raster::DecodedPicture picture;
   if (const raster::DecodeError error = raster::decode_picture(data, picture);
       error != raster::DecodeError::kNone) {
     return refuse(call, error, source);
   }
   raster::DecodedRows rows(picture);
-  const raster::PictureConversion conversion = picture_conversion(core::job());
-  return place_picture(call, kEncodedErrors, x, y, mem_mode, id_name, or_own(width, picture.width),
-                       or_own(height, picture.height), rotate,
+  const raster::PictureConversion conversion = picture_conversion(job);
+  return place_picture(call, job, kEncodedErrors, x, y, mem_mode, id_name,
+                       or_own(width, picture.width), or_own(height, picture.height), rotate,
                        [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
                          return raster::convert_picture(rows, w, h, rotate, conversion, image)
                                     ? 0
@@ -81,88 +83,47 @@ int place_encoded(const Call& call, int x, int y, int width, int height, unsigne
 
 }  // namespace
 
+int place_picture_file(const Call& call, core::Job& job, int x, int y, int width, int height,
+                       unsigned rotate, unsigned mem_mode, const char* id_name, const char* path) {
+  if (const int error = check_sized_picture(call, result::kPictureFunctionArgument, x, y, width,
+                                            height, rotate, mem_mode, id_name, path != nullptr)) {
+    return error;
+  }
+  core::Block content;
+  switch (core::read_regular_file(path, kMaxPictureFileBytes, content)) {
+    case core::FileReadError::kNotOpened:
+      return call.fail(result::kPictureFileNotOpened, core::kMessageOpeningFile);
+    case core::FileReadError::kNoMemory:
+      return call.fail(result::kPictureFunctionMemory, core::kMessageMemory);
+    case core::FileReadError::kNone:
+      break;
+  }
+  return place_encoded(call, job, x, y, width, height, rotate, mem_mode, id_name,
+                       {content.data(), content.size()}, path);
+}
+
+int place_picture_data(const Call& call, core::Job& job, int x, int y, int width, int height,
+                       unsigned rotate, unsigned mem_mode, const char* id_name, const void* data,
+                       std::size_t length) {
+  if (const int error =
+          check_sized_picture(call, result::kPictureFunctionArgument, x, y, width, height, rotate,
+                              mem_mode, id_name, data != nullptr && length > 0)) {
+    return error;
+  }
+  return place_encoded(call, job, x, y, width, height, rotate, mem_mode, id_name,
+                       {static_cast<const unsigned char*>(data), length}, "");
+}
+
+int set_picture_conversion(const Call& call, core::Job& job, int mode, int level) {
+  if (const int error =
+          call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
+                       result::kPictureConversionArgument},
+                      {0 <= level && level <= raster::kMaxConversionLevel,
+                       result::kPictureConversionArgument}})) {
+    return error;
+  }
+  picture_conversion(job) = {static_cast<raster::ConversionMode>(mode), level};
+  return 0;
+}
+
 }  // namespace marlix::picture
-
-using marlix::core::Call;
-namespace picture = marlix::picture;
-namespace raster = marlix::raster;
-namespace result = marlix::result;
-
-extern "C" {
-
-MARLIX_API int marlix_picture_file(int x, int y, int width, int height, unsigned rotate,
-                                   unsigned mem_mode, const char* id_name, const char* path) {
-  return Call{"marlix_picture_file",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\twidth: ", width},
-               {"\theight: ", height},
-               {"\trotate: ", rotate},
-               {"\tmem_mode: ", mem_mode},
-               {"\tid_name: ", id_name},
-               {"\tpath: ", path}}}
-      .run(
-          [&](const Call& call) {
-            if (const int error = picture::check_sized_picture(
-                    call, result::kPictureFunctionArgument, x, y, width, height, rotate, mem_mode,
-                    id_name, path != nullptr)) {
-              return error;
-            }
-            marlix::core::Block content;
-            switch (marlix::core::read_regular_file(path, picture::kMaxPictureFileBytes, content)) {
-              case marlix::core::FileReadError::kNotOpened:
-                return call.fail(result::kPictureFileNotOpened, marlix::core::kMessageOpeningFile);
-              case marlix::core::FileReadError::kNoMemory:
-                return call.fail(result::kPictureFunctionMemory, marlix::core::kMessageMemory);
-              case marlix::core::FileReadError::kNone:
-                break;
-            }
-            return picture::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                          {content.data(), content.size()}, path);
-          },
-          picture::kEncodedErrors.memory);
-}
-
-MARLIX_API int marlix_picture_memory(int x, int y, int width, int height, unsigned rotate,
-                                     unsigned mem_mode, const char* id_name, const void* data,
-                                     size_t length) {
-  return Call{"marlix_picture_memory",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\twidth: ", width},
-               {"\theight: ", height},
-               {"\trotate: ", rotate},
-               {"\tmem_mode: ", mem_mode},
-               {"\tid_name: ", id_name},
-               {"\tlength: ", static_cast<unsigned>(length)}}}
-      .run(
-          [&](const Call& call) {
-            if (const int error = picture::check_sized_picture(
-                    call, result::kPictureFunctionArgument, x, y, width, height, rotate, mem_mode,
-                    id_name, data != nullptr && length > 0)) {
-              return error;
-            }
-            return picture::place_encoded(call, x, y, width, height, rotate, mem_mode, id_name,
-                                          {static_cast<const unsigned char*>(data), length}, "");
-          },
-          picture::kEncodedErrors.memory);
-}
-
-MARLIX_API int marlix_set_picture_conversion(int mode, int level) {
-  return Call{"marlix_set_picture_conversion", {{"\tmode: ", mode}, {"\tlevel: ", level}}}.run(
-      [&](const Call& call) {
-        if (const int error =
-                call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
-                             result::kPictureConversionArgument},
-                            {0 <= level && level <= raster::kMaxConversionLevel,
-                             result::kPictureConversionArgument}})) {
-          return error;
-        }
-        picture::picture_conversion(marlix::core::job()) = {
-            static_cast<raster::ConversionMode>(mode), level};
-        return 0;
-      },
-      result::kPictureFunctionMemory);
-}
-
-}  // extern "C"

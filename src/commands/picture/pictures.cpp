@@ -57,23 +57,25 @@ int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
 
 // The BMP-file course of both file functions: the file is opened and its headers read
 // once, for its size and then for its rows.
-int place_bmp_file(const Call& call, int x, int y, int width, int height, unsigned rotate,
-                   unsigned mem_mode, std::string_view name, const char* filename) {
+int place_bmp_file(const Call& call, core::Job& job, int x, int y, int width, int height,
+                   unsigned rotate, unsigned mem_mode, std::string_view name,
+                   const char* filename) {
   raster::BmpFile file(filename);
   raster::BmpSize own{};
   if (!file.size(own)) return call.fail(kFileErrors.argument);
   if (const int error = raster::ensure_rendering_context()) return error;
-  const raster::PictureConversion conversion = picture_conversion(core::job());
-  return place_picture(
-      call, kFileErrors, x, y, mem_mode, name, or_own(width, own.width), or_own(height, own.height),
-      rotate, [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-        core::Block dib;
-        if (const int error = file.read_dib(dib)) return error;
-        const int drawn = draw_dib(dib.data(), dib.size(), w, h, rotate, conversion, image);
-        if (drawn != result::kDibDamaged) return drawn;
-        core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
-        return result::kBmpPixelsShort;
-      });
+  const raster::PictureConversion conversion = picture_conversion(job);
+  return place_picture(call, job, kFileErrors, x, y, mem_mode, name, or_own(width, own.width),
+                       or_own(height, own.height), rotate,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         core::Block dib;
+                         if (const int error = file.read_dib(dib)) return error;
+                         const int drawn =
+                             draw_dib(dib.data(), dib.size(), w, h, rotate, conversion, image);
+                         if (drawn != result::kDibDamaged) return drawn;
+                         core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
+                         return result::kBmpPixelsShort;
+                       });
 }
 
 }  // namespace
@@ -90,9 +92,8 @@ int check_sized_picture(const Call& call, int error, int x, int y, int width, in
                      {has_source, error}});
 }
 
-int place_graphic(const Call& call, PictureErrors errors, OneBitImage& image, int drawn, int x,
-                  int y, unsigned mem_mode, std::string_view name) {
-  core::Job& job = core::job();
+int place_graphic(const Call& call, core::Job& job, PictureErrors errors, OneBitImage& image,
+                  int drawn, int x, int y, unsigned mem_mode, std::string_view name) {
   const int stored =
       store_converted(job, drawn, image, core::storage_letter(static_cast<int>(mem_mode)), name,
                       {job.format, x, y, false});
@@ -119,140 +120,88 @@ std::string graphic_name_of_path(std::string_view path) {
   return std::string(name.substr(0, kGraphicNameLength));
 }
 
+int place_bmp(const Call& call, core::Job& job, int x, int y, unsigned mem_mode,
+              const char* filename) {
+  constexpr int kError = kFileErrors.argument;
+  if (const int error = call.check({{x >= 0, kError},
+                                    {y >= 0, kError},
+                                    {mem_mode <= 1, kError},
+                                    {filename != nullptr, kError}})) {
+    return error;
+  }
+  const std::string name = graphic_name_of_path(filename);
+  if (!core::is_command_safe_name(name.c_str())) return call.fail(kError);
+  return place_bmp_file(call, job, x, y, 0, 0, 0, mem_mode, name, filename);
+}
+
+int place_bmp_sized(const Call& call, core::Job& job, int x, int y, int width, int height,
+                    unsigned rotate, unsigned mem_mode, const char* id_name, const char* filename) {
+  if (const int error = check_sized_picture(call, kFileErrors.argument, x, y, width, height, rotate,
+                                            mem_mode, id_name, filename != nullptr)) {
+    return error;
+  }
+  return place_bmp_file(call, job, x, y, width, height, rotate, mem_mode, id_name, filename);
+}
+
+int place_bitmap(const Call& call, core::Job& job, int x, int y, int width, int height,
+                 unsigned rotate, unsigned mem_mode, const char* id_name, HBITMAP bitmap) {
+  if (const int error = check_sized_picture(call, kFileErrors.argument, x, y, width, height, rotate,
+                                            mem_mode, id_name, bitmap != nullptr)) {
+    return error;
+  }
+  const std::optional<raster::BitmapSize> own = raster::bitmap_size(bitmap);
+  constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
+  if (!own) return call.fail_titled(kTitle, result::kNotABitmap, core::kMessageNotBmp);
+  const raster::PictureConversion conversion = picture_conversion(job);
+  return place_picture(call, job, kFileErrors, x, y, mem_mode, id_name,
+                       or_own(width, static_cast<std::uint32_t>(own->width)),
+                       or_own(height, static_cast<std::uint32_t>(own->height)), rotate,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         const std::shared_ptr<const raster::Surface> dots =
+                             raster::bitmap_surface(bitmap);
+                         if (dots && raster::draw_surface(*dots, w, h, rotate, conversion, image)) {
+                           return 0;
+                         }
+                         // The drawing surface of the original conversion: its failure has its
+                         // own number.
+                         core::report(core::kMessageDcObject, kTitle);
+                         return result::kNoDrawingSurface;
+                       });
+}
+
+int place_dib(const Call& call, core::Job& job, int x, int y, int width, int height, int mem_mode,
+              const char* id_name, const unsigned char* dib) {
+  constexpr int kError = kMemoryErrors.argument;
+  if (const int error = call.check(
+          {{x >= 0, kError},
+           {y >= 0, kError},
+           {width >= 0, kError},
+           {height >= 0, kError},
+           // Unlike the other picture functions, this one takes an empty name.
+           {id_name != nullptr && (*id_name == '\0' || core::is_command_safe_name(id_name)),
+            kError},
+           {static_cast<unsigned>(mem_mode) <= 1, kError},
+           {dib != nullptr, kError}})) {
+    return error;
+  }
+  const raster::InfoHeader header = raster::read_info_header(dib);
+  // The block's length is known from its header only: plain rows take stride x height bytes,
+  // run-length coded rows the image size the header gives, and nothing else can be read
+  // without reading past the data.
+  const std::optional<std::size_t> length = raster::packed_dib_length(dib);
+  if (!raster::is_readable_header_size(header.header_size) || header.width <= 0 ||
+      header.height <= 0 || !length) {
+    return call.fail(kError);
+  }
+  if (const int error = raster::ensure_rendering_context()) return error;
+  const raster::PictureConversion conversion = picture_conversion(job);
+  return place_picture(call, job, kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
+                       or_own(width, static_cast<std::uint32_t>(header.width)),
+                       or_own(height, static_cast<std::uint32_t>(header.height)), 0,
+                       [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
+                         const int drawn = draw_dib(dib, *length, w, h, 0, conversion, image);
+                         return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
+                       });
+}
+
 }  // namespace marlix::picture
-
-using marlix::core::Call;
-namespace picture = marlix::picture;
-namespace raster = marlix::raster;
-namespace result = marlix::result;
-
-extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP(int x, int y, unsigned mem_mode,
-                                                  const char* filename) {
-  return Call{"Vx_Get_Graphic_ColorBMP",
-              {{"\tx: ", x}, {"\ty: ", y}, {"\tmem_mode: ", mem_mode}, {"\tfilename: ", filename}}}
-      .run(
-          [&](const Call& call) {
-            constexpr int kError = picture::kFileErrors.argument;
-            if (const int error = call.check({{x >= 0, kError},
-                                              {y >= 0, kError},
-                                              {mem_mode <= 1, kError},
-                                              {filename != nullptr, kError}})) {
-              return error;
-            }
-            const std::string name = picture::graphic_name_of_path(filename);
-            if (!marlix::core::is_command_safe_name(name.c_str())) return call.fail(kError);
-            return picture::place_bmp_file(call, x, y, 0, 0, 0, mem_mode, name, filename);
-          },
-          picture::kFileErrors.memory);
-}
-
-extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMPEx(int x, int y, int nWidth, int nHeight,
-                                                    unsigned rotate, unsigned mem_mode,
-                                                    const char* id_name, const char* filename) {
-  return Call{"Vx_Get_Graphic_ColorBMPEx",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tnWidth: ", nWidth},
-               {"\tnHeight: ", nHeight},
-               {"\trotate: ", rotate},
-               {"\tmem_mode: ", mem_mode},
-               {"\tid_name: ", id_name},
-               {"\tfilename: ", filename}}}
-      .run(
-          [&](const Call& call) {
-            if (const int error = picture::check_sized_picture(
-                    call, picture::kFileErrors.argument, x, y, nWidth, nHeight, rotate, mem_mode,
-                    id_name, filename != nullptr)) {
-              return error;
-            }
-            return picture::place_bmp_file(call, x, y, nWidth, nHeight, rotate, mem_mode, id_name,
-                                           filename);
-          },
-          picture::kFileErrors.memory);
-}
-
-extern "C" MARLIX_API int Vx_Get_Graphic_ColorBMP_HBitmap(int x, int y, int nWidth, int nHeight,
-                                                          unsigned rotate, unsigned mem_mode,
-                                                          const char* id_name, HBITMAP hbm) {
-  return Call{"Vx_Get_Graphic_ColorBMP_HBitmap",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tnWidth: ", nWidth},
-               {"\tnHeight: ", nHeight},
-               {"\trotate: ", rotate},
-               {"\tmem_mode: ", mem_mode},
-               {"\tid_name: ", id_name}}}
-      .run(
-          [&](const Call& call) {
-            if (const int error = picture::check_sized_picture(call, picture::kFileErrors.argument,
-                                                               x, y, nWidth, nHeight, rotate,
-                                                               mem_mode, id_name, hbm != nullptr)) {
-              return error;
-            }
-            const std::optional<raster::BitmapSize> own = raster::bitmap_size(hbm);
-            constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
-            if (!own)
-              return call.fail_titled(kTitle, result::kNotABitmap, marlix::core::kMessageNotBmp);
-            return picture::place_picture(
-                call, picture::kFileErrors, x, y, mem_mode, id_name,
-                picture::or_own(nWidth, static_cast<std::uint32_t>(own->width)),
-                picture::or_own(nHeight, static_cast<std::uint32_t>(own->height)), rotate,
-                [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                  const std::shared_ptr<const raster::Surface> dots = raster::bitmap_surface(hbm);
-                  if (dots && raster::draw_surface(*dots, w, h, rotate,
-                                                   picture::picture_conversion(marlix::core::job()),
-                                                   image)) {
-                    return 0;
-                  }
-                  // The drawing surface of the original conversion: its failure has its own number.
-                  marlix::core::report(marlix::core::kMessageDcObject, kTitle);
-                  return result::kNoDrawingSurface;
-                });
-          },
-          picture::kFileErrors.memory);
-}
-
-MARLIX_API int Vx_Get_Graphic_ColorBMP_Mem(int x, int y, int nWidth, int nHeight, int mem_mode,
-                                           const char* id_name, unsigned char* dib_data) {
-  return Call::untraced("Vx_Get_Graphic_ColorBMP_Mem")
-      .run(
-          [&](const Call& call) {
-            constexpr int kError = picture::kMemoryErrors.argument;
-            if (const int error = call.check(
-                    {{x >= 0, kError},
-                     {y >= 0, kError},
-                     {nWidth >= 0, kError},
-                     {nHeight >= 0, kError},
-                     // Unlike the other picture functions, this one
-                     // takes an empty name.
-                     {id_name != nullptr &&
-                          (*id_name == '\0' || marlix::core::is_command_safe_name(id_name)),
-                      kError},
-                     {static_cast<unsigned>(mem_mode) <= 1, kError},
-                     {dib_data != nullptr, kError}})) {
-              return error;
-            }
-            const raster::InfoHeader header = raster::read_info_header(dib_data);
-            // The block's length is known from its header only: plain rows take stride x height
-            // bytes, run-length coded rows the image size the header gives, and nothing else can be
-            // read without reading past the data.
-            const std::optional<std::size_t> length = raster::packed_dib_length(dib_data);
-            if (!raster::is_readable_header_size(header.header_size) || header.width <= 0 ||
-                header.height <= 0 || !length) {
-              return call.fail(kError);
-            }
-            if (const int error = raster::ensure_rendering_context()) return error;
-            const raster::PictureConversion conversion =
-                picture::picture_conversion(marlix::core::job());
-            return picture::place_picture(
-                call, picture::kMemoryErrors, x, y, static_cast<unsigned>(mem_mode), id_name,
-                picture::or_own(nWidth, static_cast<std::uint32_t>(header.width)),
-                picture::or_own(nHeight, static_cast<std::uint32_t>(header.height)), 0,
-                [&](raster::OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                  const int drawn =
-                      picture::draw_dib(dib_data, *length, w, h, 0, conversion, image);
-                  return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
-                });
-          },
-          picture::kMemoryErrors.memory);
-}

@@ -10,6 +10,7 @@
 #include "core/call.h"
 #include "core/result.h"
 #include "core/state.h"
+#include "marlix/marlix.h"
 #include "raster/one_bit_image.h"
 #include "raster/picture_conversion.h"
 #include "raster/surface.h"
@@ -38,15 +39,16 @@ int check_sized_picture(const core::Call& call, int error, int x, int y, int wid
 
 // After a drawing that returned `drawn` (0, an error, or result::kImageOutOfMemory): encodes the
 // image, stores it under `name` and places it at x, y in the label.
-int place_graphic(const core::Call& call, PictureErrors errors, raster::OneBitImage& image,
-                  int drawn, int x, int y, unsigned mem_mode, std::string_view name);
+int place_graphic(const core::Call& call, core::Job& job, PictureErrors errors,
+                  raster::OneBitImage& image, int drawn, int x, int y, unsigned mem_mode,
+                  std::string_view name);
 
 // The common course once the arguments passed and the own size is known: the white image
 // at the turned size, drawn with `draw(image, width, height)`, then placed.
 template <class Draw>
-int place_picture(const core::Call& call, PictureErrors errors, int x, int y, unsigned mem_mode,
-                  std::string_view name, std::uint32_t width, std::uint32_t height, unsigned rotate,
-                  Draw draw) {
+int place_picture(const core::Call& call, core::Job& job, PictureErrors errors, int x, int y,
+                  unsigned mem_mode, std::string_view name, std::uint32_t width,
+                  std::uint32_t height, unsigned rotate, Draw draw) {
   const bool quarter = rotate == 1 || rotate == 3;
   std::optional<raster::OneBitImage> image;
   if (raster::surface_size_allowed(width, height)) {
@@ -54,8 +56,21 @@ int place_picture(const core::Call& call, PictureErrors errors, int x, int y, un
   }
   if (!image) return call.fail(errors.memory, core::kMessageMemory);
   const int drawn = draw(*image, width, height);
-  return place_graphic(call, errors, *image, drawn, x, y, mem_mode, name);
+  return place_graphic(call, job, errors, *image, drawn, x, y, mem_mode, name);
 }
+
+// Vx_Get_Graphic_ColorBMP: a BMP file at its own size, stored under the file's name.
+int place_bmp(const core::Call& call, core::Job& job, int x, int y, unsigned mem_mode,
+              const char* filename);
+// Vx_Get_Graphic_ColorBMPEx: a BMP file at a size (0: its own), turned, stored as `id_name`.
+int place_bmp_sized(const core::Call& call, core::Job& job, int x, int y, int width, int height,
+                    unsigned rotate, unsigned mem_mode, const char* id_name, const char* filename);
+// Vx_Get_Graphic_ColorBMP_HBitmap: the raster of a bitmap handle.
+int place_bitmap(const core::Call& call, core::Job& job, int x, int y, int width, int height,
+                 unsigned rotate, unsigned mem_mode, const char* id_name, HBITMAP bitmap);
+// Vx_Get_Graphic_ColorBMP_Mem: a packed DIB in memory.
+int place_dib(const core::Call& call, core::Job& job, int x, int y, int width, int height,
+              int mem_mode, const char* id_name, const unsigned char* dib);
 
 // How every picture function of the job turns colours into dots
 // (marlix_set_picture_conversion); the threshold rule until it is set.

@@ -63,47 +63,30 @@ int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image)
   return result::kOutOfMemory;
 }
 
+int open_chinese_font(const core::Call& call, const char* path) {
+  if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) return error;
+  return open_glyph_files(path, call.title());
+}
+
+int print_chinese(const core::Call& call, core::Job& job, int x, int y, int fonttype,
+                  const char* id_name, const char* data, int mem_mode) {
+  const bool known_font = fonttype == kEtFont15 || fonttype == kEtFont24;
+  if (const int error = call.check({
+          {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode),
+           result::kChineseTextArgument},
+          {data != nullptr && core::is_command_safe_name(id_name), result::kChineseTextArgument},
+          // A text without a whole cell, or too long for any image, makes no picture.
+          {known_font && data != nullptr && et_image_fits(std::strlen(data), fonttype),
+           result::kChineseTextArgument},
+      })) {
+    return error;
+  }
+  if (const int error = raster::ensure_rendering_context()) return error;
+  raster::OneBitImage image;
+  const int drawn = draw_chinese_text(data, fonttype, image);
+  if (drawn == result::kChineseFontClosed) return drawn;
+  return picture::store_converted(job, drawn, image, core::storage_letter(mem_mode), id_name,
+                                  {job.tail, x, y, true});
+}
+
 }  // namespace marlix::text
-
-using namespace marlix;
-
-extern "C" MARLIX_API int Vx_Open_ChineseFont(const char* path) {
-  return core::Call{"Vx_Open_ChineseFont", {{"\tpath: ", path}}}.run([&](const core::Call& call) {
-    if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) {
-      return error;
-    }
-    return text::open_glyph_files(path, call.title());
-  });
-}
-
-extern "C" MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_name,
-                                              const char* data, int mem_mode) {
-  return core::Call{"Vx_Prn_Text_Chinese",
-                    {{"\tx: ", x},
-                     {"\ty: ", y},
-                     {"\tfonttype: ", fonttype},
-                     {"\tid_name: ", id_name},
-                     {"\tdata: ", data},
-                     {"\tmem_mode: ", mem_mode}}}
-      .run([&](const core::Call& call) {
-        const bool known_font = fonttype == text::kEtFont15 || fonttype == text::kEtFont24;
-        if (const int error = call.check({
-                {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode),
-                 result::kChineseTextArgument},
-                {data != nullptr && core::is_command_safe_name(id_name),
-                 result::kChineseTextArgument},
-                // A text without a whole cell, or too long for any image, makes no picture.
-                {known_font && data != nullptr && text::et_image_fits(std::strlen(data), fonttype),
-                 result::kChineseTextArgument},
-            })) {
-          return error;
-        }
-        if (const int error = raster::ensure_rendering_context()) return error;
-        raster::OneBitImage image;
-        const int drawn = text::draw_chinese_text(data, fonttype, image);
-        if (drawn == result::kChineseFontClosed) return drawn;
-        core::Job& job = core::job();
-        return picture::store_converted(job, drawn, image, core::storage_letter(mem_mode), id_name,
-                                        {job.tail, x, y, true});
-      });
-}

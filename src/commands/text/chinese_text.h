@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/call.h"
+#include "core/state.h"
 #include "text/chinese_glyphs.h"
 
 namespace marlix::raster {
@@ -31,5 +33,12 @@ int draw_chinese_text(std::string_view text, int fonttype, raster::OneBitImage& 
 // from the left; 0, or 3070 (message 102 titled "On_DrawEtText()") when the memory cannot
 // be had. The size must be one raster::surface_size_allowed accepts.
 int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image);
+
+// Vx_Open_ChineseFont: the seven glyph files of the folder `path`.
+int open_chinese_font(const core::Call& call, const char* path);
+// Vx_Prn_Text_Chinese: Big5 text at x, y in the 15-dot (`fonttype` 0) or 24-dot (1) font,
+// recalled after the label's recall block.
+int print_chinese(const core::Call& call, core::Job& job, int x, int y, int fonttype,
+                  const char* id_name, const char* data, int mem_mode);
 
 }  // namespace marlix::text

@@ -1,5 +1,7 @@
 // Downloadable soft fonts: a TrueType face rendered glyph by glyph into a ZPL II "~DB" font
 // download, text printed in such a font, and resident-font text with protected data.
+#include "text/soft_font.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -147,8 +149,8 @@ class SoftFontMaker {
 
 // Renders every flagged character and returns the whole download text, or an error;
 // result::kSoftFontTooLarge as soon as the records alone reach the limit.
-int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
-                   int dpi, Line& download) {
+int render_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGFONTA logfont,
+                     int dpi, Line& download) {
   logfont.lfHeight = mul_div(logfont.lfHeight, dpi, 100);
   if (int error = raster::ensure_rendering_context()) return error;
   const std::optional<fonts::Font> font = fonts::Font::create(describe(logfont));
@@ -166,67 +168,51 @@ int make_soft_font(char letter, const bool (&flags)[kCodeCount], int count, LOGF
 
 }  // namespace
 
-extern "C" {
+namespace marlix::text {
 
-MARLIX_API int Vx_Make_SoftFont(int x, int y, int ori, int font, int height, int width, int dpi,
-                                LOGFONTA* logfont, const char* data) {
-  return Call::untraced("Vx_Make_SoftFont")
-      .run(
-          [&](const Call& call) {
-            if (logfont != nullptr) logfont->lfEscapement = 0;
-            if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
-            if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
-                                             logfont != nullptr && data != nullptr,
-                                         result::kSoftFontArgument}})) {
-              return error;
-            }
-            bool flags[kCodeCount] = {};
-            for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
-            for (const char* at = data; *at != '\0'; ++at)
-              flags[static_cast<unsigned char>(*at)] = true;
-            int count = 0;
-            for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
+int make_soft_font(const Call& call, core::Job& job, const SoftFontText& text, int dpi,
+                   LOGFONTA* logfont, SoftFontTextCall print_text) {
+  int font = text.font;
+  if (logfont != nullptr) logfont->lfEscapement = 0;
+  if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
+  if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
+                                   logfont != nullptr && text.data != nullptr,
+                               result::kSoftFontArgument}})) {
+    return error;
+  }
+  bool flags[kCodeCount] = {};
+  for (int code = kFirstCode; code < 128; ++code) flags[code] = true;
+  for (const char* at = text.data; *at != '\0'; ++at) flags[static_cast<unsigned char>(*at)] = true;
+  int count = 0;
+  for (int code = kFirstCode; code < kCodeCount; ++code) count += flags[code] ? 1 : 0;
 
-            const char letter = static_cast<char>(font);
-            Line download;
-            const int error = make_soft_font(letter, flags, count, *logfont, dpi, download);
-            if (error == result::kSoftFontTooLarge) return error;
-            if (error != 0) return call.fail(error, core::kMessageSoftFontFailed);
-            if (download.size() >= kLargestFontText) return result::kSoftFontTooLarge;
-            core::append_command(core::job().send, download);
-            // The exported call on purpose: its checks, message title and result are the text's
-            // own.
-            return Vx_Prn_Text_SoftFont(x, y, ori, font, height, width, data);
-          },
-          result::kOutOfMemory);
+  const char letter = static_cast<char>(font);
+  Line download;
+  const int error = render_soft_font(letter, flags, count, *logfont, dpi, download);
+  if (error == result::kSoftFontTooLarge) return error;
+  if (error != 0) return call.fail(error, core::kMessageSoftFontFailed);
+  if (download.size() >= kLargestFontText) return result::kSoftFontTooLarge;
+  core::append_command(job.send, download);
+  // The exported call on purpose: its checks, message title and result are the text's own.
+  return print_text(text.x, text.y, text.ori, font, text.height, text.width, text.data);
 }
 
-MARLIX_API int Vx_Prn_Text_SoftFont(int x, int y, int ori, int font, int height, int width,
-                                    const char* data) {
-  return Call::untraced("Vx_Prn_Text_SoftFont").run([&](const Call& call) {
-    if (int error = call.check({{x >= 0 && y >= 0 && core::within(ori, 1, 4) &&
-                                     is_font_letter(font) && data != nullptr,
-                                 result::kSoftFontArgument},
-                                {core::within(height, 1, label::kLargestCharacter) &&
-                                     core::within(width, 1, label::kLargestCharacter),
-                                 result::kSoftFontTextSize, core::kMessageFontSize}})) {
-      return error;
-    }
-    Line line{"^FO"};
-    line << x << ',' << y << "^A@" << core::orientation_letter(ori) << ',' << height << ',' << width
-         << ",E:" << static_cast<char>(font) << "FONT.FNT";
-    core::append_field_data(line, data);
-    line << "^FS\r\n";
-    core::append_command(core::job().format, line);
-    return 0;
-  });
+int print_soft_font_text(const Call& call, core::Job& job, const SoftFontText& text) {
+  if (int error = call.check({{text.x >= 0 && text.y >= 0 && core::within(text.ori, 1, 4) &&
+                                   is_font_letter(text.font) && text.data != nullptr,
+                               result::kSoftFontArgument},
+                              {core::within(text.height, 1, label::kLargestCharacter) &&
+                                   core::within(text.width, 1, label::kLargestCharacter),
+                               result::kSoftFontTextSize, core::kMessageFontSize}})) {
+    return error;
+  }
+  Line line{"^FO"};
+  line << text.x << ',' << text.y << "^A@" << core::orientation_letter(text.ori) << ','
+       << text.height << ',' << text.width << ",E:" << static_cast<char>(text.font) << "FONT.FNT";
+  core::append_field_data(line, text.data);
+  line << "^FS\r\n";
+  core::append_command(job.format, line);
+  return 0;
 }
 
-MARLIX_API int Vx_Prn_Text_A(int x, int y, int ori, char font, int height, int width, int increase,
-                             const char* data) {
-  return Call::untraced("Vx_Prn_Text_A").run([&](const Call& call) {
-    return label::place_resident_text(call, x, y, ori, font, height, width, increase, data);
-  });
-}
-
-}  // extern "C"
+}  // namespace marlix::text

@@ -1,5 +1,7 @@
 // The TrueType text functions: multibyte or Unicode text rendered in a TrueType face,
 // downloaded as a stored graphic and placed on the label.
+#include "text/truetype_text.h"
+
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -17,16 +19,11 @@ using core::Call;
 
 namespace {
 
-struct Placement {
-  int x;
-  int y;
-  const char* id_name;
-  unsigned mem_mode;
-};
+using text::Placement;
 
 // Renders the text, stores it as a graphic and places it.
-int text_truetype(const Placement& at, const text::TextStyle& style, text::TextToDraw text,
-                  bool has_text) {
+int text_truetype(core::Job& job, const Placement& at, const text::TextStyle& style,
+                  text::TextToDraw text, bool has_text) {
   const Call call = Call::untraced("On_Text_TrueType");
   if (int error = call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
                                    has_text && core::is_switch(at.mem_mode),
@@ -39,15 +36,9 @@ int text_truetype(const Placement& at, const text::TextStyle& style, text::TextT
   if (rendered == result::kRenderFailed)
     return call.fail(result::kTrueTypeArgument, core::kMessageMemory);
   if (rendered != 0) return rendered;
-  core::Job& job = core::job();
   return picture::store_converted(job, 0, image,
                                   core::storage_letter(static_cast<int>(at.mem_mode)), at.id_name,
                                   {job.format, at.x, at.y, false});
-}
-
-// Multibyte text: a null pointer is no text.
-int text_truetype_multibyte(const Placement& at, const text::TextStyle& style, const char* data) {
-  return text_truetype(at, style, std::string_view(data != nullptr ? data : ""), data != nullptr);
 }
 
 const char* data_label(text::UnicodeForm form) {
@@ -62,114 +53,38 @@ const char* data_label(text::UnicodeForm form) {
   return "\tUTF-8 data: ";
 }
 
-// The two Unicode functions differ only in their name.
-int text_truetype_unicode(const char* name, int x, int y, int FSize, const char* FType, int Fspin,
-                          int FWeight, int FItalic, int FUnline, int FStrikeOut,
-                          const char* id_name, const void* data, int encoding, unsigned mem_mode) {
-  return Call::untraced(name).run(
-      [&](const Call& call) {
-        core::TraceRecord record(name);
-        record.add({{"\tx: ", x},
-                    {"\ty: ", y},
-                    {"\tFSize: ", FSize},
-                    {"\tFType: ", FType},
-                    {"\tFspin: ", Fspin},
-                    {"\tFWeight: ", FWeight},
-                    {"\tFItalic: ", FItalic},
-                    {"\tFUnline: ", FUnline},
-                    {"\tFStrikeOut: ", FStrikeOut},
-                    {"\tid_name: ", id_name}});
-        text::UnicodeText input;
-        if (int message = text::read_unicode(data, encoding, input)) {
-          call.trace(record);
-          return call.fail(result::kTrueTypeArgument, message);
-        }
-        record.add(data_label(input.form),
-                   core::TraceValue::bytes(input.input.data(), input.input.size()));
-        // The translated text's trace form is its UTF-16 units, low byte first: the units'
-        // own bytes on this little-endian host.
-        static_assert(std::endian::native == std::endian::little);
-        record.add("\tTranslated UTF-16 data: ",
-                   core::TraceValue::bytes(input.units.data(), input.units.size() * 2));
-        record.add("\tmem_mode: ", mem_mode);
-        call.trace(record);
-        const text::TextStyle style{FSize, 0, FType, Fspin, FWeight, FItalic, FUnline, FStrikeOut};
-        return text_truetype({x, y, id_name, mem_mode}, style, std::u16string_view(input.units),
-                             true);
-      },
-      result::kTrueTypeArgument);
-}
-
 }  // namespace
 
-extern "C" {
+namespace marlix::text {
 
-MARLIX_API int Vx_Prn_Text_TrueType(int x, int y, int FSize, const char* FType, int Fspin,
-                                    int FWeight, int FItalic, int FUnline, int FStrikeOut,
-                                    const char* id_name, const char* data, unsigned mem_mode) {
-  return Call{"Vx_Prn_Text_TrueType",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tFSize: ", FSize},
-               {"\tFType: ", FType},
-               {"\tFspin: ", Fspin},
-               {"\tFWeight: ", FWeight},
-               {"\tFItalic: ", FItalic},
-               {"\tFUnline: ", FUnline},
-               {"\tFStrikeOut: ", FStrikeOut},
-               {"\tid_name: ", id_name},
-               {"\tdata: ", data},
-               {"\tmem_mode: ", mem_mode}}}
-      .run(
-          [&](const Call&) {
-            const text::TextStyle style{FSize,   0,       FType,   Fspin,
-                                        FWeight, FItalic, FUnline, FStrikeOut};
-            return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
-          },
-          result::kTrueTypeArgument);
+int print_truetype(core::Job& job, const Placement& at, const TextStyle& style, const char* data) {
+  // A null pointer is no text.
+  return text_truetype(job, at, style, std::string_view(data != nullptr ? data : ""),
+                       data != nullptr);
 }
 
-MARLIX_API int Vx_Prn_Text_TrueType_W(int x, int y, int FHeight, int FWidth, const char* FType,
-                                      int Fspin, int FWeight, int FItalic, int FUnline,
-                                      int FStrikeOut, const char* id_name, const char* data,
-                                      unsigned mem_mode) {
-  return Call{"Vx_Prn_Text_TrueType_W",
-              {{"\tx: ", x},
-               {"\ty: ", y},
-               {"\tFHeight: ", FHeight},
-               {"\tFWidth: ", FWidth},
-               {"\tFType: ", FType},
-               {"\tFspin: ", Fspin},
-               {"\tFWeight: ", FWeight},
-               {"\tFItalic: ", FItalic},
-               {"\tFUnline: ", FUnline},
-               {"\tFStrikeOut: ", FStrikeOut},
-               {"\tid_name: ", id_name},
-               {"\tdata: ", data},
-               {"\tmem_mode: ", mem_mode}}}
-      .run(
-          [&](const Call&) {
-            const text::TextStyle style{FHeight, FWidth,  FType,   Fspin,
-                                        FWeight, FItalic, FUnline, FStrikeOut};
-            return text_truetype_multibyte({x, y, id_name, mem_mode}, style, data);
-          },
-          result::kTrueTypeArgument);
+int print_truetype_unicode(const Call& call, core::Job& job, const Placement& at,
+                           const TextStyle& style, const void* data, int encoding) {
+  // The record holds the arguments up to the name, then the text as it was read and as
+  // UTF-16 units, then the memory mode last: the frame's lines minus the data's.
+  const std::span<const core::TraceArg> args = call.trace_args();
+  core::TraceRecord record(call.name());
+  record.add(args.first(args.size() - 1));
+  UnicodeText input;
+  if (int message = read_unicode(data, encoding, input)) {
+    call.trace(record);
+    return call.fail(result::kTrueTypeArgument, message);
+  }
+  record.add(data_label(input.form),
+             core::TraceValue::bytes(input.input.data(), input.input.size()));
+  // The translated text's trace form is its UTF-16 units, low byte first: the units' own bytes
+  // on this little-endian host.
+  static_assert(std::endian::native == std::endian::little);
+  record.add("\tTranslated UTF-16 data: ",
+             core::TraceValue::bytes(input.units.data(), input.units.size() * 2));
+  record.add(args.last(1));
+  call.trace(record);
+  return text_truetype(job, at, style, std::u16string_view(input.units), true);
 }
 
-MARLIX_API int Vx_Prn_Text_TrueType_Uni(int x, int y, int FSize, const char* FType, int Fspin,
-                                        int FWeight, int FItalic, int FUnline, int FStrikeOut,
-                                        const char* id_name, const void* data, int encoding,
-                                        unsigned mem_mode) {
-  return text_truetype_unicode("Vx_Prn_Text_TrueType_Uni", x, y, FSize, FType, Fspin, FWeight,
-                               FItalic, FUnline, FStrikeOut, id_name, data, encoding, mem_mode);
-}
-
-MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FType, int Fspin,
-                                         int FWeight, int FItalic, int FUnline, int FStrikeOut,
-                                         const char* id_name, const void* data, int encoding,
-                                         unsigned mem_mode) {
-  return text_truetype_unicode("Vx_Prn_Text_TrueType_UniB", x, y, FSize, FType, Fspin, FWeight,
-                               FItalic, FUnline, FStrikeOut, id_name, data, encoding, mem_mode);
-}
-
-}  // extern "C"
+}  // namespace marlix::text

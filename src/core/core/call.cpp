@@ -17,8 +17,11 @@ std::recursive_mutex& module_lock() {
   return lock;
 }
 
-Call::Call(std::string_view name, std::initializer_list<TraceArg> args) : Call(name, Untraced{}) {
-  write_trace(name, std::span<const TraceArg>(args.begin(), args.size()));
+Call::Call(std::string_view name, std::span<const TraceArg> args,
+           std::span<const std::string_view> parameters, bool write_record)
+    : Call(name, Untraced{}, parameters) {
+  args_ = args;
+  if (write_record) write_trace(name, args);
 }
 
 std::string Call::title() const {

@@ -1,23 +1,22 @@
-// The frame every exported function runs in. It holds the module lock for the whole call,
-// so calls from several threads are served one at a time (the lock is recursive: a message
-// handler may call back into the library). It writes the trace record first, then the
-// function's body runs: the argument checks in their order, a message for the first that
-// fails (under the message switch), and the function's error number. No exception leaves
-// the body: running out of memory shows message 102 and gives the function's memory result.
-// When the call the application made fails, the frame keeps its cause for
-// marlix_last_error (core/error.h).
+// The frame every exported function runs in (made by src/api/frame.h from the function's
+// declaration). It holds the module lock for the whole call, so calls from several threads
+// are served one at a time (the lock is recursive: a message handler may call back into the
+// library). It writes the trace record first, then the function's body runs: the argument
+// checks in their order, a message for the first that fails (under the message switch), and
+// the function's error number. No exception leaves the body: running out of memory shows
+// message 102 and gives the function's memory result. When the call the application made
+// fails, the frame keeps its cause for marlix_last_error (core/error.h).
 //
-//   int Vx_Set_Speed(int print) {
-//     return Call{"Vx_Set_Speed", {{"\tprint: ", print}}}.run([&](const Call& call) {
-//       if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument}})) return error;
-//       append_command(job().format, Line{"^PR"} << print << "\r\n");
-//       return 0;
-//     });
+//   int set_speed(const Call& call, Job& job, int print) {
+//     if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument}})) return error;
+//     append_command(job.format, Line{"^PR"} << print << "\r\n");
+//     return 0;
 //   }
 #pragma once
 
 #include <initializer_list>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,13 +41,22 @@ std::recursive_mutex& module_lock();
 
 class Call {
  public:
-  // Writes the trace record of `name` (a name that lives as long as the program) with its
-  // arguments.
-  Call(std::string_view name, std::initializer_list<TraceArg> args = {});
-  // A frame without a trace record, for the functions that write none or build theirs in
-  // steps inside their body (then written with trace()).
-  static Call untraced(std::string_view name) { return Call(name, Untraced{}); }
+  // The frame of the exported function `name` (a name that lives as long as the program)
+  // with its parameters as the header names them and its trace record's argument lines,
+  // which it writes first unless the body writes the record itself (`write_record` false).
+  Call(std::string_view name, std::span<const TraceArg> args,
+       std::span<const std::string_view> parameters, bool write_record = true);
+  // A frame without a trace record, for the functions that write none.
+  static Call untraced(std::string_view name, std::span<const std::string_view> parameters = {}) {
+    return Call(name, Untraced{}, parameters);
+  }
   void trace(const TraceRecord& record) const { write_trace(record); }
+
+  // The argument lines of the function's trace record, for a body that writes the record in
+  // steps.
+  std::span<const TraceArg> trace_args() const { return args_; }
+  // The parameters as the header names them, in their order.
+  std::span<const std::string_view> parameters() const { return parameters_; }
 
   // Runs the function's body. When it runs out of memory (or anything else is thrown),
   // message 102 is shown under the message switch and `memory_result` returned: a null
@@ -96,10 +104,13 @@ class Call {
 
   // "NAME()".
   std::string title() const;
+  // The exported function's name.
+  std::string_view name() const { return name_; }
 
  private:
   struct Untraced {};
-  Call(std::string_view name, Untraced) : lock_(module_lock()), name_(name) {}
+  Call(std::string_view name, Untraced, std::span<const std::string_view> parameters)
+      : lock_(module_lock()), name_(name), parameters_(parameters) {}
   void report_memory_failure() const noexcept;
 
   // The end of the call, for marlix_last_error: a result number other than 0 is a failure;
@@ -119,6 +130,8 @@ class Call {
 
   std::unique_lock<std::recursive_mutex> lock_;
   std::string_view name_;
+  std::span<const std::string_view> parameters_;
+  std::span<const TraceArg> args_;
   CallErrors errors_;
 };
 

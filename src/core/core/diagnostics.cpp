@@ -1,12 +1,12 @@
 // The message switch and the version query.
+#include "core/diagnostics.h"
+
 #include <array>
 #include <cstdio>
 
-#include "core/call.h"
 #include "core/state.h"
 
-using namespace marlix::core;
-
+namespace marlix::core {
 namespace {
 
 constexpr const char* kVersionTitle = "Dynamic Link Library for ORVO";
@@ -18,42 +18,32 @@ void format_version(std::array<char, 32>& field) {
 
 }  // namespace
 
-extern "C" {
-
-MARLIX_API int Vx_Set_DebugDialog(int nEnable) {
-  return Call{"Vx_Set_DebugDialog", {{"\tnEnable: ", nEnable}}}.run([&](const Call& call) {
-    // The one check whose message shows even while the switch is off.
-    if (!is_switch(nEnable)) {
-      report_always(kMessageArgument, call.title());
-      return result::kMessageSwitchArgument;
-    }
-    module().message_switch = nEnable;
-    return 0;
-  });
+int set_message_switch(const Call& call, int enable) {
+  // The one check whose message shows even while the switch is off.
+  if (!is_switch(enable)) {
+    report_always(kMessageArgument, call.title());
+    return result::kMessageSwitchArgument;
+  }
+  module().message_switch = enable;
+  return 0;
 }
 
-MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage) {
-  return Call{"Vx_Get_DLL_Version", {{"\tnShowMessage: ", nShowMessage}}}.run(
-      [&](const Call& call) -> const char* {
-        if (!call.passes({is_switch(nShowMessage)})) return nullptr;
-        std::array<char, 32>& field = module().version_text;
-        format_version(field);
-        if (nShowMessage == 1) present(kVersionTitle, field.data(), kStyleInformation);
-        return field.data();
-      });
+const char* version_text(const Call& call, int show_message) {
+  if (!call.passes({is_switch(show_message)})) return nullptr;
+  std::array<char, 32>& field = module().version_text;
+  format_version(field);
+  if (show_message == 1) present(kVersionTitle, field.data(), kStyleInformation);
+  return field.data();
 }
 
-MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage) {
-  return Call{"Vx_Get_DLL_VersionA", {{"\tnShowMessage: ", nShowMessage}}}.run(
-      [&](const Call& call) {
-        if (!call.passes({is_switch(nShowMessage)})) return 0;
-        if (nShowMessage == 1) {
-          std::array<char, 32> text;
-          format_version(text);
-          present(kVersionTitle, text.data(), kStyleInformation);
-        }
-        return kVersionNumber;
-      });
+int version_number(const Call& call, int show_message) {
+  if (!call.passes({is_switch(show_message)})) return 0;
+  if (show_message == 1) {
+    std::array<char, 32> text;
+    format_version(text);
+    present(kVersionTitle, text.data(), kStyleInformation);
+  }
+  return kVersionNumber;
 }
 
-}  // extern "C"
+}  // namespace marlix::core

@@ -200,10 +200,8 @@ SuspendedCall::~SuspendedCall() {
   thread_errors().notes = std::move(saved_);
 }
 
-}  // namespace marlix::core
-
-extern "C" MARLIX_API int marlix_last_error(struct marlix_error* error) {
-  const marlix::core::LastError& last = marlix::core::thread_errors().last;
+int last_error(marlix_error* error) noexcept {
+  const LastError& last = thread_errors().last;
   if (error != nullptr) {
     error->result = last.result;
     error->function = last.function.c_str();
@@ -216,3 +214,5 @@ extern "C" MARLIX_API int marlix_last_error(struct marlix_error* error) {
   }
   return last.result;
 }
+
+}  // namespace marlix::core

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "marlix/marlix.h"
+
 namespace marlix::core {
 
 // What a failure was about, beyond an argument.
@@ -35,6 +37,10 @@ bool has_noted_cause() noexcept;
 // Notes the argument a check refused, as the public header names it, and the range it
 // missed ("0 to 30", "Y or N", "given": not null).
 void note_argument(std::string_view argument, std::string_view range) noexcept;
+
+// marlix_last_error: fills `error` (when not null) with the calling thread's last failure,
+// its strings kept until that thread's next failing call; the failure's result, 0 for none.
+int last_error(marlix_error* error) noexcept;
 
 // The system's English text of `error_number` (strerror's, untranslated).
 std::string system_error_text(int error_number);

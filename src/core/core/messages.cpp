@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/call.h"
 #include "core/charset.h"
 #include "core/error.h"
 #include "core/held_signals.h"
@@ -100,11 +99,10 @@ void report(int id, std::string_view title) {
   if (module().message_switch != 0) report_always(id, title);
 }
 
-}  // namespace marlix::core
-
-extern "C" MARLIX_API void marlix_set_message_handler(marlix_message_handler handler,
-                                                      void* user_data) {
-  const std::lock_guard lock(marlix::core::module_lock());
-  marlix::core::module().message_handler = handler;
-  marlix::core::module().message_handler_data = handler != nullptr ? user_data : nullptr;
+void set_message_handler(marlix_message_handler handler, void* user_data) {
+  Module& m = module();
+  m.message_handler = handler;
+  m.message_handler_data = handler != nullptr ? user_data : nullptr;
 }
+
+}  // namespace marlix::core

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "marlix/marlix.h"
+
 namespace marlix::core {
 
 // Message ids of the table.
@@ -58,5 +60,9 @@ void present(std::string_view title, std::string_view utf8_text, int style);
 void report(int id, std::string_view title);
 // The same whatever the message switch says.
 void report_always(int id, std::string_view title);
+
+// The application's handler of every message shown (null: standard error) and the data it
+// gets with each.
+void set_message_handler(marlix_message_handler handler, void* user_data);
 
 }  // namespace marlix::core

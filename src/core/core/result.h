@@ -11,6 +11,13 @@ namespace marlix::core::result {
 
 }  // namespace marlix::core::result
 
+namespace marlix::core {
+
+// The sentence of a result number: the functions that return it and what it means.
+const char* result_text(int result);
+
+}  // namespace marlix::core
+
 namespace marlix {
 namespace result = core::result;
 }  // namespace marlix

@@ -1,9 +1,9 @@
-// marlix_result_text: the sentence of every result number, made from the functions and
+// The text of marlix_result_text: the sentence of every result number, made from the functions and
 // meaning columns of the result table (resources/results.def) at compile time, so every
 // text is a static string and the function needs no state.
 #include "core/result.h"
-#include "marlix/marlix.h"
 
+namespace marlix::core {
 namespace {
 
 constexpr const char* kUnknown =
@@ -11,7 +11,7 @@ constexpr const char* kUnknown =
 
 }  // namespace
 
-extern "C" MARLIX_API const char* marlix_result_text(int result) {
+const char* result_text(int result) {
   switch (result) {
     // "FUNCTIONS: meaning", or the meaning alone for a row that names no function; the
     // negative rows stay inside the library and are unknown to callers.
@@ -24,3 +24,5 @@ extern "C" MARLIX_API const char* marlix_result_text(int result) {
       return kUnknown;
   }
 }
+
+}  // namespace marlix::core

@@ -185,6 +185,11 @@ TraceRecord& TraceRecord::add(std::initializer_list<TraceArg> args) {
   return *this;
 }
 
+TraceRecord& TraceRecord::add(std::span<const TraceArg> args) {
+  args_.insert(args_.end(), args.begin(), args.end());
+  return *this;
+}
+
 std::string trace_text(std::string_view name, std::span<const TraceArg> args) {
   std::string text;
   text.append(name).append("()\r\n");

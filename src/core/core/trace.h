@@ -18,6 +18,7 @@ namespace marlix::core {
 // text and bytes must stay valid until the record is written.
 class TraceValue {
  public:
+  TraceValue() : TraceValue(0) {}
   TraceValue(int value) : kind_(Kind::kSigned), number_(value) {}
   TraceValue(unsigned value) : kind_(Kind::kUnsigned), number_(value) {}
   TraceValue(char value) : kind_(Kind::kByte), number_(static_cast<unsigned char>(value)) {}
@@ -56,6 +57,7 @@ class TraceRecord {
   explicit TraceRecord(std::string_view function_name) : name_(function_name) {}
   TraceRecord& add(std::string_view label, const TraceValue& value);
   TraceRecord& add(std::initializer_list<TraceArg> args);
+  TraceRecord& add(std::span<const TraceArg> args);
 
   std::string_view name() const { return name_; }
   std::span<const TraceArg> args() const { return args_; }

@@ -48,7 +48,7 @@ class FieldPainter {
     if (!drawn) drawn = field_picture(field, options_.dots_per_mm, warnings_);
     if (drawn->bitmap.empty()) return;
     if (!field.typeset) {
-      picture.draw(drawn->bitmap, x, y, ink);
+      picture.draw(drawn->bitmap, x - drawn->origin_x, y - drawn->origin_y, ink);
       return;
     }
     picture.draw(drawn->bitmap, x - drawn->anchor_x, y - drawn->anchor_y, ink);

@@ -61,6 +61,7 @@ void Session::run_commands(CommandReader& reader, std::string_view stream, int d
 }
 
 void Session::execute(const Command& command) {
+  if (command.name.empty()) return;  // a prefix doubled, as label designers write "~~CD,"
   const CommandSpec* spec = find_command(command.prefix, command.name);
   const std::string written = std::string(1, command.prefix == '^' ? '^' : '~') + command.name;
   if (spec == nullptr) {

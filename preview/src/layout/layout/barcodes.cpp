@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "layout/code128.h"
 #include "layout/fonts.h"
+#include "layout/gs1.h"
 
 namespace marlix::preview {
 namespace {
@@ -149,7 +150,9 @@ void postal(const Arguments& a, Encodation& e, int) {
       e.symbology = BARCODE_PLANET;
       break;
     case 3:
+      // 20 digits of tracking code, then the routing code (ZIP); zint wants them apart.
       e.symbology = BARCODE_USPS_IMAIL;
+      if (e.data.size() > 20) e.data.insert(20, "-");
       break;
     default:
       break;
@@ -191,30 +194,44 @@ void data_matrix(const Arguments& a, Encodation& e, int) {
     if (kMatrixSizes[i].columns == columns && kMatrixSizes[i].rows == rows)
       e.option_2 = static_cast<int>(i + 1);
   if (e.option_2 == 0 && a.integer(7) == 2) e.option_3 = 0;
-  // "_" (or the character the field names) starts an escape in data of format 6.
+  // At quality 200, "_" (or the character the field names) starts an escape: _1 FNC1 (first,
+  // it makes the symbol GS1 Data Matrix), _X a control character, _dNNN a byte, __ itself.
+  if (a.integer(2) != 200) return;
   const std::string_view escape = a.text(6);
-  const char mark = escape.empty() ? '_' : escape.front();
-  if (a.integer(5) == 6 && e.data.find(mark) != std::string::npos) {
-    std::string plain;
-    for (std::size_t i = 0; i < e.data.size(); ++i) {
-      if (e.data[i] != mark || i + 1 >= e.data.size()) {
-        plain.push_back(e.data[i]);
-        continue;
-      }
-      const char next = e.data[++i];
-      if (next == '1') {
-        plain.push_back('\x1d');  // FNC1 is written as a group separator in GS1 data
-      } else if (next == mark) {
-        plain.push_back(mark);
-      } else if (next >= '@' && next <= '_') {
-        plain.push_back(static_cast<char>(next - '@'));  // _X: control character X
-      } else if (next == 'd' && i + 3 < e.data.size()) {
-        const int value = std::atoi(e.data.substr(i + 1, 3).c_str());
-        plain.push_back(static_cast<char>(std::clamp(value, 0, 255)));
-        i += 3;
-      }
+  const char own = escape.empty() ? '_' : escape.front();
+  const auto is_mark = [&](char c) { return c == '_' || c == own; };
+  if (std::none_of(e.data.begin(), e.data.end(), is_mark)) return;
+  std::string plain;
+  bool gs1 = false;
+  for (std::size_t i = 0; i < e.data.size(); ++i) {
+    const char mark = e.data[i];
+    if (!is_mark(mark) || i + 1 >= e.data.size()) {
+      plain.push_back(e.data[i]);
+      continue;
     }
-    e.data = plain;
+    const char next = e.data[++i];
+    if (next == '1') {
+      if (plain.empty()) {
+        gs1 = true;
+      } else {
+        plain.push_back('\x1d');  // FNC1 between element strings is read as a group separator
+      }
+    } else if (next == mark) {
+      plain.push_back(mark);  // the mark written twice
+    } else if (next >= '@' && next <= '_') {
+      plain.push_back(static_cast<char>(next - '@'));  // _X: control character X
+    } else if (next == 'd' && i + 3 < e.data.size()) {
+      const int value = std::atoi(e.data.substr(i + 1, 3).c_str());
+      plain.push_back(static_cast<char>(std::clamp(value, 0, 255)));
+      i += 3;
+    }
+  }
+  e.data = plain;
+  if (gs1) {
+    if (const std::string elements = bracketed(plain, '\x1d'); !elements.empty()) {
+      e.data = elements;
+      e.input_mode = GS1_MODE | GS1PARENS_MODE;
+    }
   }
 }
 // ^FD of ^BQ: error correction letter, input mode, ",", data ("QA,DATA"); the manual mode

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "layout/gs1.h"
+
 namespace marlix::preview {
 namespace {
 
@@ -346,22 +348,6 @@ Code128 ucc_case(std::string_view data) {
 
 // ---- Mode D: application identifiers in parentheses ----------------------------------------
 
-// Length of the data of the application identifiers whose length is fixed, by the first two
-// digits of the identifier (the identifier's own digits not counted); 0 when it varies.
-int fixed_length(std::string_view identifier) {
-  struct Row {
-    const char* start;
-    int length;
-  };
-  static constexpr Row kFixed[] = {
-      {"00", 18}, {"01", 14}, {"02", 14}, {"03", 14}, {"04", 16}, {"11", 6}, {"12", 6}, {"13", 6},
-      {"14", 6},  {"15", 6},  {"16", 6},  {"17", 6},  {"18", 6},  {"19", 6}, {"20", 2}, {"31", 6},
-      {"32", 6},  {"33", 6},  {"34", 6},  {"35", 6},  {"36", 6},  {"41", 13}};
-  for (const Row& row : kFixed)
-    if (identifier.substr(0, 2) == row.start) return row.length;
-  return 0;
-}
-
 Code128 identifiers(std::string_view data) {
   struct Element {
     std::string identifier;
@@ -397,7 +383,7 @@ Code128 identifiers(std::string_view data) {
   }
   for (std::size_t e = 0; e < elements.size(); ++e) {
     Element& element = elements[e];
-    const int length = fixed_length(element.identifier);
+    const int length = fixed_data_length(element.identifier);
     // SSCC and GTIN end in a check digit, which the printer adds when the data lacks it.
     const bool checked =
         element.identifier == "00" || element.identifier == "01" || element.identifier == "02";

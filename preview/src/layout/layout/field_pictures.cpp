@@ -53,14 +53,14 @@ Drawn field_picture(const Field& field, int dots_per_mm, Warnings& warnings) {
   } else if (const auto* symbol = std::get_if<SymbolField>(&field.content)) {
     const FontChoice font{'0', nullptr, symbol->height, symbol->width};
     TextPicture line = SizedFont(font).draw(symbols_of(symbol->data));
-    plain = {std::move(line.bitmap), 0, line.baseline};
+    plain = {std::move(line.bitmap), 0, line.baseline, 0, line.overhang};
   } else if (const auto* graphic = std::get_if<GraphicField>(&field.content)) {
     if (!graphic->picture) return {};
     // Pictures are not turned; ^FT places their bottom left corner, white rows included.
     Bitmap bitmap =
         graphic->picture->dots.magnified(graphic->magnify_across, graphic->magnify_down);
     const int bottom = graphic->picture->height * graphic->magnify_down;
-    return {std::move(bitmap), 0, bottom};
+    return {std::move(bitmap), 0, bottom, 0, 0};
   } else {
     return {};
   }

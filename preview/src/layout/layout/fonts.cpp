@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <mutex>
 #include <tuple>
@@ -191,8 +192,24 @@ struct Setting {
   int fixed_advance = 0;  // bitmap fonts: every character takes the same room
 };
 
-// A scalable face set in a cell `height` x `width` (the cell holds its ascent and descent).
+// A scalable face set for a field `height` x `width` dots: the em is the field's height (and
+// its width the em across), the baseline as far above the cell's bottom as the face's
+// descender reaches, so that the cell holds every letter but the accents of capitals.
 Setting scalable_setting(FT_Face face, int height, int width) {
+  Setting setting;
+  setting.face = face;
+  setting.cell_height = height;
+  if (face == nullptr) return setting;
+  const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+  const double descent = face->descender < 0 ? -face->descender / units : 0.2;
+  setting.em_height = std::clamp(height, 1, kMaxEm);
+  setting.em_width = std::clamp(width, 1, kMaxEm);
+  setting.baseline = height - static_cast<int>(std::lround(height * std::min(descent, 0.4)));
+  return setting;
+}
+
+// A monospaced face in a bitmap font's cell: the cell holds the face's ascent and descent.
+Setting cell_setting(FT_Face face, int height, int width) {
   Setting setting;
   setting.face = face;
   setting.cell_height = height;
@@ -201,7 +218,8 @@ Setting scalable_setting(FT_Face face, int height, int width) {
   const double ascent = face->ascender > 0 ? face->ascender : units * 0.8;
   const double descent = face->descender < 0 ? -face->descender : units * 0.2;
   setting.em_height = std::clamp(static_cast<int>(height * units / (ascent + descent)), 1, kMaxEm);
-  setting.em_width = std::clamp(static_cast<int>(width * units / (ascent + descent)), 1, kMaxEm);
+  const double advance = face->max_advance_width > 0 ? face->max_advance_width : units * 0.6;
+  setting.em_width = std::clamp(static_cast<int>(width * units / advance), 1, kMaxEm);
   setting.baseline = static_cast<int>(height * ascent / (ascent + descent) + 0.5);
   return setting;
 }
@@ -209,15 +227,9 @@ Setting scalable_setting(FT_Face face, int height, int width) {
 Setting resident_setting(FaceCache& cache, char letter, int height, int width) {
   const ResidentFont& font = resident_font(letter);
   const CellSize cell = resident_cell(letter, height, width);
-  Setting setting = scalable_setting(cache.face(font), cell.height, cell.width);
-  if (font.cell_height > 0 && setting.face != nullptr) {
-    const int magnification = cell.width / font.cell_width;
-    setting.fixed_advance = cell.width + font.gap * magnification;
-    const FT_Face face = setting.face;
-    const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-    const double advance = face->max_advance_width > 0 ? face->max_advance_width : units * 0.6;
-    setting.em_width = std::clamp(static_cast<int>(cell.width * units / advance), 1, kMaxEm);
-  }
+  if (font.cell_height == 0) return scalable_setting(cache.face(font), cell.height, cell.width);
+  Setting setting = cell_setting(cache.face(font), cell.height, cell.width);
+  setting.fixed_advance = cell.width + font.gap * (cell.width / font.cell_width);
   return setting;
 }
 
@@ -250,7 +262,15 @@ TextPicture draw_truetype(FaceCache& cache, const Setting& setting, std::u32stri
     picture.bitmap = Bitmap(0, setting.cell_height);
     return picture;
   }
-  picture.bitmap = Bitmap(width_of(cache, setting, text), setting.cell_height);
+  int overhang = 0;
+  for (char32_t code : text) {
+    const Glyph& glyph = cache.glyph(setting.face, setting.em_width, setting.em_height, code);
+    if (!glyph.bitmap.empty()) overhang = std::max(overhang, glyph.top - setting.baseline);
+  }
+  overhang = std::min(overhang, setting.cell_height);
+  picture.overhang = overhang;
+  picture.baseline = overhang + setting.baseline;
+  picture.bitmap = Bitmap(width_of(cache, setting, text), overhang + setting.cell_height);
   long long pen = 0;
   for (char32_t code : text) {
     if (pen > picture.bitmap.width()) break;
@@ -259,7 +279,7 @@ TextPicture draw_truetype(FaceCache& cache, const Setting& setting, std::u32stri
     const int centring =
         setting.fixed_advance > 0 ? (setting.fixed_advance - glyph.advance) / 2 : 0;
     picture.bitmap.draw(glyph.bitmap, static_cast<int>(pen) + centring + glyph.left,
-                        setting.baseline - glyph.top, Ink::kBlack);
+                        picture.baseline - glyph.top, Ink::kBlack);
     pen += advance_of(cache, setting, code);
   }
   return picture;

@@ -11,10 +11,13 @@
 
 namespace marlix::preview {
 
-// A line of text drawn unturned: the baseline is `baseline` rows below the top.
+// A line of text drawn unturned: the baseline is `baseline` rows below the top. The
+// character cell starts `overhang` rows below the top: the rows above it hold what reaches
+// over the cell (the accents of capitals).
 struct TextPicture {
   Bitmap bitmap;
   int baseline = 0;
+  int overhang = 0;
 };
 
 // Size of a resident font's character cell for a field's height and width (0 when absent):

@@ -25,12 +25,14 @@ class LineFont {
     std::u32string order(text);
     if (reversed_) std::reverse(order.begin(), order.end());
     if (gap_ == 0) return font_.draw(order);
-    TextPicture line = font_.draw(U"");
+    // Each character apart; the line reaches as far over the cell as its highest character.
+    TextPicture line = font_.draw(order);
     line.bitmap = Bitmap(width(order), line.bitmap.height());
     long long pen = 0;
     for (std::size_t i = 0; i < order.size() && pen <= line.bitmap.width(); ++i) {
       const TextPicture one = font_.draw(std::u32string_view(order).substr(i, 1));
-      line.bitmap.draw(one.bitmap, static_cast<int>(pen), 0, Ink::kBlack);
+      line.bitmap.draw(one.bitmap, static_cast<int>(pen), line.overhang - one.overhang,
+                       Ink::kBlack);
       pen += one.bitmap.width() + gap_;
     }
     return line;
@@ -51,18 +53,20 @@ class LineFont {
 Drawn column(const LineFont& font, std::u32string_view text) {
   const long long step = font.line_height() + font.gap();
   int widest = 0;
+  int top = 0;  // the first character's rows over its cell
   for (std::size_t i = 0; i < text.size(); ++i)
     widest = std::max(widest, font.width(text.substr(i, 1)));
+  if (!text.empty()) top = font.draw(text.substr(0, 1)).overhang;
   const auto count = static_cast<long long>(text.size());
-  Bitmap bitmap(widest, std::max(1LL, step * count - font.gap()));
+  Bitmap bitmap(widest, std::max(1LL, top + step * count - font.gap()));
   for (long long i = 0; i < count && i * step <= bitmap.height(); ++i) {
     const TextPicture one = font.draw(text.substr(static_cast<std::size_t>(i), 1));
-    bitmap.draw(one.bitmap, (widest - one.bitmap.width()) / 2, static_cast<int>(i * step),
-                Ink::kBlack);
+    bitmap.draw(one.bitmap, (widest - one.bitmap.width()) / 2,
+                static_cast<int>(top + i * step) - one.overhang, Ink::kBlack);
   }
   const auto last_baseline = static_cast<int>(
-      std::min<long long>(std::max(0LL, count - 1) * step + font.baseline(), kMaxLength));
-  return {std::move(bitmap), 0, last_baseline};
+      std::min<long long>(top + std::max(0LL, count - 1) * step + font.baseline(), kMaxLength));
+  return {std::move(bitmap), 0, last_baseline, 0, top};
 }
 
 // One line of a block: its words, and whether a line break (or the end) closes it.
@@ -137,11 +141,13 @@ Drawn block(const LineFont& font, const TextBlock& block, std::u32string_view te
   const long long height = block.height > 0
                                ? block.height
                                : static_cast<long long>(line_height) * max_lines - block.spacing;
-  Bitmap picture(width, std::max(1LL, height));
+  // The first line's accents may reach over the block.
+  const int top = lines.empty() ? 0 : font.draw(joined(lines.front())).overhang;
+  Bitmap picture(width, std::max(1LL, top + height));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int indent = i > 0 ? block.hanging : 0;
     const int room = width - indent;
-    const int top = static_cast<int>(i) * line_height;
+    const int line_top = top + static_cast<int>(i) * line_height;
     const std::u32string line = joined(lines[i]);
     const int used = font.width(line);
     // Justified on both sides: the room left over goes into the spaces, except on the last
@@ -153,10 +159,10 @@ Drawn block(const LineFont& font, const TextBlock& block, std::u32string_view te
       const int space = font.width(U" ") + 2 * font.gap();
       for (std::size_t w = 0; w < lines[i].words.size(); ++w) {
         const TextPicture word = font.draw(lines[i].words[w]);
-        picture.draw(word.bitmap, static_cast<int>(pen), top, Ink::kBlack);
-        pen +=
-            word.bitmap.width() + space + (w < static_cast<std::size_t>(gaps) ? spare / gaps : 0);
-        if (static_cast<long long>(w) < spare % gaps) ++pen;
+        picture.draw(word.bitmap, static_cast<int>(pen), line_top - word.overhang, Ink::kBlack);
+        const auto index = static_cast<long long>(w);
+        pen += word.bitmap.width() + space + (index < gaps ? spare / gaps : 0) +
+               (index < spare % gaps ? 1 : 0);
       }
       continue;
     }
@@ -164,11 +170,11 @@ Drawn block(const LineFont& font, const TextBlock& block, std::u32string_view te
     int x = indent;
     if (block.justify == 'C') x = indent + (room - drawn.bitmap.width()) / 2;
     if (block.justify == 'R') x = width - drawn.bitmap.width();
-    picture.draw(drawn.bitmap, x, top, Ink::kBlack);
+    picture.draw(drawn.bitmap, x, line_top - drawn.overhang, Ink::kBlack);
   }
   const int last_baseline = static_cast<int>(std::min<long long>(
-      static_cast<long long>(max_lines - 1) * line_height + font.baseline(), kMaxLength));
-  return {std::move(picture), 0, last_baseline};
+      top + static_cast<long long>(max_lines - 1) * line_height + font.baseline(), kMaxLength));
+  return {std::move(picture), 0, last_baseline, 0, top};
 }
 
 }  // namespace
@@ -190,7 +196,7 @@ Drawn lay_out_text(const TextField& field, Warnings& warnings) {
   }
   if (!field.block) {
     TextPicture line = font.draw(text);
-    return {std::move(line.bitmap), 0, line.baseline};
+    return {std::move(line.bitmap), 0, line.baseline, 0, line.overhang};
   }
   return block(font, *field.block, text);
 }
@@ -200,16 +206,23 @@ Drawn turned(Drawn plain, Turn turn) {
   const int h = plain.bitmap.height();
   const int ax = plain.anchor_x;
   const int ay = plain.anchor_y;
+  // The cell is the picture from the origin to its right and bottom edges; turned, ^FO places
+  // the cell's new top left corner.
+  const int ox = plain.origin_x;
+  const int oy = plain.origin_y;
   Drawn out;
   out.bitmap = plain.bitmap.turned(turn);
   switch (turn) {
     case Turn::kNone:
       out.anchor_x = ax;
       out.anchor_y = ay;
+      out.origin_x = ox;
+      out.origin_y = oy;
       break;
     case Turn::kQuarter:
       out.anchor_x = h - ay;
       out.anchor_y = ax;
+      out.origin_y = ox;
       break;
     case Turn::kHalf:
       out.anchor_x = w - ax;
@@ -218,6 +231,7 @@ Drawn turned(Drawn plain, Turn turn) {
     case Turn::kThreeQuarters:
       out.anchor_x = ay;
       out.anchor_y = w - ax;
+      out.origin_x = oy;
       break;
   }
   return out;

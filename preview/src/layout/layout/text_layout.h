@@ -12,11 +12,14 @@
 
 namespace marlix::preview {
 
-// A field's picture, and the point of it that ^FT places on the field's origin.
+// A field's picture, the point of it that ^FT places on the field's origin and the one ^FO
+// places there (the top left corner of the field's cell; a text's accents may reach over it).
 struct Drawn {
   Bitmap bitmap;
   int anchor_x = 0;
   int anchor_y = 0;
+  int origin_x = 0;
+  int origin_y = 0;
 };
 
 // The characters of field data as ^CI reads its bytes.

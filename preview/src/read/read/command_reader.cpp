@@ -39,7 +39,8 @@ bool CommandReader::next(Command& command) {
       cut_short_ = true;
       return false;
     }
-    command.name = std::move(name);  // a prefix right before another one: unknown
+    // A prefix right before another one has no name (and is ignored); one letter is unknown.
+    command.name = std::move(name);
     command.params = {};
     return true;
   }
