@@ -55,7 +55,11 @@ std::string collect_reply(int frames, unsigned timeout_ms) {
 template <typename Reply, typename Read>
 int ask(const Call& call, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
         Read read) {
-  if (const int error = call.check({{into != nullptr, result::kStatusArgument}})) return error;
+  if (const int error =
+          call.check({{into != nullptr, result::kStatusArgument,
+                       call.parameters().empty() ? "" : call.parameters()[0], "given"}})) {
+    return error;
+  }
   if (!library().gives_replies()) return result::kNoStatusOnPort;
   drop_waiting_replies();
   const auto length = static_cast<std::uint32_t>(query.size());
