@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import ctypes
+import math
 import os
 import threading
 import warnings
@@ -35,6 +36,22 @@ def _letter(value: str) -> bytes:
 def _name(name: str) -> bytes:
     """A format, graphic or form name (the library checks what it may hold)."""
     return name.encode("ascii")
+
+
+# The longest time-out the library takes, in milliseconds.
+_LONGEST_TIMEOUT_MS = 2**31 - 1
+
+
+def _milliseconds(seconds: Optional[float]) -> Optional[int]:
+    """A time-out in seconds as whole milliseconds for the library (at least 1)."""
+    if seconds is None:
+        return None
+    if not seconds >= 0:  # also NaN
+        raise ValueError(f"timeout must be 0 seconds or more, not {seconds!r}")
+    if seconds * 1000 > _LONGEST_TIMEOUT_MS:
+        raise ValueError(f"timeout must be at most {_LONGEST_TIMEOUT_MS / 1000} seconds, "
+                         f"not {seconds!r}")
+    return max(1, math.ceil(seconds * 1000))
 
 
 class _JobLock:
@@ -173,6 +190,11 @@ class Job:
     `timeout` seconds; ``None`` waits as long as it takes), and a thread cannot open a
     second one while its first is open.
 
+    `timeout` (seconds, a float; set for the process when the job opens) is also the port's
+    connect, write and read time-out (``marlix_set_timeouts``): how long connecting may take,
+    how long a write waits while the printer takes no byte, and how long ``status(0)``
+    waits. ``None`` keeps the time-outs as they are (1, 5 and 5 s unless set otherwise).
+
     `field_encoding` (set for the process when the job opens): with ``UTF8`` (the default) a
     ``str`` of text or barcode data is sent as UTF-8 and each label tells the printer so
     ("^CI28"); with ``AS_GIVEN`` the printer reads its own character set, a ``str`` must be
@@ -192,8 +214,11 @@ class Job:
               memory_mode: Optional[MemoryMode], serial: Optional[SerialSettings],
               timeout: Optional[float]) -> None:
         self._closed = True
+        port_timeout_ms = _milliseconds(timeout)
         _job_lock.acquire(timeout)
         try:
+            if port_timeout_ms is not None:
+                check(raw.marlix_set_timeouts(port_timeout_ms, port_timeout_ms, port_timeout_ms))
             if memory_mode is not None:
                 check(raw.Vx_Set_FlashMemory(memory_mode))
             check(raw.marlix_set_field_encoding(field_encoding))
@@ -327,6 +352,13 @@ class Job:
         data = bytearray(length.value)
         self._call("marlix_peek_print_out", sets, copies, data, len(data), ctypes.byref(length))
         return bytes(data)
+
+    def preview(self, sets: int = 1, copies: int = 1, dpmm: int = 8, *,
+                width_mm: float = 101.6, height_mm: float = 152.4) -> list[bytes]:
+        """The labels ``print(sets, copies)`` would print now, each a PNG picture as
+        `marlix.preview` draws it; nothing is sent and the job stays as it is."""
+        from ._preview import preview
+        return preview(self.peek(sets, copies), dpmm, width_mm=width_mm, height_mm=height_mm)
 
     # ---- raw data and status -------------------------------------------------------------
 
