@@ -147,9 +147,12 @@ void close_prn(Job& j) {
 }
 
 int set_timeouts(const Call& call, unsigned connect_ms, unsigned write_ms, unsigned read_ms) {
-  if (int error = call.check({{connect_ms <= kLongestTimeoutMs, result::kTimeoutsArgument},
-                              {write_ms <= kLongestTimeoutMs, result::kTimeoutsArgument},
-                              {read_ms <= kLongestTimeoutMs, result::kTimeoutsArgument}})) {
+  constexpr int kError = result::kTimeoutsArgument;
+  constexpr std::string_view kRange = "0 to 2147483647";
+  static_assert(kLongestTimeoutMs == 2147483647u);
+  if (int error = call.check({{connect_ms <= kLongestTimeoutMs, kError, "connect_ms", kRange},
+                              {write_ms <= kLongestTimeoutMs, kError, "write_ms", kRange},
+                              {read_ms <= kLongestTimeoutMs, kError, "read_ms", kRange}})) {
     return error;
   }
   marlix::port::Library& library = marlix::port::library();
