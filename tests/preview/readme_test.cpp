@@ -51,8 +51,8 @@ TEST(PreviewReadme, ListsEveryCommandOfTheTableByWhatThePreviewDoes) {
   for (const CommandSpec& row : command_table())
     table[row.effect].insert(std::string(1, row.prefixes.front()) + std::string(row.name));
   for (const auto& [effect, heading] : headings)
-    EXPECT_EQ(listed(readme, heading), table[effect])
-        << heading << " should list\n" << joined(table[effect]);
+    EXPECT_EQ(listed(readme, heading), table[effect]) << heading << " should list\n"
+                                                      << joined(table[effect]);
 }
 
 }  // namespace
