@@ -344,6 +344,8 @@ TEST_F(ArgumentRanges, EachArgumentOutOfItsRangeIsNamedWithTheRangeItMissed) {
                                              " must be " + w.range + ".");
       EXPECT_STREQ(error.object, "");
       EXPECT_EQ(error.system_error, 0);
+      EXPECT_NE(std::string(marlix_result_text(expected)).find(f.name), std::string::npos)
+          << "the result's text names the function that gave it";
     }
   }
   marlix_destroy_bitmap(bitmap);

@@ -8,9 +8,8 @@
 // fails, the frame keeps its cause for marlix_last_error (core/error.h).
 //
 //   int set_speed(const Call& call, Job& job, int print) {
-//     if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument, "print", "1 to
-//     8"}}))
-//       return error;
+//     const Check speed{within(print, 1, 8), result::kSpeedArgument, "print", "1 to 8"};
+//     if (int error = call.check({speed})) return error;
 //     append_command(job.format, Line{"^PR"} << print << "\r\n");
 //     return 0;
 //   }
