@@ -215,7 +215,9 @@ MARLIX_API void Vx_ClosePrn(void);
 
 /* Raw bytes for the printer, `length` of them at `pbuf` (any bytes, sent unchanged).
  * IsImmediate non-zero: written to the port now, outside the job; 1000 when the port took
- * fewer. IsImmediate 0: queued, to go ahead of the next label. 2690 (message 101) for a
+ * fewer (the same bytes written again then send only their rest while the connection
+ * lives, see marlix_unfinished_job), or none because an earlier job is unfinished on the
+ * port. IsImmediate 0: queued, to go ahead of the next label. 2690 (message 101) for a
  * null pbuf. */
 MARLIX_API int Vx_WriteData(int IsImmediate, const void* pbuf, unsigned int length);
 /* Reads up to `length` bytes of the printer's replies into pbuf, waiting up to dwTimeoutms
@@ -254,6 +256,38 @@ MARLIX_API int Vx_Set_Prncomport_PC(int nBaudRate, int nByteSize, int nParity, i
 MARLIX_API int Vx_Set_ProcessDlg(int nShow);
 /* A line on standard error for each port failure: on (non-zero) or off (0). Returns 0. */
 MARLIX_API int Vx_Set_ErrorDlg(int nShow);
+
+/* ---- Time-outs and unfinished jobs --------------------------------------------------- */
+
+/* The port time-outs in milliseconds of the calling thread's current job (a port setting of
+ * the job's own, see marlix_job_new), for every later connection and write of every port
+ * kind where they apply; 0 keeps a value as it is. They last until changed again or the
+ * library is reset.
+ * - connect_ms (default 1000): establishing a network connection, and a spooler request.
+ * - write_ms (default 5000): the longest a write waits while the printer takes no byte
+ *   (network, serial, USB and other devices; the spooler's document), and the longest the
+ *   closing of a port waits for the printer to take the end of the job.
+ * - read_ms (default 5000): the longest a status query given a time-out of 0 waits
+ *   (marlix_query_status, marlix_query_info), and the spooler's answers.
+ * Returns 0, or 4201 (message 101) when a value is above 2147483647; nothing changes then.
+ * No trace. */
+MARLIX_API int marlix_set_timeouts(unsigned connect_ms, unsigned write_ms, unsigned read_ms);
+
+/* Whether a job is unfinished on the open port: a write that ran into the write time-out
+ * (the printer paused, out of paper) on a connection that stayed alive (network, serial,
+ * USB, device). The connection owes the rest of that job: writing the same job again (the
+ * output call that returned 1000 repeated, or Vx_WriteData with the same bytes) sends only
+ * its rest, so the printer gets every byte once, and while part of it is unsent every
+ * other write on the port is refused (1000 from the Vx_ functions, 4107 from the status
+ * queries) rather than let into the middle of the job. Closing the port drops the rest. A
+ * network job that was sent whole but not acknowledged in time stays known too, so that
+ * writing it again sends nothing twice; other writes go after it.
+ * Returns 1 when there is such a job, with the bytes of it the printer has taken in
+ * *taken (the network: acknowledged; a device: handed to the system) and its size in
+ * *total (either pointer may be NULL); 0 when there is none (no port, a file, the spooler,
+ * or a connection that was lost: writing the job again then sends all of it on a new
+ * connection). No trace. */
+MARLIX_API int marlix_unfinished_job(uint64_t* taken, uint64_t* total);
 
 /* ---- Printer status ------------------------------------------------------------------ */
 
@@ -300,15 +334,19 @@ struct marlix_printer_info {
                         sent; empty when it lists none */
 };
 
-/* Asks the open port's printer for its status ("~HS") and fills `status`. Waits until the
- * third frame has ended or `timeout_ms` milliseconds have passed. Returns 0 when every
+/* Asks the open port's printer for its status ("~HS") and fills `status`. The whole call
+ * takes at most `timeout_ms` milliseconds (0: the read time-out of marlix_set_timeouts):
+ * dropping the replies that arrived before the query, sending it (connecting again
+ * included) and reading the reply until its third frame has ended. Returns 0 when every
  * field was read; otherwise the structure is left as it was and the result says why:
  * 4101 no structure given (message 101), 4102 the port gives no replies (a file, the
- * spooler, or no port is open), 1000 the query could not be sent, 4103 no reply within the
- * time-out, 4104 the reply was cut short, 4105 the reply is malformed (not framed, or a
- * field is not a number the reply allows), 4106 a frame has another number of fields than
- * the reply defines, 3070 no memory. Replies that arrived before the query are dropped
- * first. */
+ * spooler, or no port is open), 4107 a job is unfinished on the port (see
+ * marlix_unfinished_job; the query is not sent), 1000 the query could not be sent, 4103 no
+ * reply within the time-out (also when the printer was still sending other bytes when it
+ * ended), 4104 the reply was cut short, 4108 the printer closed the connection before the
+ * reply was complete (at once, not at the time-out), 4105 the reply is malformed (not
+ * framed, longer than 4096 bytes, or a field is not a number the reply allows), 4106 a
+ * frame has another number of fields than the reply defines, 3070 no memory. */
 MARLIX_API int marlix_query_status(struct marlix_printer_status* status, unsigned timeout_ms);
 /* Asks the open port's printer for its identification ("~HI") and fills `info`, with the
  * results of marlix_query_status (4105 also for a text longer than its field). */
@@ -322,7 +360,15 @@ MARLIX_API int marlix_query_info(struct marlix_printer_info* info, unsigned time
  * label, which starts empty under the same name; an output with nothing added since the
  * last one reprints the stored label (only its recall is sent). They return 1000 when the
  * port took fewer bytes than the job holds and 3070 when the job could not be put together
- * in memory; the job then stays as it was, so the same call may be repeated. */
+ * in memory; the job then stays as it was, so the same call may be repeated: after a write
+ * time-out on a connection that stayed alive the repeat sends only the rest of the job, and
+ * until then other writes on the port are refused (see marlix_unfinished_job).
+ * A network job counts as delivered once the printer has acknowledged every byte and has
+ * not reset the connection right after: a reset within 100 ms of the last acknowledgement
+ * of a connection's first job, or four round trips of a later one's, shows a printer that
+ * dropped the connection unread (one that accepts and closes at once, say), and a
+ * connection the printer had closed before the write cannot deliver either. Such a job is
+ * sent once more on a new connection; when that one fails the same way, 1000. */
 
 /* Prints the label `sets` x `copies` times ("^PQ" total, `sets` labels between pauses,
  * `copies` labels of each serial number, no pausing); both 1 or more, else 2460 (message

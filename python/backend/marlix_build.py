@@ -1,7 +1,8 @@
 """The package's build backend (PEP 517), needing nothing but the standard library.
 
-It builds libmarlix.so.4 with the project's CMake (Release, the library target only) and
-writes the wheel itself: the ``marlix`` package, the library as ``marlix/_lib/libmarlix.so.4``
+It builds libmarlix.so.4 and the preview's libmarlix_preview.so.4 with the project's CMake
+(Release, the two library targets only) and writes the wheel itself: the ``marlix`` package,
+the libraries as ``marlix/_lib/libmarlix.so.4`` and ``marlix/_lib/libmarlix_preview.so.4``
 and the metadata from pyproject.toml's [project] table, versioned by the header's
 MARLIX_VERSION_* macros. The CMake project is the folder above this package's own (the
 repository), or the ``source`` folder of an unpacked sdist.
@@ -33,6 +34,7 @@ Settings = Optional[Dict[str, Any]]  # pip's --config-settings
 PACKAGE_ROOT = Path(__file__).resolve().parent.parent  # the folder holding pyproject.toml
 HEADER = Path("include/marlix/marlix.h")
 LIBRARY = "libmarlix.so.4"
+PREVIEW_LIBRARY = "libmarlix_preview.so.4"
 # Fixed times make the same sources give the same archive.
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 
@@ -89,7 +91,7 @@ def _wheel_file() -> str:
                       f"Tag: {_tag()}", ""])
 
 
-def _build_library(config_settings: Settings, scratch: Path) -> Path:
+def _build_libraries(config_settings: Settings, scratch: Path) -> list[Path]:
     root = _project_root()
     build = Path((config_settings or {}).get("build-dir") or scratch).resolve()
     configure = ["cmake", "-S", str(root), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
@@ -97,10 +99,11 @@ def _build_library(config_settings: Settings, scratch: Path) -> Path:
     if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
         configure += ["-G", "Ninja"]
     for command in (configure, ["cmake", "--build", str(build), "--target", "marlix",
-                                "--parallel", str(os.cpu_count() or 1)]):
+                                "marlix_preview", "--parallel", str(os.cpu_count() or 1)]):
         print("marlix_build:", " ".join(command), file=sys.stderr)
         subprocess.run(command, check=True, stdout=sys.stderr)
-    return (build / LIBRARY).resolve()  # the file the soname link names
+    # The files the soname links name.
+    return [(build / LIBRARY).resolve(), (build / "preview" / PREVIEW_LIBRARY).resolve()]
 
 
 def _package_files() -> list[tuple[str, bytes]]:
@@ -144,8 +147,10 @@ def build_wheel(wheel_directory: str, config_settings: Settings = None,
                 metadata_directory: str | None = None) -> str:
     wheel_name, dist_info = _names()
     with tempfile.TemporaryDirectory(prefix="marlix-build-") as scratch:
-        library = _build_library(config_settings, Path(scratch))
-        files = _package_files() + [(f"marlix/_lib/{LIBRARY}", library.read_bytes())]
+        libraries = _build_libraries(config_settings, Path(scratch))
+        files = _package_files() + [(f"marlix/_lib/{name}", library.read_bytes())
+                                    for name, library in zip((LIBRARY, PREVIEW_LIBRARY),
+                                                             libraries)]
     files += [(f"{dist_info}/METADATA", _metadata().encode()),
               (f"{dist_info}/WHEEL", _wheel_file().encode()),
               (f"{dist_info}/LICENSE", (_project_root() / "LICENSE").read_bytes())]
@@ -154,7 +159,7 @@ def build_wheel(wheel_directory: str, config_settings: Settings = None,
     with zipfile.ZipFile(Path(wheel_directory) / wheel_name, "w", zipfile.ZIP_DEFLATED) as wheel:
         for name, data in files:
             entry = zipfile.ZipInfo(name, ZIP_TIME)
-            entry.external_attr = (0o755 if name.endswith(LIBRARY) else 0o644) << 16
+            entry.external_attr = (0o755 if name.endswith(".so.4") else 0o644) << 16
             wheel.writestr(entry, data, zipfile.ZIP_DEFLATED)
     return wheel_name
 

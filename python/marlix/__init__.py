@@ -1,8 +1,9 @@
 """Marlix from Python: label printing on ZPL II printers through libmarlix.so.4.
 
 ``marlix.Job`` composes and prints labels; ``marlix.raw`` is the C API itself, every
-function with its C name and arguments. Messages of the library go to the ``logging``
-logger "marlix" unless `set_message_handler` gives another receiver.
+function with its C name and arguments; ``marlix.preview`` draws the labels of a ZPL II
+stream as PNG pictures, as the printer would print them. Messages of the library go to the
+``logging`` logger "marlix" unless `set_message_handler` gives another receiver.
 """
 
 from __future__ import annotations
@@ -11,6 +12,7 @@ from importlib import metadata as _metadata
 
 from . import raw
 from ._library import library_path
+from ._preview import preview
 from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, MessageStyle,
                         Orientation, Parity, PictureConversion, PortType, QRInput, QRLevel,
                         QRModel, Rotation, Selection, Spin, Storage, Symbology,
@@ -67,7 +69,7 @@ __all__ = [
     "Orientation", "Parity", "PictureConversion", "PortType", "PrinterInfo", "PrinterStatus",
     "QRInput", "QRLevel", "QRModel", "Rotation", "Selection", "SerialSettings", "Spin",
     "Storage", "Symbology", "UnicodeEncoding", "UsbPrinter", "check", "library_path",
-    "library_version", "log_message", "network_printers", "raw", "result_text",
+    "library_version", "log_message", "network_printers", "preview", "raw", "result_text",
     "set_message_handler", "set_message_switch", "set_picture_conversion", "set_reports",
     "usb_printers",
 ]

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import ctypes
+import math
 import os
 import threading
 import warnings
@@ -37,6 +38,22 @@ def _letter(value: str) -> bytes:
 def _name(name: str) -> bytes:
     """A format, graphic or form name (the library checks what it may hold)."""
     return name.encode("ascii")
+
+
+# The longest time-out the library takes, in milliseconds.
+_LONGEST_TIMEOUT_MS = 2**31 - 1
+
+
+def _milliseconds(seconds: Optional[float]) -> Optional[int]:
+    """A time-out in seconds as whole milliseconds for the library (at least 1)."""
+    if seconds is None:
+        return None
+    if not seconds >= 0:  # also NaN
+        raise ValueError(f"timeout must be 0 seconds or more, not {seconds!r}")
+    if seconds * 1000 > _LONGEST_TIMEOUT_MS:
+        raise ValueError(f"timeout must be at most {_LONGEST_TIMEOUT_MS / 1000} seconds, "
+                         f"not {seconds!r}")
+    return max(1, math.ceil(seconds * 1000))
 
 
 class _JobDefaults:
@@ -182,8 +199,12 @@ class Job:
     derives from the built-in exception that fits (see `marlix.Error`); its text names the
     method called and its arguments. Each Job is a job of its own (``marlix_job_new``):
     several may be open at once, in one thread or in several, each printing to its own
-    printer side by side with the others. A Job is used by one thread at a time; `timeout`
-    is kept for the code written when jobs waited for one another, and waits for nothing.
+    printer side by side with the others. A Job is used by one thread at a time.
+
+    `timeout` (seconds, a float) is the job's port time-out for connecting, writing and
+    reading (``marlix_set_timeouts``): how long connecting may take, how long a write waits
+    while the printer takes no byte, and how long ``status(0)`` waits. ``None`` keeps the
+    time-outs of a new job (1, 5 and 5 s).
 
     `field_encoding` (the job's own): with ``UTF8`` (the default) a ``str`` of text or
     barcode data is sent as UTF-8 and each label tells the printer so ("^CI28"); with
@@ -203,6 +224,7 @@ class Job:
               memory_mode: Optional[MemoryMode], serial: Optional[SerialSettings],
               timeout: Optional[float]) -> None:
         self._closed = True
+        port_timeout_ms = _milliseconds(timeout)
         handle = raw.marlix_job_new()
         if not handle.value:
             raise MemoryError("no memory for a new job")
@@ -210,6 +232,9 @@ class Job:
         try:
             with self._current():
                 job_defaults.opened(self)
+                if port_timeout_ms is not None:
+                    check(raw.marlix_set_timeouts(port_timeout_ms, port_timeout_ms,
+                                                  port_timeout_ms))
                 if memory_mode is not None:
                     check(raw.Vx_Set_FlashMemory(memory_mode))
                 check(raw.marlix_set_field_encoding(field_encoding))
@@ -362,6 +387,13 @@ class Job:
         data = bytearray(length.value)
         self._call("marlix_peek_print_out", sets, copies, data, len(data), ctypes.byref(length))
         return bytes(data)
+
+    def preview(self, sets: int = 1, copies: int = 1, dpmm: int = 8, *,
+                width_mm: float = 101.6, height_mm: float = 152.4) -> list[bytes]:
+        """The labels ``print(sets, copies)`` would print now, each a PNG picture as
+        `marlix.preview` draws it; nothing is sent and the job stays as it is."""
+        from ._preview import preview
+        return preview(self.peek(sets, copies), dpmm, width_mm=width_mm, height_mm=height_mm)
 
     # ---- raw data and status -------------------------------------------------------------
 

@@ -13,8 +13,8 @@ checks every argument:
   ``array.array``, a ctypes array); one the function writes into (``char*`` buffers of the
   reading and listing functions, the peek buffer) takes a writable one
   (``bytearray``, ``ctypes.create_string_buffer``).
-- Out-parameters take ``ctypes.byref(...)`` of a ``c_int``, ``c_uint32`` or of the
-  structures below.
+- Out-parameters take ``ctypes.byref(...)`` of a ``c_int``, ``c_uint32``, ``c_uint64`` or of
+  the structures below.
 - Results come back as the C declares them; ``const char*`` results as ``bytes``.
 
 ``Vx_Get_Graphic_ColorBMP_Mem`` is exported under its C++ name; it is here under its plain
@@ -27,6 +27,7 @@ from __future__ import annotations
 
 import ctypes
 from ctypes import POINTER, c_char, c_char_p, c_int, c_int32, c_size_t, c_ubyte, c_uint, c_uint32
+from ctypes import c_uint64
 from ctypes import c_void_p
 from typing import Any
 
@@ -176,6 +177,9 @@ PROTOTYPES: dict[str, tuple[Any, tuple[Any, ...]]] = {
     "Vx_Set_Prncomport_PC": (_int, (_int,) * 7),
     "Vx_Set_ProcessDlg": (_int, (_int,)),
     "Vx_Set_ErrorDlg": (_int, (_int,)),
+    # Time-outs and unfinished jobs
+    "marlix_set_timeouts": (_int, (_uint, _uint, _uint)),
+    "marlix_unfinished_job": (_int, (POINTER(c_uint64), POINTER(c_uint64))),
     # Printer status
     "marlix_query_status": (_int, (POINTER(PrinterStatus), _uint)),
     "marlix_query_info": (_int, (POINTER(PrinterInfo), _uint)),
@@ -278,6 +282,8 @@ ARGUMENTS: dict[str, str] = {
     "Vx_Set_Prncomport_PC": "nBaudRate nByteSize nParity nStopBits nDsr nCts nXonXoff",
     "Vx_Set_ProcessDlg": "nShow",
     "Vx_Set_ErrorDlg": "nShow",
+    "marlix_set_timeouts": "connect_ms write_ms read_ms",
+    "marlix_unfinished_job": "taken total",
     "marlix_query_status": "status timeout_ms",
     "marlix_query_info": "info timeout_ms",
     "Vx_Print_Out": "sets copies",

@@ -47,8 +47,9 @@ def test_the_wheel_records_every_file_with_its_hash(wheel):
 def test_the_wheel_carries_the_package_and_the_library(wheel):
     names = wheel.namelist()
     assert {"marlix/__init__.py", "marlix/raw.py", "marlix/py.typed",
-            "marlix/_lib/libmarlix.so.4"} <= set(names)
+            "marlix/_lib/libmarlix.so.4", "marlix/_lib/libmarlix_preview.so.4"} <= set(names)
     assert wheel.read("marlix/_lib/libmarlix.so.4")[:4] == b"\x7fELF"
+    assert wheel.read("marlix/_lib/libmarlix_preview.so.4")[:4] == b"\x7fELF"
     metadata = wheel.read(f"marlix-{VERSION}.dist-info/METADATA").decode()
     assert f"\nVersion: {VERSION}\n" in metadata and "\nName: marlix\n" in metadata
     wheel_file = wheel.read(f"marlix-{VERSION}.dist-info/WHEEL").decode()

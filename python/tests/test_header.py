@@ -6,7 +6,7 @@ from __future__ import annotations
 import ctypes
 import re
 from ctypes import POINTER, c_char, c_char_p, c_int, c_int32, c_size_t, c_ubyte, c_uint
-from ctypes import c_uint32, c_void_p
+from ctypes import c_uint32, c_uint64, c_void_p
 
 import marlix
 from marlix import raw
@@ -32,6 +32,7 @@ C_TYPES = {
     "void*": (c_void_p,),
     "int*": (POINTER(c_int),),
     "uint32_t*": (POINTER(c_uint32),),
+    "uint64_t*": (POINTER(c_uint64),),
     "marlix_message_handler": (raw.MessageHandler,),
     "marlix_dc*": (raw.Dc,),
     "marlix_bitmap*": (raw.Bitmap,),

@@ -9,8 +9,10 @@ import os
 import re
 import select
 import shutil
+import socket
 import termios
 import threading
+import time
 from pathlib import Path
 
 import pytest
@@ -181,6 +183,44 @@ def test_the_package_settings_hold_for_every_job(tmp_path, caplog):
             with pytest.raises(marlix.Error):
                 job.set(darkness=99)
     assert caplog.records == []
+
+
+def paused_printer(pause: float) -> tuple[socket.socket, threading.Thread]:
+    """A printer on a loopback port that takes nothing for `pause` seconds, then all."""
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 * 1024)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+
+    def serve() -> None:
+        connection, _ = listener.accept()
+        time.sleep(pause)
+        while connection.recv(1 << 16):
+            pass
+        connection.close()
+    thread = threading.Thread(target=serve)
+    thread.start()
+    return listener, thread
+
+
+@pytest.mark.parametrize("timeout, number", [(10.0, None), (0.3, 1000)])
+def test_the_timeout_of_a_job_is_its_ports(timeout, number):
+    listener, printer = paused_printer(3.0)
+    address = "127.0.0.1:%d" % listener.getsockname()[1]
+    data = bytes(32 << 20)
+    with marlix.Job.network(address, timeout=timeout) as job:
+        if number is None:
+            job.write(data)
+        else:
+            with pytest.raises(marlix.Error) as raised:
+                job.write(data)
+            assert raised.value.number == number
+    printer.join()
+    listener.close()
+    with pytest.raises(ValueError, match="timeout"):
+        marlix.Job.network(address, timeout=-1.0)
+    with pytest.raises(ValueError, match="timeout"):
+        marlix.Job.network(address, timeout=float("inf"))
 
 
 def print_labels(path: Path, word: str, count: int) -> None:

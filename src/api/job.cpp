@@ -32,6 +32,16 @@ MARLIX_EXPORT(void, Vx_ClosePrn) {
   job::close_prn(job);
 }
 
+MARLIX_EXPORT_AS(api::kUntraced, int, marlix_set_timeouts, (unsigned, connect_ms),
+                 (unsigned, write_ms), (unsigned, read_ms)) {
+  return job::set_timeouts(call, job, connect_ms, write_ms, read_ms);
+}
+
+MARLIX_EXPORT_AS(api::kUntraced, int, marlix_unfinished_job, (uint64_t*, taken),
+                 (uint64_t*, total)) {
+  return job::unfinished_job(job, taken, total);
+}
+
 MARLIX_EXPORT(int, Vx_WriteData, (int, IsImmediate),
               (const void*, pbuf, api::traced_last(api::bytes(length))), (unsigned int, length)) {
   return job::write_data(call, job, IsImmediate, pbuf, length);

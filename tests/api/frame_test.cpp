@@ -40,6 +40,8 @@ const std::vector<Export>& exports() {
       {"Vx_CreateUSBPort", true, [] { return Vx_CreateUSBPort(1); }, 4002},
       {"Vx_CreateNetPort", true, [] { return Vx_CreateNetPort(1); }, 4004},
       {"Vx_ClosePrn", true, nullptr, 0, nullptr},
+      {"marlix_set_timeouts", false, [] { return marlix_set_timeouts(0x80000000u, 0, 0); }, 4201},
+      {"marlix_unfinished_job", false, nullptr, 0},
       {"Vx_WriteData", true, [] { return Vx_WriteData(0, nullptr, 2); }, 2690,
        [] { Vx_WriteData(0, "ab", 2); }},
       {"Vx_ReadData", true, [] { return static_cast<int>(Vx_ReadData(nullptr, 2, 0)); }, 0},

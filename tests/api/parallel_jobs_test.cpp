@@ -96,9 +96,9 @@ TEST_F(ConcurrentJobs, EachPrinterReceivesExactlyWhatOneThreadAloneSends) {
   // One thread, the module's own job, one printer after the other.
   auto alone = start_printers("alone");
   for (int p = 0; p < kPrinters; ++p) {
-    ASSERT_EQ(testing::print_batch(p, kLabels, alone[static_cast<std::size_t>(p)]->address(),
-                                   picture),
-              0);
+    ASSERT_EQ(
+        testing::print_batch(p, kLabels, alone[static_cast<std::size_t>(p)]->address(), picture),
+        0);
   }
   const auto expected = stop_and_read(alone, "alone");
 

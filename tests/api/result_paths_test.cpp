@@ -136,6 +136,7 @@ class ResultPaths : public testing::JobTest {
   // What the calls of paths() use.
   std::string closed, valid_bmp, png_rows_dib, all_bytes;
   marlix_printer_status status{};
+  marlix_printer_info info{};
   marlix_logfont face{};
 
  private:
@@ -245,6 +246,24 @@ std::vector<Path> ResultPaths::paths() {
              "3\x03\r\n");
        },
        4106, "another number of fields"},
+      {"marlix_query_status",
+       [this] {
+         reply("");
+         port.unfinished = port::UnfinishedJob{100, 200, true};
+         return marlix_query_status(&status, 10);
+       },
+       4107, "an earlier job is unfinished"},
+      {"marlix_query_info",
+       [this] {
+         testing::ServerBehaviour behaviour;
+         behaviour.close_after_first_bytes = true;
+         testing::LoopbackServer printer(behaviour);
+         if (Vx_CreatePort(MARLIX_PORT_NETWORK, 0, printer.address().c_str()) != 0) return -1;
+         return marlix_query_info(&info, 60000);
+       },
+       4108, "closed the connection before its reply"},
+      {"marlix_set_timeouts", [] { return marlix_set_timeouts(0, 0x80000000u, 0); }, 4201,
+       "above 2147483647"},
       // Output.
       {"Vx_Print_Out", [] { return Vx_Print_Out(1, 1); }, 1000, "no port is open"},
       {"Vx_Print_Out", [] { return Vx_Print_Out(0, 1); }, 2460, "the sets or copies are below 1"},
@@ -585,6 +604,7 @@ TEST_F(ResultPaths, EachPathGivesTheNumberWhoseTextSaysSoAndTheHeaderPromises) {
     port::bind(nullptr);
     port.incoming.clear();
     port.write_results.clear();
+    port.unfinished.reset();
   }
   // Every number of the table has its path here, but those no test can reach: 4, a serial
   // line that refuses settings the checks let through; 3048, a seek in a regular file, which

@@ -509,6 +509,8 @@ TEST(PreviewCommands, LabelSettingsAsThePrinterAppliesThem) {
       {"~TA000~JSN^XA^SZ2^JMA^MCY^PA0,1,1,0^XB~SD15~JO^MNY^MTT^PR4^NSA^RS8^FO10,20^GB100,50,5^FS^"
        "XZ",
        kBox},
+      // Shaping asked for: Latin text needs none.
+      {"^XA^PA0,1,1,0^FO10,20^A0N,30^FDLATIN TEXT^FS^XZ", "^XA^FO10,20^A0N,30^FDLATIN TEXT^FS^XZ"},
   };
   for (const SameAs& c : cases) expect_same(c);
 
@@ -535,6 +537,8 @@ TEST(PreviewCommands, NotDrawnCommandsAreNamedAndUnknownOnesSkipped) {
       {"^XA^SZ1^FO0,0^GB5,5,5^FS^XZ", "^SZ1 at byte 3"},
       {"^XA^YY^FO0,0^GB5,5,5^FS^XZ", "unknown command ^YY at byte 3"},
       {"~DSR:F.FNT,3,ABCDEF^XA^XZ", "~DS at byte 0 not drawn: Intellifont"},
+      {"^XA^CI28^PA0,1,1,0^FO0,0^A0N,30^FD\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D^FS^XZ",
+       "^PA: text that needs shaping or right-to-left order is drawn character by character"},
   };
   for (const auto& c : cases) {
     const Result result = render(c.stream);

@@ -19,10 +19,17 @@ class DiscardingPort final : public port::Library {
     if (record != nullptr) record->append(static_cast<const char*>(bytes), count);
     return count;
   }
+  std::uint32_t write_within(std::uint32_t count, const void* bytes, int) override {
+    return write(count, bytes);
+  }
+  std::optional<port::UnfinishedJob> unfinished_job() override { return std::nullopt; }
+  bool replies_ended() override { return false; }
   std::uint32_t read(void*, std::uint32_t) override { return 0; }
   bool gives_replies() override { return false; }
   std::uint32_t read_within(void*, std::uint32_t, int) override { return 0; }
   void set_parameters(int, int, int, int, int) override {}
+  port::Timeouts timeouts() override { return timeouts_; }
+  void set_timeouts(const port::Timeouts& timeouts) override { timeouts_ = timeouts; }
   void show_error_dialog() override {}
   void hide_error_dialog() override {}
   void show_progress_dialog() override {}
@@ -35,6 +42,9 @@ class DiscardingPort final : public port::Library {
   int count_network() override { return 0; }
   int network_address(int, char*, int) override { return 0; }
   int network_names(int, char*, int) override { return 0; }
+
+ private:
+  port::Timeouts timeouts_;
 };
 
 }  // namespace marlix::testing

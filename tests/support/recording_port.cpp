@@ -67,6 +67,16 @@ void RecordingPort::close() {
 
 std::uint32_t RecordingPort::write(std::uint32_t count, const void* bytes) {
   operations.push_back("write(" + std::to_string(count) + ")");
+  return keep(count, bytes);
+}
+
+std::uint32_t RecordingPort::write_within(std::uint32_t count, const void* bytes, int timeout_ms) {
+  operations.push_back("write_within(" + std::to_string(count) + "," + std::to_string(timeout_ms) +
+                       ")");
+  return keep(count, bytes);
+}
+
+std::uint32_t RecordingPort::keep(std::uint32_t count, const void* bytes) {
   std::uint32_t reported = count;
   if (!write_results.empty()) {
     if (write_results.front() >= 0) reported = static_cast<std::uint32_t>(write_results.front());
@@ -102,6 +112,13 @@ void RecordingPort::set_parameters(int p1, int p2, int p3, int p4, int p5) {
   operations.push_back("set_parameters(" + std::to_string(p1) + "," + std::to_string(p2) + "," +
                        std::to_string(p3) + "," + std::to_string(p4) + "," + std::to_string(p5) +
                        ")");
+}
+
+void RecordingPort::set_timeouts(const port::Timeouts& timeouts) {
+  operations.push_back("set_timeouts(" + std::to_string(timeouts.connect_ms) + "," +
+                       std::to_string(timeouts.write_ms) + "," + std::to_string(timeouts.read_ms) +
+                       ")");
+  chosen_timeouts = timeouts;
 }
 
 int RecordingPort::configure_serial(int baud_code, int byte_size, int parity, int stop_bits,

@@ -31,8 +31,10 @@ class RecordingPort final : public port::Library {
   std::string incoming;                    // bytes that read() hands out
   std::uint32_t read_chunk = 0xFFFFFFFFu;  // most bytes one read() hands out
   int serial_result = 0;
-  bool keep_bytes = true;  // false: writes are counted, their bytes not kept
-  bool replies = true;     // what gives_replies() says
+  bool keep_bytes = true;          // false: writes are counted, their bytes not kept
+  bool replies = true;             // what gives_replies() says
+  port::Timeouts chosen_timeouts;  // what timeouts() gives; set_timeouts records and sets it
+  std::optional<port::UnfinishedJob> unfinished;  // what unfinished_job() says
   std::vector<std::string> usb_names_list, usb_paths, network_names_list, network_addresses;
 
   // The bytes of all writes joined.
@@ -41,10 +43,17 @@ class RecordingPort final : public port::Library {
   int open(int selection, const char* name) override;
   void close() override;
   std::uint32_t write(std::uint32_t count, const void* bytes) override;
+  // "write_within(count,timeout)", kept and scripted as a write.
+  std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) override;
+  std::optional<port::UnfinishedJob> unfinished_job() override { return unfinished; }
+  bool replies_ended() override { return false; }
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
   bool gives_replies() override { return replies; }
   std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) override;
   void set_parameters(int p1, int p2, int p3, int p4, int p5) override;
+  port::Timeouts timeouts() override { return chosen_timeouts; }
+  // "set_timeouts(connect,write,read)".
+  void set_timeouts(const port::Timeouts& timeouts) override;
   void show_error_dialog() override { operations.push_back("show_error_dialog"); }
   void hide_error_dialog() override { operations.push_back("hide_error_dialog"); }
   void show_progress_dialog() override { operations.push_back("show_progress_dialog"); }
@@ -61,6 +70,7 @@ class RecordingPort final : public port::Library {
 
  private:
   int next_open_result();
+  std::uint32_t keep(std::uint32_t count, const void* bytes);
   std::uint32_t hand_out(void* buffer, std::uint32_t wanted);
 };
 

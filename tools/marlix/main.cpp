@@ -1,7 +1,7 @@
 // marlix: sends label jobs to printers, asks their status and finds them, through the
 // Marlix library.
 //
-//   marlix send FILE --to PRINTER [--quiet]
+//   marlix send FILE --to PRINTER [--timeout MS] [--quiet]
 //   marlix status --to PRINTER [--json] [--timeout MS]
 //   marlix discover
 //   marlix preview FILE [--out PREFIX] [--dpmm 8|12|24]
@@ -12,11 +12,15 @@
 // be written. Messages go to standard error
 // as "marlix: TEXT".
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -43,10 +47,21 @@ enum Exit {
   kPreviewFailed = 6
 };
 
-constexpr unsigned kDefaultTimeoutMs = 3000;
+// The --timeout of each command: its default and its range, in milliseconds.
+struct TimeoutRange {
+  unsigned default_ms;
+  unsigned smallest_ms;
+  unsigned largest_ms;
+};
+constexpr TimeoutRange kStatusTimeout{3000, 0, 600000};
+constexpr TimeoutRange kSendTimeout{60000, 1, 86400000};
+// While a printer takes no byte, send looks this often whether it has resumed.
+constexpr unsigned kResumeStepMs = 1000;
+
+using Clock = std::chrono::steady_clock;
 
 const char kUsageText[] =
-    "usage: marlix send FILE --to PRINTER [--quiet]\n"
+    "usage: marlix send FILE --to PRINTER [--timeout MS] [--quiet]\n"
     "       marlix status --to PRINTER [--json] [--timeout MS]\n"
     "       marlix discover\n"
     "       marlix preview FILE [--out PREFIX] [--dpmm 8|12|24]\n"
@@ -151,6 +166,30 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& err
   return a;
 }
 
+// The --timeout value within `range`, its default when there is none; nothing (after the
+// usage message in `exit`) when it is no number of milliseconds in the range.
+std::optional<unsigned> timeout_of(const Arguments& a, TimeoutRange range, int& exit) {
+  if (!a.timeout) return range.default_ms;
+  const std::string& text = *a.timeout;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text.front() == '-' || *end != '\0' || errno != 0 ||
+      value < range.smallest_ms || value > range.largest_ms) {
+    exit = usage_error("--timeout takes milliseconds from " + std::to_string(range.smallest_ms) +
+                       " to " + std::to_string(range.largest_ms));
+    return std::nullopt;
+  }
+  return static_cast<unsigned>(value);
+}
+
+// Milliseconds left until `deadline`, at least 1.
+unsigned left_until(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<unsigned>(std::clamp<long long>(left, 1, UINT_MAX));
+}
+
 // The printer named by --to, opened; its result in `exit` otherwise.
 bool open_target(const Arguments& a, int& exit) {
   if (!a.to) return exit = usage_error(a.command + " needs --to PRINTER"), false;
@@ -196,17 +235,49 @@ bool read_job(const Arguments& a, std::string& job, int& exit) {
   return true;
 }
 
+// Writes the job. A printer that stops taking bytes (paused, out of paper) leaves it
+// unfinished on the live connection: the rest is sent once the printer takes bytes again,
+// until the job is delivered or the time-out has passed since the start.
 int send(const Arguments& a) {
-  std::string job;
   int exit = kDone;
+  const std::optional<unsigned> timeout_ms = timeout_of(a, kSendTimeout, exit);
+  if (!timeout_ms) return exit;
+  std::string job;
   if (!read_job(a, job, exit)) return exit;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(*timeout_ms);
+  marlix_set_timeouts(*timeout_ms, 0, 0);
   if (!open_target(a, exit)) return exit;
   if (!a.quiet) Vx_Set_ProcessDlg(1);  // the library shows the progress of large writes
-  const int result = Vx_WriteData(1, job.data(), static_cast<unsigned>(job.size()));
-  const std::string cause = result != 0 ? cause_of(result) : "";
+  const auto size = static_cast<unsigned>(job.size());
+  bool waited = false;
+  for (;;) {
+    marlix_set_timeouts(0, std::min(kResumeStepMs, left_until(deadline)), 0);
+    if (Vx_WriteData(1, job.data(), size) == 0) break;
+    std::uint64_t taken = 0;
+    if (marlix_unfinished_job(&taken, nullptr) == 0) {  // nothing to resume
+      const std::string cause = cause_of(1000);
+      Vx_ClosePrn();
+      return fail(kPrinterFailed, "cannot send " + a.operands[0] + " to " + *a.to + ": " + cause);
+    }
+    const std::string counts = std::to_string(taken) + " of " + std::to_string(size) + " bytes";
+    if (Clock::now() >= deadline) {
+      Vx_ClosePrn();
+      return fail(kPrinterFailed, "time-out: the printer took " + counts + " in " +
+                                      std::to_string(*timeout_ms) + " ms; the rest was not sent");
+    }
+    if (!waited) {
+      if (!a.quiet)
+        std::fprintf(stderr,
+                     "marlix: the printer takes no byte (paused?) after %s; waiting up to %u ms "
+                     "in all\n",
+                     counts.c_str(), *timeout_ms);
+      Vx_Set_ErrorDlg(0);  // each further attempt would report the same
+      waited = true;
+    }
+  }
   Vx_ClosePrn();
-  if (result != 0)
-    return fail(kPrinterFailed, "cannot send " + a.operands[0] + " to " + *a.to + ": " + cause);
+  if (waited && !a.quiet)
+    std::fprintf(stderr, "marlix: delivered: the printer resumed and took the rest\n");
   return kDone;
 }
 
@@ -296,20 +367,17 @@ void print_status(const S& status, const std::string& printer, bool json) {
   }
 }
 
+// Asks the status; the time-out bounds the whole command, connecting included.
 int status(const Arguments& a) {
   if (!a.operands.empty()) return usage_error("status takes no FILE");
-  unsigned timeout_ms = kDefaultTimeoutMs;
-  if (a.timeout) {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(a.timeout->c_str(), &end, 10);
-    if (a.timeout->empty() || *end != '\0' || value > 600000)
-      return usage_error("--timeout takes milliseconds up to 600000");
-    timeout_ms = static_cast<unsigned>(value);
-  }
   int exit = kDone;
+  const std::optional<unsigned> timeout_ms = timeout_of(a, kStatusTimeout, exit);
+  if (!timeout_ms) return exit;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(*timeout_ms);
+  marlix_set_timeouts(*timeout_ms, *timeout_ms, 0);
   if (!open_target(a, exit)) return exit;
   S reply{};
-  const int result = marlix_query_status(&reply, timeout_ms);
+  const int result = marlix_query_status(&reply, left_until(deadline));
   const std::string cause = result != 0 ? cause_of(result) : "";
   Vx_ClosePrn();
   if (result != 0) return fail(kPrinterFailed, "no status from " + *a.to + ": " + cause);

@@ -3,6 +3,9 @@
 #include "job/job.h"
 
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/call.h"
@@ -19,9 +22,8 @@ namespace {
 constexpr int kUsbPortType = 4;
 constexpr int kNetworkPortType = 5;
 constexpr std::size_t kAddressField = 20;
-// The port parameters set after every open: connect and write time-outs in milliseconds.
-constexpr int kConnectTimeoutMs = 1000;
-constexpr int kWriteTimeoutMs = 5000;
+// The longest time-out marlix_set_timeouts takes, in milliseconds.
+constexpr unsigned kLongestTimeoutMs = INT_MAX;
 
 // What every opening resets first: job number, lengths, format name; the send buffer is
 // released.
@@ -44,7 +46,11 @@ void start_definition(Job& j, marlix::job::ClearMemoryCall clear_memory) {
 
 int finish_opening(const Call& call, Job& j, int open_result) {
   if (open_result != 0) return call.fail(open_result, kMessagePortOpen);
-  marlix::job::port_of(j).set_parameters(0, 0, 0, kConnectTimeoutMs, kWriteTimeoutMs);
+  // The port parameters set after every open: the connect and write time-outs in force
+  // (1000 and 5000 ms unless marlix_set_timeouts chose others).
+  marlix::port::Library& library = marlix::job::port_of(j);
+  const marlix::port::Timeouts timeouts = library.timeouts();
+  library.set_parameters(0, 0, 0, timeouts.connect_ms, timeouts.write_ms);
   return 0;
 }
 
@@ -129,6 +135,33 @@ void close_prn(Job& j) {
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.
   marlix::raster::release_library_context();
+}
+
+int set_timeouts(const Call& call, Job& j, unsigned connect_ms, unsigned write_ms,
+                 unsigned read_ms) {
+  if (int error = call.check({{connect_ms <= kLongestTimeoutMs, result::kTimeoutsArgument},
+                              {write_ms <= kLongestTimeoutMs, result::kTimeoutsArgument},
+                              {read_ms <= kLongestTimeoutMs, result::kTimeoutsArgument}})) {
+    return error;
+  }
+  marlix::port::Library& library = port_of(j);
+  marlix::port::Timeouts timeouts = library.timeouts();
+  const auto chosen = [](unsigned value, int& into) {
+    if (value != 0) into = static_cast<int>(value);
+  };
+  chosen(connect_ms, timeouts.connect_ms);
+  chosen(write_ms, timeouts.write_ms);
+  chosen(read_ms, timeouts.read_ms);
+  library.set_timeouts(timeouts);
+  return 0;
+}
+
+int unfinished_job(Job& j, std::uint64_t* taken, std::uint64_t* total) {
+  const std::optional<marlix::port::UnfinishedJob> unfinished = port_of(j).unfinished_job();
+  if (!unfinished) return 0;
+  if (taken != nullptr) *taken = unfinished->taken;
+  if (total != nullptr) *total = unfinished->total;
+  return 1;
 }
 
 }  // namespace marlix::job

@@ -4,15 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-namespace marlix::port {
+#include "port/library.h"
 
-// Time-outs in milliseconds, set by the port parameters operation.
-struct Timeouts {
-  int connect_ms = 1000;  // establishing a network connection or a spooler request
-  int write_ms = 5000;    // the longest a write waits while the device takes no byte
-};
+namespace marlix::port {
 
 // Serial line settings; the defaults are 9600 baud, 8 data bits, no parity, 1 stop bit and
 // no flow control.
@@ -70,6 +67,10 @@ class Backend {
   virtual int reply_descriptor() const { return -1; }
   // Applies the context's serial settings to the open line; true when done or not a line.
   virtual bool apply_serial_settings() { return true; }
+  // The job an earlier write left unfinished on this connection, if any.
+  virtual std::optional<UnfinishedJob> unfinished_job() const { return std::nullopt; }
+  // True once the other end has closed: no more replies will come.
+  virtual bool replies_ended() const { return false; }
 };
 
 }  // namespace marlix::port

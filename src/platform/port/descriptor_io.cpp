@@ -71,26 +71,25 @@ int pending_error(int fd, Transport transport) {
 
 SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& context,
                      std::string_view label, Transport transport,
-                     const std::function<bool()>& may_send) {
+                     const std::function<bool()>& may_send, std::size_t done_before) {
   const char* data = static_cast<const char*>(bytes);
   const int timeout_ms = context.timeouts.write_ms;
   SendOutcome outcome;
-  context.reporter.begin(count);
+  const std::size_t total = done_before + count;
+  context.reporter.begin(total);
   while (outcome.sent < count) {
     if (may_send && !wait_for_permission(may_send, timeout_ms)) {
-      context.reporter.failure(label, "the device is not ready (DSR off); " +
-                                          timed_out_text(outcome.sent, count, timeout_ms));
-      core::note_cause(
-          label,
-          "the device is not ready (DSR off); " + timed_out_text(outcome.sent, count, timeout_ms),
-          ETIMEDOUT);
+      const std::string text = "the device is not ready (DSR off); " +
+                               timed_out_text(done_before + outcome.sent, total, timeout_ms);
+      context.reporter.failure(label, text);
+      core::note_cause(label, text, ETIMEDOUT);
       break;
     }
     const std::size_t step = std::min(kStep, count - outcome.sent);
     const ssize_t n = send_step(fd, data + outcome.sent, step, transport);
     if (n > 0) {
       outcome.sent += static_cast<std::size_t>(n);
-      context.reporter.advanced(outcome.sent);
+      context.reporter.advanced(done_before + outcome.sent);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -100,19 +99,22 @@ SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& 
       if (ready > 0 && (waiting.revents & POLLOUT) == 0) {
         outcome.lost = true;  // only an error or a hang-up to report
         context.reporter.failure(label, "the other end has gone");
-        core::note_cause(label, "the other end has gone after " + sent_text(outcome.sent, count),
-                         pending_error(fd, transport));
+        core::note_cause(
+            label, "the other end has gone after " + sent_text(done_before + outcome.sent, total),
+            pending_error(fd, transport));
         break;
       }
       if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
-      context.reporter.failure(label, timed_out_text(outcome.sent, count, timeout_ms));
-      core::note_cause(label, timed_out_text(outcome.sent, count, timeout_ms), ETIMEDOUT);
+      const std::string text = timed_out_text(done_before + outcome.sent, total, timeout_ms);
+      context.reporter.failure(label, text);
+      core::note_cause(label, text, ETIMEDOUT);
       break;
     }
     const int error_number = n < 0 ? errno : EPIPE;
     outcome.lost = is_lost_connection(error_number);
     context.reporter.system_failure(label, error_number);
-    core::note_cause(label, "cannot write after " + sent_text(outcome.sent, count), error_number);
+    core::note_cause(label, "cannot write after " + sent_text(done_before + outcome.sent, total),
+                     error_number);
     break;
   }
   context.reporter.end();

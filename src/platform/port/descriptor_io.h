@@ -17,10 +17,11 @@ struct SendOutcome {
 };
 
 // Sends `count` bytes in steps, waiting up to the write time-out whenever the descriptor
-// (or `may_send`, when given) takes no byte. Failures are reported under `label`.
+// (or `may_send`, when given) takes no byte. Failures are reported under `label`. The
+// progress counts `done_before` bytes of the job as sent already (the rest of a job).
 SendOutcome send_all(int fd, const void* bytes, std::size_t count, PortContext& context,
                      std::string_view label, Transport transport,
-                     const std::function<bool()>& may_send = {});
+                     const std::function<bool()>& may_send = {}, std::size_t done_before = 0);
 
 // What has arrived, without blocking: 0 when nothing waits. Sets `closed` when the other
 // end has gone away.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/error.h"
@@ -19,14 +21,39 @@ DevicePort::~DevicePort() {
 }
 
 std::size_t DevicePort::write(const void* bytes, std::size_t count) {
+  const std::string_view job(static_cast<const char*>(bytes), count);
+  std::size_t start = 0;
+  if (owed_) {
+    if (!owed_->continued_by(job)) {
+      const std::string text = "an earlier job is unfinished (" + std::to_string(owed_->handed) +
+                               " of " + std::to_string(owed_->total) +
+                               " bytes sent): it must be written again first, or the port closed";
+      context_.reporter.failure(label_, text);
+      core::note_cause(label_, text, EBUSY);
+      return 0;
+    }
+    start = owed_->handed;
+    owed_.reset();
+  }
   std::function<bool()> may_send;
   if (has_readiness_signal()) may_send = [this] { return ready_to_receive(); };
-  return send_all(fd_, bytes, count, context_, label_, Transport::kDevice, may_send).sent;
+  const SendOutcome outcome = send_all(fd_, job.data() + start, count - start, context_, label_,
+                                       Transport::kDevice, may_send, start);
+  const std::size_t handed = start + outcome.sent;
+  if (handed < count && !outcome.lost && handed > 0) owed_ = JobRecord::of(job, handed, handed);
+  return handed;
+}
+
+std::optional<UnfinishedJob> DevicePort::unfinished_job() const {
+  if (!owed_) return std::nullopt;
+  return UnfinishedJob{owed_->handed, owed_->total, true};
 }
 
 std::size_t DevicePort::read(void* buffer, std::size_t wanted) {
   bool closed = false;
-  return receive_available(fd_, buffer, wanted, Transport::kDevice, closed);
+  const std::size_t n = receive_available(fd_, buffer, wanted, Transport::kDevice, closed);
+  if (closed) ended_ = true;
+  return n;
 }
 
 int open_device(const std::string& path, PortContext& context) {

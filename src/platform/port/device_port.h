@@ -3,9 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "port/backend.h"
+#include "port/job_record.h"
 
 namespace marlix::port {
 
@@ -17,9 +19,13 @@ class DevicePort : public Backend {
   DevicePort(const DevicePort&) = delete;
   DevicePort& operator=(const DevicePort&) = delete;
 
+  // A write that times out leaves the rest of the job owed: the same job written again
+  // sends only the rest, and other bytes are refused until then.
   std::size_t write(const void* bytes, std::size_t count) override;
   std::size_t read(void* buffer, std::size_t wanted) override;
   int reply_descriptor() const override { return fd_; }
+  std::optional<UnfinishedJob> unfinished_job() const override;
+  bool replies_ended() const override { return ended_; }
 
  protected:
   int fd() const { return fd_; }
@@ -33,6 +39,8 @@ class DevicePort : public Backend {
   int fd_;
   std::string label_;
   PortContext& context_;
+  std::optional<JobRecord> owed_;  // the job a timed-out write left, while part is unsent
+  bool ended_ = false;             // the device went away while replies were read
 };
 
 // Opens `path` for reading and writing without blocking; -1 on failure (reported).

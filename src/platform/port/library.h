@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace marlix::port {
 
@@ -16,6 +17,20 @@ enum Selection : int {
   kUsbSelection = 11,     // printer n of the last USB enumeration
   kDeviceSelection = 12,  // another character device
   kNetworkSelection = 13,
+};
+
+// The time-outs of the port library in milliseconds, part of its port settings.
+struct Timeouts {
+  int connect_ms = 1000;  // establishing a network connection or a spooler request
+  int write_ms = 5000;    // the longest a write waits while the device takes no byte
+  int read_ms = 5000;     // the longest a status query of time-out 0 or the spooler's answer waits
+};
+
+// What a write left unfinished on the open connection (see Library::unfinished_job).
+struct UnfinishedJob {
+  std::uint64_t taken = 0;  // bytes of the job the printer has taken
+  std::uint64_t total = 0;  // bytes of the job
+  bool owed = false;        // part of it is still unsent: other bytes are refused
 };
 
 // True for the selections open serves.
@@ -32,8 +47,17 @@ class Library {
   virtual int open(int selection, const char* name) = 0;
   // Closes the open port, if any.
   virtual void close() = 0;
-  // Writes `count` bytes; returns how many were written.
+  // Writes `count` bytes; returns how many were written. A write that times out on a live
+  // connection leaves the job unfinished there: the same bytes written again send only the
+  // rest, and other bytes are refused (0 written) while part of the job is still unsent.
   virtual std::uint32_t write(std::uint32_t count, const void* bytes) = 0;
+  // The same within `timeout_ms` at most (connecting again included), for the queries that
+  // promise an answer within their time-out.
+  virtual std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) = 0;
+  // The job a write left unfinished on the open connection, if any.
+  virtual std::optional<UnfinishedJob> unfinished_job() = 0;
+  // True once the open port's printer has closed its side: no more replies will come.
+  virtual bool replies_ended() = 0;
   // Reads what has arrived, up to `wanted` bytes, without blocking; 0 when none.
   virtual std::uint32_t read(void* buffer, std::uint32_t wanted) = 0;
   // Whether the open port carries the printer's replies: not a file, not the spooler, not
@@ -42,8 +66,12 @@ class Library {
   // Waits up to `timeout_ms` for the printer's reply, then reads what has arrived, up to
   // `wanted` bytes; 0 when nothing came in time.
   virtual std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) = 0;
-  // Sets the port parameters (the library passes 0, 0, 0, 1000, 5000 after every open).
+  // Sets the port parameters (the library passes 0, 0, 0, then the connect and write
+  // time-outs after every open: 1000 and 5000 unless set otherwise).
   virtual void set_parameters(int p1, int p2, int p3, int p4, int p5) = 0;
+  // The time-outs in force, and new ones for every later connection and write.
+  virtual Timeouts timeouts() = 0;
+  virtual void set_timeouts(const Timeouts& timeouts) = 0;
   // Switch the error report on and off.
   virtual void show_error_dialog() = 0;
   virtual void hide_error_dialog() = 0;

@@ -162,6 +162,22 @@ std::uint32_t NativeLibrary::write(std::uint32_t count, const void* bytes) {
   return static_cast<std::uint32_t>(port_->write(bytes, count));
 }
 
+std::uint32_t NativeLibrary::write_within(std::uint32_t count, const void* bytes, int timeout_ms) {
+  // The usual time-outs come back however the write ends.
+  struct Restore {
+    Timeouts& timeouts;
+    Timeouts usual;
+    ~Restore() { timeouts = usual; }
+  } restore{context_.timeouts, context_.timeouts};
+  context_.timeouts.connect_ms = std::max(1, std::min(restore.usual.connect_ms, timeout_ms));
+  context_.timeouts.write_ms = std::max(1, std::min(restore.usual.write_ms, timeout_ms));
+  return write(count, bytes);
+}
+
+std::optional<UnfinishedJob> NativeLibrary::unfinished_job() {
+  return port_ ? port_->unfinished_job() : std::nullopt;
+}
+
 std::uint32_t NativeLibrary::read(void* buffer, std::uint32_t wanted) {
   if (!port_ || buffer == nullptr) return 0;
   return static_cast<std::uint32_t>(port_->read(buffer, wanted));
@@ -174,7 +190,7 @@ std::uint32_t NativeLibrary::read_within(void* buffer, std::uint32_t wanted, int
     if (const std::uint32_t n = read(buffer, wanted)) return n;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (!port_ || left <= 0) return 0;
+    if (!port_ || left <= 0 || port_->replies_ended()) return 0;
     wait_until_readable(port_->reply_descriptor(), static_cast<int>(left));
   }
 }

@@ -22,10 +22,15 @@ class NativeLibrary final : public Library {
   int open(int selection, const char* name) override;
   void close() override;
   std::uint32_t write(std::uint32_t count, const void* bytes) override;
+  std::uint32_t write_within(std::uint32_t count, const void* bytes, int timeout_ms) override;
+  std::optional<UnfinishedJob> unfinished_job() override;
+  bool replies_ended() override { return port_ != nullptr && port_->replies_ended(); }
   std::uint32_t read(void* buffer, std::uint32_t wanted) override;
   bool gives_replies() override { return port_ != nullptr && port_->gives_replies(); }
   std::uint32_t read_within(void* buffer, std::uint32_t wanted, int timeout_ms) override;
   void set_parameters(int p1, int p2, int p3, int p4, int p5) override;
+  Timeouts timeouts() override { return context_.timeouts; }
+  void set_timeouts(const Timeouts& timeouts) override { context_.timeouts = timeouts; }
   void show_error_dialog() override { context_.reporter.errors_on = true; }
   void hide_error_dialog() override { context_.reporter.errors_on = false; }
   void show_progress_dialog() override { context_.reporter.progress_on = true; }

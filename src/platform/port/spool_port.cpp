@@ -53,7 +53,10 @@ class ServerConnection {
       : cups_(cups),
         http_(cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, kAnyAddressFamily,
                                 cups.cupsEncryption(), 1, timeouts.connect_ms, nullptr)) {
-    if (http_ != nullptr) cups.httpSetTimeout(http_, timeouts.write_ms / 1000.0, nullptr, nullptr);
+    // One time-out covers the server's answers and the writes of the document.
+    if (http_ != nullptr)
+      cups.httpSetTimeout(http_, std::max(timeouts.write_ms, timeouts.read_ms) / 1000.0, nullptr,
+                          nullptr);
   }
   ~ServerConnection() {
     if (http_ != nullptr) cups_.httpClose(http_);

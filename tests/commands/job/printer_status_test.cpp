@@ -2,9 +2,12 @@
 // loopback server with broken replies, a serial line on a pseudo-terminal and a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -193,6 +196,45 @@ TEST_F(PrinterStatusTest, RepliesFromALoopbackServerAreReadWholeOrRefused) {
     }
     Vx_ClosePrn();
     EXPECT_EQ(server.connections(1).at(0), "~HS");
+  }
+}
+
+// The time-out bounds the whole query: a printer that never stops sending does not keep it
+// dropping old replies, and one that closes the connection after the query ends it at once.
+TEST_F(PrinterStatusTest, TheTimeOutBoundsTheWholeQueryAndAClosedConnectionEndsItAtOnce) {
+  struct Case {
+    const char* printer;
+    testing::ServerBehaviour behaviour;
+    unsigned timeout_ms;
+    std::vector<int> results;          // what the query may return
+    std::chrono::milliseconds within;  // well below the time-out of the one that closes
+  };
+  testing::ServerBehaviour flooding;
+  flooding.flood = true;
+  testing::ServerBehaviour closing;
+  closing.close_after_first_bytes = true;
+  const Case cases[] = {
+      {"floods", flooding, 1500, {4103, 4105}, std::chrono::milliseconds(6000)},
+      {"closes after the query", closing, 60000, {4108}, std::chrono::milliseconds(6000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    std::optional<testing::LoopbackServer> server(std::in_place, c.behaviour);
+    ASSERT_EQ(Vx_CreatePort(5, 0, server->address().c_str()), 0);
+    if (c.behaviour.flood) {  // it is sending before the query
+      char byte = 0;
+      ASSERT_EQ(Vx_ReadData(&byte, 1, 5000), 1u);
+    }
+    marlix_printer_status status = marked();
+    auto query =
+        std::async(std::launch::async, [&] { return marlix_query_status(&status, c.timeout_ms); });
+    const bool ended = query.wait_for(c.within) == std::future_status::ready;
+    server.reset();  // ends a query that did not end by itself
+    const int result = query.get();
+    EXPECT_TRUE(ended) << "still running after " << c.within.count() << " ms";
+    EXPECT_NE(std::find(c.results.begin(), c.results.end(), result), c.results.end()) << result;
+    EXPECT_EQ(fields_of(status), fields_of(marked()));
+    Vx_ClosePrn();
   }
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_server.h"
 #include "pseudo_terminal.h"
 #include "support/bmp_fixture.h"
 #include "support/job_fixture.h"
@@ -219,6 +220,9 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
       {{"send", job.string(), "--to", "serial:/dev/null?baud=12345"}, 2, "baud=12345"},
       {{"send", job.string(), "--to", "usb:zero"}, 2, "number from 1"},
       {{"status", "--to", "file:x", "--timeout", "soon"}, 2, "milliseconds"},
+      {{"send", job.string(), "--to", "file:x", "--timeout", "0"}, 2, "milliseconds from 1"},
+      {{"send", scratch().string(), "--to", "file:x"}, 4, "Is a directory"},
+      {{"preview", scratch().string()}, 4, "Is a directory"},
       {{"print"}, 2, "unknown command print"},
       {{}, 2, "no command"},
       {{"status", "--colour"}, 2, "unknown option --colour"},
@@ -240,6 +244,51 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("usage: marlix send FILE --to PRINTER", 0), 0u) << help.out;
+}
+
+// Nothing opens a port before the whole input is read: a folder given as the job leaves the
+// file it was to be written to as it was.
+TEST_F(MarlixToolTest, AFolderAsTheJobLeavesThePrinterFileUntouched) {
+  const fs::path target = scratch() / "printer.zpl";
+  std::ofstream(target) << "earlier job";
+  const Outcome sent = run({"send", scratch().string(), "--to", "file:" + target.string()});
+  EXPECT_EQ(sent.exit_code, 4) << sent.err;
+  EXPECT_EQ(read_file(target), "earlier job");
+}
+
+// A printer that stops taking bytes: send waits and resumes the job on the same connection,
+// and says whether it was delivered or the time-out passed first.
+TEST_F(MarlixToolTest, SendResumesOnAPausedPrinterUntilDeliveredOrTheTimeOut) {
+  std::string job;
+  while (job.size() < (8u << 20)) job += "^XA^FO20,20^GB100,100,3^FS^XZ\r\n";
+  const fs::path file = write_job(job);
+  struct Case {
+    bool resumes;  // after 6 s, or never
+    std::string timeout;
+    int exit_code;
+    std::string message;
+  };
+  for (const Case& c : {Case{true, "30000", 0, "delivered"},
+                        Case{false, "2500", 1, "time-out: the printer took "}}) {
+    SCOPED_TRACE(c.message);
+    testing::ServerBehaviour behaviour;
+    behaviour.receive_buffer = 64 * 1024;
+    behaviour.first_paused_for = std::chrono::milliseconds(c.resumes ? 6000 : 0);
+    behaviour.never_read = !c.resumes;
+    testing::LoopbackServer printer(behaviour);
+    const Outcome sent =
+        run({"send", file.string(), "--to", "tcp://" + printer.address(), "--timeout", c.timeout});
+    EXPECT_EQ(sent.exit_code, c.exit_code) << sent.err;
+    EXPECT_NE(sent.err.find(c.message), std::string::npos) << sent.err;
+    if (c.resumes) {
+      const auto received = printer.connections(1);
+      ASSERT_EQ(received.size(), 1u);
+      EXPECT_TRUE(received[0] == job) << received[0].size() << " of " << job.size() << " bytes";
+    } else {
+      EXPECT_NE(sent.err.find(" of " + std::to_string(job.size()) + " bytes"), std::string::npos)
+          << sent.err;
+    }
+  }
 }
 
 // One picture a printed label, named after the job or --out, at the resolution asked.

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace marlix::testing {
@@ -53,12 +55,30 @@ LoopbackServer::LoopbackServer(ServerBehaviour behaviour, bool ipv6)
 }
 
 LoopbackServer::~LoopbackServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  resumed_or_stopped_.notify_all();
   const char byte = 1;
   (void)!::write(stop_pipe_[1], &byte, 1);
   thread_.join();
   ::close(listener_);
   ::close(stop_pipe_[0]);
   ::close(stop_pipe_[1]);
+}
+
+std::chrono::milliseconds LoopbackServer::slowest_discard() {
+  std::lock_guard lock(mutex_);
+  return slowest_discard_;
+}
+
+void LoopbackServer::resume() {
+  {
+    std::lock_guard lock(mutex_);
+    resumed_ = true;
+  }
+  resumed_or_stopped_.notify_all();
 }
 
 std::string LoopbackServer::address() const {
@@ -73,26 +93,40 @@ std::vector<std::string> LoopbackServer::connections(std::size_t count,
 }
 
 void LoopbackServer::serve() {
-  for (bool first = true;; first = false) {
+  for (std::size_t number = 0;; ++number) {
     pollfd watched[] = {{stop_pipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
     ::poll(watched, 2, -1);
     if (watched[0].revents != 0) return;
     const int fd = ::accept(listener_, nullptr, nullptr);
     if (fd < 0) continue;
-    serve_connection(fd, first);
+    serve_connection(fd, number);
   }
 }
 
-void LoopbackServer::serve_connection(int fd, bool first) {
+void LoopbackServer::serve_connection(int fd, std::size_t number) {
+  const bool first = number == 0;
   std::string received;
-  if (behaviour_.close_at_once) {
+  if (behaviour_.close_at_once || number < behaviour_.discarded_connections) {
+    if (behaviour_.discard_once_bytes_arrive) {
+      pollfd watched[] = {{stop_pipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+      ::poll(watched, 2, -1);
+    }
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length);
     ::close(fd);
     std::lock_guard lock(mutex_);
+    slowest_discard_ =
+        std::max(slowest_discard_, std::chrono::milliseconds(info.tcpi_last_data_recv));
     connections_.emplace_back();
     finished_.notify_all();
     return;
   }
   if (first) std::this_thread::sleep_for(behaviour_.first_paused_for);
+  if (first && behaviour_.first_paused_until_resumed) {
+    std::unique_lock lock(mutex_);
+    resumed_or_stopped_.wait(lock, [&] { return resumed_ || stopping_; });
+  }
   if (!behaviour_.greeting.empty())
     (void)::send(fd, behaviour_.greeting.data(), behaviour_.greeting.size(), MSG_NOSIGNAL);
   if (behaviour_.never_read) {
@@ -100,19 +134,31 @@ void LoopbackServer::serve_connection(int fd, bool first) {
     ::poll(&stop, 1, -1);
   }
   std::vector<char> chunk(behaviour_.read_chunk);
+  const std::string flood(64 * 1024, 'F');
   const std::size_t limit =
       first ? behaviour_.reset_first_after : std::numeric_limits<std::size_t>::max();
   for (;;) {
-    pollfd watched[] = {{stop_pipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+    pollfd watched[] = {{stop_pipe_[0], POLLIN, 0},
+                        {fd, static_cast<short>(POLLIN | (behaviour_.flood ? POLLOUT : 0)), 0}};
     ::poll(watched, 2, -1);
     if (watched[0].revents != 0) break;
+    if ((watched[1].revents & POLLOUT) != 0) {
+      if (::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+          errno != EAGAIN)
+        break;
+      if ((watched[1].revents & POLLIN) == 0) continue;
+    }
     const std::size_t wanted = std::min(chunk.size(), limit - received.size());
     const ssize_t n = ::recv(fd, chunk.data(), wanted, 0);
     if (n <= 0) break;
-    if (received.empty() && !behaviour_.answer.empty())
+    if (received.empty() && !behaviour_.answer.empty()) {
+      std::this_thread::sleep_for(behaviour_.answer_delay);
       (void)::send(fd, behaviour_.answer.data(), behaviour_.answer.size(), MSG_NOSIGNAL);
+    }
     received.append(chunk.data(), static_cast<std::size_t>(n));
+    if (behaviour_.close_after_first_bytes) break;
     if (received.size() >= limit) {
+      std::this_thread::sleep_for(behaviour_.reset_delay);
       const linger reset{1, 0};  // close with a reset, as a printer that is switched off
       ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
       break;

@@ -98,6 +98,7 @@ TEST_F(NetworkPortTest, ConnectionLostBetweenJobsIsMadeAgainBeforeTheNextJob) {
   const std::string first = pattern(1000);
   ServerBehaviour behaviour;
   behaviour.reset_first_after = first.size();
+  behaviour.reset_delay = std::chrono::milliseconds(200);  // well after the job
   LoopbackServer server(behaviour);
   ASSERT_EQ(native.open(13, server.address().c_str()), 0);
   EXPECT_EQ(write(first), first.size());
@@ -180,6 +181,44 @@ TEST_F(NetworkPortTest, APrinterThatClosesAtOnceGetsAShortWrite) {
   EXPECT_LT(write(job), job.size());
   EXPECT_LT(write(job), job.size()) << "the next attempt connects again and fails the same way";
   EXPECT_GE(server.connections(3).size(), 3u);
+}
+
+// A printer that accepts a connection and drops it unread (busy with another host, say) has
+// received nothing, even when its system acknowledged every byte before the reset: the job
+// goes once more on a new connection, and a printer that drops that one too gets a short
+// write. A connection the printer has closed before the write is made again first.
+TEST_F(NetworkPortTest, AJobThePrinterDropsUnreadIsSentOnceMoreOnANewConnection) {
+  struct Case {
+    std::size_t dropped;     // connections dropped unread, the first ones
+    bool once_bytes_arrive;  // dropped once the job's bytes have come, not at once
+    bool delivered;
+  };
+  const std::string job = "^XA^FO20,20^FDsmall^FS^XZ";
+  for (const Case c :
+       {Case{1, true, true}, Case{1, false, true}, Case{2, true, false}, Case{100, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.dropped) + (c.once_bytes_arrive ? " once bytes came" : ""));
+    ServerBehaviour behaviour;
+    behaviour.discarded_connections = c.dropped;
+    behaviour.discard_once_bytes_arrive = c.once_bytes_arrive;
+    const bool judged = testing::with_prompt_discards(behaviour, [&](LoopbackServer& server) {
+      const bool opened = native.open(13, server.address().c_str()) == 0;
+      if (opened && !c.once_bytes_arrive) server.connections(1);  // closed already
+      const std::uint32_t written = opened ? write(job) : 0;
+      native.close();
+      return std::function<void()>([&server, &c, &job, opened, written] {
+        ASSERT_TRUE(opened);
+        if (c.delivered) {
+          EXPECT_EQ(written, job.size());
+          const auto received = server.connections(2);
+          ASSERT_EQ(received.size(), 2u);
+          EXPECT_EQ(received[1], job) << "the new connection carries the job once";
+        } else {
+          EXPECT_EQ(written, 0u);
+        }
+      });
+    });
+    if (!judged) GTEST_SKIP() << "the loopback server never dropped a connection promptly";
+  }
 }
 
 // A paused printer: the write times out with the connection alive. The same job written

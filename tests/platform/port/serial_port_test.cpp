@@ -154,6 +154,35 @@ TEST_F(SerialPortTest, DsrOnALineWithoutModemStatusStillSends) {
   EXPECT_EQ(line.receive(6), "^XA^XZ");
 }
 
+// A line whose printer stops reading: the write gives up after the write time-out set, with
+// the rest of the job owed on the line. Other bytes wait their turn, and the job written
+// again sends only its rest: the printer reads the job once, then what came after it.
+TEST_F(SerialPortTest, AWriteTimeOutLeavesTheRestOfTheJobOwedOnTheLine) {
+  PseudoTerminal line;
+  ASSERT_EQ(marlix_set_timeouts(0, 200, 0), 0);
+  ASSERT_EQ(Vx_CreatePrn(1, line.path().c_str()), 0);
+  const std::string job = pattern(1 << 20);
+  const auto size = static_cast<unsigned>(job.size());
+  EXPECT_EQ(Vx_WriteData(1, job.data(), size), 1000);
+  std::uint64_t taken = 0, total = 0;
+  ASSERT_EQ(marlix_unfinished_job(&taken, &total), 1);
+  EXPECT_EQ(total, job.size());
+  EXPECT_GT(taken, 0u);
+  EXPECT_LT(taken, total);
+  EXPECT_EQ(Vx_WriteData(1, "~HS", 3), 1000) << "not into the middle of the job";
+  std::string received;
+  std::thread printer([&] { received = line.receive(job.size() + 3); });
+  int result = 1000;
+  for (int attempt = 0; attempt < 20 && result == 1000; ++attempt)
+    result = Vx_WriteData(1, job.data(), size);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(marlix_unfinished_job(nullptr, nullptr), 0);
+  EXPECT_EQ(Vx_WriteData(1, "~HS", 3), 0);
+  printer.join();
+  EXPECT_TRUE(received == job + "~HS") << received.size() << " bytes";
+  Vx_ClosePrn();
+}
+
 TEST_F(SerialPortTest, OutOfRangeSettingsAreRefused) {
   EXPECT_EQ(native.configure_serial(16, 8, 0, 0, 0, 0, 0), result::kSerialSettingsRefused);
   EXPECT_EQ(native.configure_serial(6, 5, 0, 0, 0, 0, 0), result::kSerialSettingsRefused);

@@ -42,6 +42,7 @@ struct TextField {
   char direction = 'H';  // ^FP: H across, V down, R right to left
   int gap = 0;           // ^FP: dots between two characters
   Encoding encoding = Encoding::kLatin1;
+  bool shaping = false;  // ^PA asked for shaping or right-to-left order
   std::string data;
 };
 

@@ -217,6 +217,7 @@ void Session::finish_field() {
     text.direction = pending.direction;
     text.gap = pending.gap;
     text.encoding = settings_.encoding;
+    text.shaping = settings_.shaping_asked;
     text.data = std::move(pending.data);
     if (pending.font_turn) field.turn = *pending.font_turn;
     if (pending.block_turn) field.turn = *pending.block_turn;

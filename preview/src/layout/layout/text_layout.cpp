@@ -177,6 +177,15 @@ Drawn block(const LineFont& font, const TextBlock& block, std::u32string_view te
   return {std::move(picture), 0, last_baseline, 0, top};
 }
 
+// Characters of the scripts whose letters join or run right to left (Hebrew to Thai, the
+// Arabic presentation forms).
+bool needs_shaping(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) {
+    return (c >= 0x0590 && c <= 0x0FFF) || (c >= 0x1000 && c <= 0x109F) ||
+           (c >= 0xFB1D && c <= 0xFEFC);
+  });
+}
+
 }  // namespace
 
 std::u32string field_text(std::string_view data, Encoding encoding) {
@@ -190,6 +199,10 @@ std::u32string field_text(std::string_view data, Encoding encoding) {
 Drawn lay_out_text(const TextField& field, Warnings& warnings) {
   const LineFont font(field.font, field.gap, field.direction == 'R');
   const std::u32string text = field_text(field.data, field.encoding);
+  if (field.shaping && needs_shaping(text))
+    warnings.add(
+        "^PA: text that needs shaping or right-to-left order is drawn character by "
+        "character, left to right");
   if (field.direction == 'V') {
     if (!field.block) return column(font, text);
     warnings.add("^FPV in a text block: the lines are drawn across");
