@@ -66,7 +66,7 @@ scripts/check-packages.sh build-deb
 # Wine in a prefix of the build folder's own.
 windows_start=$(date +%s)
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMARLIX_WERROR=ON -DMARLIX_BUILD_TESTS=ON -DMARLIX_LINUX_JOB_WRITER="$PWD/build/tests/jobs/job_table_writer"
+  -DMARLIX_WERROR=ON -DMARLIX_BUILD_TESTS=ON -DMARLIX_LINUX_BUILD_DIR="$PWD/build"
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 echo "Windows build and Wine tests: $(($(date +%s) - windows_start)) s"

@@ -105,7 +105,8 @@ struct marlix_error {
   const char* function;    /* the exported function called, e.g. "Vx_CreatePort" */
   const char* argument;    /* the argument at fault as this header names it, e.g. "darkness" */
   const char* range;       /* the range it missed, e.g. "-30 to 30" or "Y or N" */
-  int system_error;        /* errno of the failing system call, or 0 */
+  int system_error;        /* errno of the failing system call (on Windows the code of
+                              GetLastError or WSAGetLastError), or 0 */
   const char* system_text; /* its text ("Connection refused"), or the name resolver's
                               ("Name or service not known", system_error 0) */
   const char* object;      /* the file path, "host:port", print queue or device */

@@ -51,11 +51,17 @@ inline int run(const std::string& command, const std::filesystem::path& output) 
       std::filesystem::temp_directory_path() /
       ("marlix-host-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter));
   std::filesystem::create_directories(folder);
-  const std::filesystem::path script = folder / "command.sh";
+  const std::filesystem::path command_file = folder / "command.sh";
+  const std::filesystem::path script = folder / "run.sh";
   const std::filesystem::path status = folder / "status";
   {
+    std::ofstream out(command_file, std::ios::binary);
+    out << command << "\n";
+  }
+  {
+    // The command runs in a shell of its own: whatever it does, the status is written.
     std::ofstream out(script, std::ios::binary);
-    out << "(" << command << ") > '" << tool_path(output) << "'\n"
+    out << "/bin/sh '" << tool_path(command_file) << "' > '" << tool_path(output) << "'\n"
         << "echo $? > '" << tool_path(folder / "status.part") << "'\n"
         << "mv '" << tool_path(folder / "status.part") << "' '" << tool_path(status) << "'\n";
   }
@@ -79,8 +85,8 @@ inline int run(const std::string& command, const std::filesystem::path& output) 
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const int code = std::atoi(read_whole(status).c_str());
-  std::filesystem::remove(script);
-  std::filesystem::remove(status);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return code;
 }
 

@@ -2,6 +2,7 @@
 // in memory. Each is drawn into a one-bit image, stored as a graphic and recalled at x, y.
 #include "picture/pictures.h"
 
+#include <memory>
 #include <optional>
 
 #include "core/call.h"
@@ -11,7 +12,6 @@
 #include "raster/bitmap.h"
 #include "raster/bmp_file.h"
 #include "raster/dib.h"
-#include "raster/picture_decode.h"
 #include "raster/render_context.h"
 #include "raster/surface.h"
 
@@ -26,33 +26,18 @@ constexpr std::size_t kGraphicNameLength = 19;
 constexpr PictureErrors kFileErrors{result::kPictureArgument, result::kPictureMemory};
 constexpr PictureErrors kMemoryErrors{result::kMemoryPictureArgument, result::kMemoryPictureMemory};
 
-// Draws a packed DIB of `length` bytes. Plain rows are drawn as they stand; run-length coded
-// rows and bit-field masks are decoded first. Returns 0, result::kImageOutOfMemory or
-// result::kDibDamaged.
-int draw_dib(const unsigned char* dib, std::size_t length, std::uint32_t width,
-             std::uint32_t height, unsigned rotate, const raster::PictureConversion& conversion,
-             OneBitImage& image) {
-  const raster::InfoHeader header = raster::read_info_header(dib);
-  if (header.compression == 0) {
-    return raster::draw_packed_dib(dib, width, height, rotate, conversion, image)
-               ? 0
-               : result::kImageOutOfMemory;
-  }
-  raster::DecodedPicture picture;
-  switch (raster::decode_packed_dib({dib, length}, picture)) {
-    case raster::DecodeError::kNone:
-      break;
-    case raster::DecodeError::kNoMemory:
-    case raster::DecodeError::kTooLarge:
+// Draws a packed DIB read once: 0, result::kImageOutOfMemory or result::kDibDamaged.
+int draw_packed(const raster::PackedDib& dib, std::uint32_t width, std::uint32_t height,
+                unsigned rotate, const raster::PictureConversion& conversion, OneBitImage& image) {
+  switch (raster::draw_dib(dib, width, height, rotate, conversion, image)) {
+    case raster::DibDrawing::kDrawn:
+      return 0;
+    case raster::DibDrawing::kNoMemory:
       return result::kImageOutOfMemory;
-    case raster::DecodeError::kUnknownFormat:
-    case raster::DecodeError::kDamaged:
-      return result::kDibDamaged;
+    case raster::DibDrawing::kDamaged:
+      break;
   }
-  raster::DecodedRows rows(picture);
-  return raster::convert_picture(rows, width, height, rotate, conversion, image)
-             ? 0
-             : result::kImageOutOfMemory;
+  return result::kDibDamaged;
 }
 
 // The BMP-file course of both file functions: the file is opened and its headers read
@@ -68,10 +53,9 @@ int place_bmp_file(const Call& call, core::Job& job, int x, int y, int width, in
   return place_picture(call, job, kFileErrors, x, y, mem_mode, name, or_own(width, own.width),
                        or_own(height, own.height), rotate,
                        [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                         core::Block dib;
+                         raster::FileDib dib;
                          if (const int error = file.read_dib(dib)) return error;
-                         const int drawn =
-                             draw_dib(dib.data(), dib.size(), w, h, rotate, conversion, image);
+                         const int drawn = draw_packed(dib.dib, w, h, rotate, conversion, image);
                          if (drawn != result::kDibDamaged) return drawn;
                          core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
                          return result::kBmpPixelsShort;
@@ -184,13 +168,13 @@ int place_dib(const Call& call, core::Job& job, int x, int y, int width, int hei
            {dib != nullptr, kError}})) {
     return error;
   }
-  const raster::InfoHeader header = raster::read_info_header(dib);
   // The block's length is known from its header only: plain rows take stride x height bytes,
   // run-length coded rows the image size the header gives, and nothing else can be read
   // without reading past the data.
-  const std::optional<std::size_t> length = raster::packed_dib_length(dib);
+  const raster::PackedDib packed = raster::read_packed_dib(dib);
+  const raster::InfoHeader& header = packed.header;
   if (!raster::is_readable_header_size(header.header_size) || header.width <= 0 ||
-      header.height <= 0 || !length) {
+      header.height <= 0 || !packed.length) {
     return call.fail(kError);
   }
   if (const int error = raster::ensure_rendering_context()) return error;
@@ -199,7 +183,7 @@ int place_dib(const Call& call, core::Job& job, int x, int y, int width, int hei
                        or_own(width, static_cast<std::uint32_t>(header.width)),
                        or_own(height, static_cast<std::uint32_t>(header.height)), 0,
                        [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
-                         const int drawn = draw_dib(dib, *length, w, h, 0, conversion, image);
+                         const int drawn = draw_packed(packed, w, h, 0, conversion, image);
                          return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
                        });
 }

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace marlix::core {
 
 // "TEXT (error N)", the system's text in English where it has one; "error N" alone when it
 // has none.
 std::string windows_error_text(unsigned long code);
+
+// Notes the cause of the running call's failure (core/error.h) with a Windows error code and
+// the system's text of it.
+void note_windows_cause(std::string_view object, std::string_view what,
+                        unsigned long code) noexcept;
 
 // Text in the thread's ANSI code page as UTF-16, for the wide system calls.
 std::wstring wide_from_ansi(const std::string& text);

@@ -1,27 +1,17 @@
-// Packed DIBs: a bitmap information header, its palette and its pixel rows in one block,
-// as read from a BMP file or handed over by an application.
+// Packed DIBs: a bitmap information header, its masks and palette and its pixel rows in one
+// block, as read from a BMP file (bmp_file.h) or handed over by an application. The block
+// has no length of its own: its header says how long it is, and it is read through the one
+// BMP reader (bmp_layout.h) no further.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "raster/bmp_layout.h"
 #include "raster/one_bit_image.h"
 #include "raster/picture_conversion.h"
 
 namespace marlix::raster {
-
-inline constexpr std::uint32_t kInfoHeaderSize = 40;
-
-// The fields of the information header the library uses (little-endian in the block).
-struct InfoHeader {
-  std::uint32_t header_size = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::uint16_t planes = 0;
-  std::uint16_t bits_per_pixel = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t colours_used = 0;
-};
 
 // True for the information-header sizes of a packed DIB that the library can read: the
 // 40-byte header and the V2 to V5 headers that begin with it (the palette follows them).
@@ -30,48 +20,36 @@ inline bool is_readable_header_size(std::uint32_t size) {
   return size == kInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
-// Reads the fields from the first 40 bytes of `bytes`.
-InfoHeader read_info_header(const unsigned char* bytes);
+// A packed DIB as its header describes it, read once.
+struct PackedDib {
+  const unsigned char* bytes = nullptr;
+  InfoHeader header;  // only the size is known when it is none of the known kinds
+  BmpLayout layout;
+  // Header, masks, palette, and stride x height bytes of plain rows (compression 0 or 3) or
+  // the image size of run-length coded rows; nullopt when the header gives no length that
+  // can be trusted (other compressions, coded rows of no stated size, an unknown header).
+  std::optional<std::size_t> length;
+};
 
-inline constexpr std::uint32_t kRunLength8 = 1;
-inline constexpr std::uint32_t kRunLength4 = 2;
-inline constexpr std::uint32_t kBitFields = 3;
+// Reads the header of the packed DIB at `dib`, whose first 40 bytes must be readable.
+PackedDib read_packed_dib(const unsigned char* dib);
 
-// True when the pixel rows are stored uncompressed (compression 0, or 3 for bit fields):
-// only then do they take stride x height bytes.
-inline bool has_plain_rows(const InfoHeader& header) {
-  return header.compression == 0 || header.compression == kBitFields;
-}
-// True for run-length coded rows, whose length only their codes tell.
-inline bool has_coded_rows(const InfoHeader& header) {
-  return header.compression == kRunLength8 || header.compression == kRunLength4;
-}
+enum class DibDrawing {
+  kDrawn,
+  kDamaged,   // compressed rows or masks that do not make a picture
+  kNoMemory,  // no scratch memory, or coded rows too large to expand
+};
 
-// Palette entries: the low 16 bits of colours-used when they are not 0, otherwise 2, 16
-// or 256 for 1, 4 and 8 bits per dot and none for deeper pictures.
-std::uint32_t palette_entries(const InfoHeader& header);
-// The bytes between the header and the rows: the palette, and the three masks that follow
-// a 40-byte header with bit fields.
-inline std::uint32_t palette_bytes(const InfoHeader& header) {
-  const bool masks = header.compression == kBitFields && header.header_size == kInfoHeaderSize;
-  return palette_entries(header) * 4 + (masks ? 12 : 0);
-}
+// Draws the whole packed DIB at width x height dots, turned by `rotate`, as convert_picture
+// does, into `out`: plain rows through the palette or the masks (16 and 32 bits without
+// masks are 5-5-5 and 8-8-8), coded rows expanded first. Plain rows whose header says no
+// picture that can be drawn (depth, planes, width) leave `out` white; other pictures that
+// cannot be drawn are kDamaged.
+DibDrawing draw_dib(const PackedDib& dib, std::uint32_t width, std::uint32_t height,
+                    unsigned rotate, const PictureConversion& conversion, OneBitImage& out);
 
-// Bytes per stored row: the row in bits (width x planes x bits per dot) rounded up to 32
-// bits, with width taken as unsigned. Never wraps.
-std::uint64_t dib_stride(const InfoHeader& header);
-// Stride x height (height taken as unsigned); nullopt when the product cannot be held.
-std::optional<std::uint64_t> dib_pixel_bytes(const InfoHeader& header);
-
-// The bytes of a packed DIB from its header: header, palette and masks, and stride x height
-// bytes of plain rows or the image size of run-length coded rows. nullopt when the header
-// gives no length that can be trusted (other compressions, coded rows of no stated size).
-std::optional<std::size_t> packed_dib_length(const unsigned char* dib);
-
-// Draws the whole packed DIB of plain rows through its palette (16 and 32 bits per dot with
-// the default masks, 5-5-5 and 8-8-8) as convert_picture does, into `out`. A picture whose
-// depth or planes cannot be drawn leaves `out` white. False when the scratch rows cannot
-// be had.
+// draw_dib of the packed DIB at `dib`, where a picture that cannot be drawn leaves `out`
+// white. False when the scratch rows cannot be had.
 bool draw_packed_dib(const unsigned char* dib, std::uint32_t width, std::uint32_t height,
                      unsigned rotate, const PictureConversion& conversion, OneBitImage& out);
 

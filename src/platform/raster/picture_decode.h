@@ -80,11 +80,8 @@ DecodeError decode_picture(std::span<const unsigned char> data, DecodedPicture& 
 
 DecodeError decode_png(std::span<const unsigned char> data, DecodedPicture& out);
 DecodeError decode_jpeg(std::span<const unsigned char> data, DecodedPicture& out);
-// A BMP file: the 14-byte file header, then the information header.
+// A BMP file: the 14-byte file header, then the information header (raster/bmp_layout.h).
 DecodeError decode_bmp(std::span<const unsigned char> data, DecodedPicture& out);
-// A packed DIB (information header, masks, palette, pixel rows in one block). `data` ends
-// where the block is known to end; compressed rows never read past it.
-DecodeError decode_packed_dib(std::span<const unsigned char> data, DecodedPicture& out);
 
 // Lays a dot of `alpha` (0 transparent to 255 opaque) on white, as image tools do.
 inline unsigned on_white(unsigned value, unsigned alpha) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/call.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/state.h"
 
@@ -14,7 +15,7 @@ namespace {
 // A new context of the library's own with its device, or null.
 std::shared_ptr<RenderContext> make_library_context() {
   try {
-    auto context = std::make_shared<RenderContext>();
+    std::shared_ptr<RenderContext> context(new RenderContext);
     if (context->attach_device()) return context;
   } catch (const std::bad_alloc&) {
   }
@@ -24,6 +25,15 @@ std::shared_ptr<RenderContext> make_library_context() {
 }  // namespace
 
 #ifdef _WIN32
+void* RenderContext::operator new(std::size_t bytes) {
+  if (void* block = core::allocate(bytes)) return block;
+  throw std::bad_alloc();
+}
+
+void RenderContext::operator delete(void* object) noexcept {
+  core::release(object);
+}
+
 RenderContext::~RenderContext() {
   if (m_hDC != nullptr) ::ReleaseDC(nullptr, m_hDC);
 }
@@ -35,8 +45,13 @@ bool RenderContext::attach_device() {
 }
 
 marlix_dc* make_application_context() {
-  auto* context = new (std::nothrow) RenderContext;
-  if (context != nullptr && !context->attach_device()) {
+  RenderContext* context = nullptr;
+  try {
+    context = new RenderContext;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!context->attach_device()) {
     delete context;
     return nullptr;
   }

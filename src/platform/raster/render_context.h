@@ -39,6 +39,11 @@ class RenderContext : public CDC {
 
   // Obtains the screen's device context; false when the system gives none.
   bool attach_device();
+
+  // The object's memory comes from the library's allocator, as every other (so a test can
+  // make it fail: 3000).
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* object) noexcept;
 };
 using ContextPointer = CDC*;
 #else

@@ -99,6 +99,129 @@ INSTANTIATE_TEST_SUITE_P(ImageMagickFiles, PictureFileFormatsTest,
                          ::testing::ValuesIn(kPictureVariants),
                          [](const auto& variant) { return std::string(variant.param.name); });
 
+// Deeper BMP files may carry a colour table as well (colours-used entries behind the masks),
+// which no dot refers to: the rows start at the file's pixel offset in a file, and behind
+// the table in a packed DIB. The 16-bit file is written here from ImageMagick's dots, since
+// ImageMagick writes none; ImageMagick reads every one of them.
+TEST_F(PictureFormatsTest, ColourTablesOfDeeperPicturesAreSkipped) {
+  const fs::path source = scratch() / "source.png";
+  testing::make_variant_source(source);
+  const fs::path plain = scratch() / "plain.bmp";
+  ASSERT_EQ(testing::run_tool("convert '" + testing::tool_path(source) + "' -alpha remove BMP3:'" +
+                              testing::tool_path(plain) + "'"),
+            0);
+  const std::string dots = testing::run_and_read("convert '" + testing::tool_path(source) +
+                                                 "' -background white -alpha remove -alpha off "
+                                                 "-depth 8 rgb:-");
+  ASSERT_EQ(dots.size(), std::size_t{3} * testing::kVariantWidth * testing::kVariantHeight);
+
+  // 5-6-5 dots, bottom row first, rows padded to 4 bytes.
+  std::string rows_565;
+  for (int y = testing::kVariantHeight - 1; y >= 0; --y) {
+    for (int x = 0; x < testing::kVariantWidth; ++x) {
+      const std::size_t at = 3 * static_cast<std::size_t>(y * testing::kVariantWidth + x);
+      const auto channel = [&](int c) { return static_cast<unsigned char>(dots[at + c]); };
+      const unsigned dot = (channel(0) >> 3) << 11 | (channel(1) >> 2) << 5 | channel(2) >> 3;
+      rows_565 += {static_cast<char>(dot), static_cast<char>(dot >> 8)};
+    }
+    rows_565.append(rows_565.size() % 4, '\0');
+  }
+  std::string masks_565(12, '\0');
+  testing::put32(masks_565, 0, 0xF800);
+  testing::put32(masks_565, 4, 0x07E0);
+  testing::put32(masks_565, 8, 0x001F);
+  std::string masks_888(12, '\0');
+  testing::put32(masks_888, 0, 0xFF0000);
+  testing::put32(masks_888, 4, 0x00FF00);
+  testing::put32(masks_888, 8, 0x0000FF);
+
+  // A table of 256 colours that would print black if it were taken for rows.
+  const std::string table(256 * 4, '\0');
+  // `masks` (with compression 3) or none, then the table, then the rows.
+  const auto with_table = [&](std::uint16_t bits, const std::string& masks,
+                              const std::string& rows) {
+    std::string bytes = testing::bmp_bytes(testing::kVariantWidth, testing::kVariantHeight, bits,
+                                           256, masks + table, rows);
+    if (!masks.empty()) testing::put32(bytes, 30, 3);
+    return bytes;
+  };
+  const std::string plain_bytes = testing::read_file(plain);
+  ASSERT_EQ(plain_bytes[28], 24);
+  const std::string rows_24 = plain_bytes.substr(testing::get32(plain_bytes, 10));
+  std::string rows_32;  // the 24-bit dots with a fourth byte, in rows of whole words already
+  for (int y = 0; y < testing::kVariantHeight; ++y) {
+    const std::size_t stride = (3 * testing::kVariantWidth + 3) / 4 * 4;
+    for (int x = 0; x < testing::kVariantWidth; ++x)
+      rows_32 += rows_24.substr(y * stride + 3 * static_cast<std::size_t>(x), 3) + '\x7F';
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"16-bit 5-6-5 masks", with_table(16, masks_565, rows_565)},
+      {"24-bit", with_table(24, "", rows_24)},
+      {"32-bit masks", with_table(32, masks_888, rows_32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = scratch() / "table.bmp";
+    testing::write_file(path, c.bytes);
+    core::job().send.clear();
+    ASSERT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "T", path.string().c_str()), 0);
+    expect_graphic_of(path, 0);
+    const std::string first = send();
+
+    core::job().send.clear();
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "T", path.string().c_str()), 0);
+    EXPECT_EQ(send(), first) << "the file function";
+
+    core::job().send.clear();
+    std::string dib = c.bytes.substr(14);
+    ASSERT_EQ(Vx_Get_Graphic_ColorBMP_Mem(0, 0, 0, 0, 0, "T",
+                                          reinterpret_cast<unsigned char*>(dib.data())),
+              0);
+    EXPECT_EQ(send(), first) << "the packed DIB";
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A BMP file that cannot be read says why in the last error, as the other formats do.
+TEST_F(PictureFormatsTest, ABmpFileThatCannotBeReadSaysWhy) {
+  std::string coded = testing::bmp_bytes(4, 4, 8, 0, std::string(1024, '\0'), "\x04\x01\x00");
+  testing::put32(coded, 30, 1);
+  std::string jpeg = testing::bmp_bytes(1, 1, 24, 0, "", "abcd");
+  testing::put32(jpeg, 30, 4);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result;
+    const char* why;
+  } cases[] = {
+      {"rows cut", testing::bmp_bytes(4, 4, 24, 0, "", std::string(40, '\0')), 5105,
+       "the BMP data ends before its last pixel row"},
+      {"codes cut", coded, 5105, "the BMP data ends inside its run-length codes"},
+      {"JPEG rows", jpeg, 5104, "the BMP data is compressed in a way the library does not read"},
+      {"depth 7",
+       [] {
+         std::string b = testing::bmp_bytes(1, 1, 24, 0, "", "abcd");
+         testing::put16(b, 28, 7);
+         return b;
+       }(),
+       5104, "the BMP data has a depth other than 1, 4, 8, 16, 24 or 32 bits"},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = scratch() / "bad.bmp";
+    testing::write_file(path, c.bytes);
+    EXPECT_EQ(marlix_picture_file(0, 0, 0, 0, 0, 0, "P", path.string().c_str()), c.result)
+        << c.name;
+    marlix_error error{};
+    marlix_last_error(&error);
+    EXPECT_EQ(std::string(error.text), "marlix_picture_file returned " + std::to_string(c.result) +
+                                           ": " + path.string() + ": " + c.why + ".")
+        << c.name;
+  }
+}
+
 TEST_F(PictureFormatsTest, PlacementArgumentsActAsForBmpFiles) {
   const fs::path path = scratch() / "dot.png";
   ASSERT_EQ(testing::run_tool("convert -size 10x3 xc:white -fill black -draw 'point 0,0' '" +

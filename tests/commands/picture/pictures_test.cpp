@@ -305,7 +305,6 @@ TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
         static_cast<std::vector<Message>*>(data)->push_back({title, text, style});
       },
       &messages);
-#ifndef _WIN32  // on Linux the library's context is a raster in memory
   {
     const testing::FailingAllocations failing(0);
     EXPECT_EQ(Vx_Get_Graphic_ColorBMP(0, 0, 0, picture.string().c_str()), 3000);
@@ -313,7 +312,6 @@ TEST_F(PicturesTest, RenderingContextIsMadeOnceOrTakenFromTheApplication) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "On_CreatePrinterDC()");
   expect_nothing_appended();
-#endif
 }
 
 TEST_F(PicturesTest, FullGraphicBufferGives3070AndNothingIsSent) {

@@ -31,7 +31,6 @@ TEST_F(RenderContextTest, LibraryContextIsMadeOnceAndKeptAcrossRenderingCalls) {
   EXPECT_TRUE(messages.empty());
 }
 
-#ifndef _WIN32  // on Linux the context is a raster in memory
 TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain) {
   {
     const testing::FailingAllocations failing(0);
@@ -44,7 +43,6 @@ TEST_F(RenderContextTest, NoMemoryForTheContextGives3000AndTheNextCallTriesAgain
   EXPECT_EQ(ensure_rendering_context(), 0);
   EXPECT_NE(state.current, nullptr);
 }
-#endif
 
 TEST_F(RenderContextTest, ApplicationContextIsUsedAndSurvivesTheEndOfTheJob) {
   CDC* context = marlix_create_dc();

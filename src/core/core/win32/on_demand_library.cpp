@@ -14,6 +14,10 @@ OnDemandLibrary::OnDemandLibrary(const char* soname)
   }
 }
 
+OnDemandLibrary::~OnDemandLibrary() {
+  if (handle_ != nullptr) ::FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
 void* OnDemandLibrary::symbol(const char* name) {
   if (handle_ == nullptr) return nullptr;
   void* found = reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle_), name));

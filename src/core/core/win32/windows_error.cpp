@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/error.h"
+
 namespace marlix::core {
 
 std::string windows_error_text(unsigned long code) {
@@ -32,6 +34,15 @@ std::string windows_error_text(unsigned long code) {
   if (text != nullptr) ::LocalFree(text);
   const std::string number = "error " + std::to_string(code);
   return result.empty() ? number : result + " (" + number + ")";
+}
+
+void note_windows_cause(std::string_view object, std::string_view what,
+                        unsigned long code) noexcept {
+  try {
+    note_cause(object, what, static_cast<int>(code), windows_error_text(code));
+  } catch (...) {
+    // No memory for the text: the result still says the call failed.
+  }
 }
 
 std::wstring wide_from_ansi(const std::string& text) {

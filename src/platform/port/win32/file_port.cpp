@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/error.h"
 #include "core/windows_error.h"
 #include "port/device_port.h"
 #include "port/win32/handle_port.h"
@@ -48,7 +49,9 @@ std::unique_ptr<Backend> open_file_port(const std::string& path, PortContext& co
                     device ? OPEN_EXISTING : CREATE_ALWAYS,
                     device ? FILE_FLAG_OVERLAPPED : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    context.reporter.failure("cannot open " + path, core::windows_error_text(::GetLastError()));
+    const DWORD error = ::GetLastError();
+    context.reporter.failure("cannot open " + path, core::windows_error_text(error));
+    core::note_windows_cause(path, "cannot open for writing", error);
     return nullptr;
   }
   const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
+#include "core/error.h"
 #include "core/windows_error.h"
 #include "port/descriptor_io.h"
 
@@ -25,8 +28,10 @@ HandlePort::~HandlePort() {
   if (event_ != nullptr) ::CloseHandle(event_);
 }
 
-bool HandlePort::report(const std::string& what) const {
-  context_.reporter.failure(what, core::windows_error_text(::GetLastError()));
+bool HandlePort::report(const std::string& what, const std::string& cause) const {
+  const DWORD error = ::GetLastError();
+  context_.reporter.failure(what, core::windows_error_text(error));
+  core::note_windows_cause(label_, cause, error);
   return false;
 }
 
@@ -48,10 +53,11 @@ long long HandlePort::overlapped_step(bool writing, void* bytes, DWORD count, DW
   return moved;
 }
 
-std::size_t HandlePort::write(const void* bytes, std::size_t count) {
-  const auto* at = static_cast<const char*>(bytes);
+std::size_t HandlePort::send(const char* at, std::size_t count, std::size_t done_before,
+                             bool& failed) {
   std::size_t sent = 0;
-  context_.reporter.begin(count);
+  failed = false;
+  context_.reporter.begin(done_before + count);
   const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
   auto deadline = std::chrono::steady_clock::now() + patience;
   while (sent < count) {
@@ -67,20 +73,48 @@ std::size_t HandlePort::write(const void* bytes, std::size_t count) {
       n = ::WriteFile(handle_, at + sent, step, &written, nullptr) ? written : -1;
     }
     if (n < 0) {
-      report("cannot write to " + label_);
+      report("cannot write to " + label_, "cannot write");
+      failed = true;
       break;
     }
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
       deadline = std::chrono::steady_clock::now() + patience;
-      context_.reporter.advanced(sent);
+      context_.reporter.advanced(done_before + sent);
     } else if (std::chrono::steady_clock::now() >= deadline) {
       context_.reporter.failure("cannot write to " + label_, "the device took nothing in time");
+      core::note_cause(label_, "the device took nothing in time");
       break;
     }
   }
   context_.reporter.end();
   return sent;
+}
+
+std::size_t HandlePort::write(const void* bytes, std::size_t count) {
+  const std::string_view job(static_cast<const char*>(bytes), count);
+  std::size_t start = 0;
+  if (owed_) {
+    if (!owed_->continued_by(job)) {
+      const std::string text = "an earlier job is unfinished (" + std::to_string(owed_->handed) +
+                               " of " + std::to_string(owed_->total) +
+                               " bytes sent): it must be written again first, or the port closed";
+      context_.reporter.failure(label_, text);
+      core::note_cause(label_, text, ERROR_BUSY);
+      return 0;
+    }
+    start = owed_->handed;
+    owed_.reset();
+  }
+  bool failed = false;
+  const std::size_t handed = start + send(job.data() + start, count - start, start, failed);
+  if (handed < count && !failed && handed > 0) owed_ = JobRecord::of(job, handed, handed);
+  return handed;
+}
+
+std::optional<UnfinishedJob> HandlePort::unfinished_job() const {
+  if (!owed_) return std::nullopt;
+  return UnfinishedJob{owed_->handed, owed_->total, true};
 }
 
 std::size_t HandlePort::read(void* buffer, std::size_t wanted) {
@@ -95,7 +129,9 @@ HANDLE open_device_handle(const std::string& path, PortContext& context) {
       core::windows_file_name(path).c_str(), GENERIC_READ | GENERIC_WRITE,
       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    context.reporter.failure("cannot open " + path, core::windows_error_text(::GetLastError()));
+    const DWORD error = ::GetLastError();
+    context.reporter.failure("cannot open " + path, core::windows_error_text(error));
+    core::note_windows_cause(path, "cannot open", error);
   }
   return handle;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/error.h"
 #include "core/system.h"
 #include "core/windows_error.h"
 #include "port/win32/handle_port.h"
@@ -18,7 +19,9 @@ class SerialPort final : public HandlePort {
   bool apply_serial_settings() override {
     DCB line{};
     line.DCBlength = sizeof line;
-    if (!::GetCommState(handle(), &line)) return report("cannot set up serial line " + label());
+    const std::string what = "cannot set up serial line " + label();
+    constexpr const char* kCause = "cannot set up the serial line";
+    if (!::GetCommState(handle(), &line)) return report(what, kCause);
     const SerialSettings& settings = context().serial;
     line.BaudRate = static_cast<DWORD>(baud_rate_of_code(settings.baud_code));
     line.fBinary = TRUE;
@@ -38,11 +41,11 @@ class SerialPort final : public HandlePort {
     line.fErrorChar = FALSE;
     line.fNull = FALSE;
     line.fAbortOnError = FALSE;
-    if (!::SetCommState(handle(), &line)) return report("cannot set up serial line " + label());
+    if (!::SetCommState(handle(), &line)) return report(what, kCause);
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;  // with both totals 0: return what has arrived
     if (!::SetCommTimeouts(handle(), &timeouts)) {
-      return report("cannot set up serial line " + label());
+      return report(what, kCause);
     }
     return true;
   }
@@ -62,6 +65,7 @@ std::string serial_port_path(int port_number) {
 std::unique_ptr<Backend> open_serial_port(const std::string& path, PortContext& context) {
   if (path.empty()) {
     context.reporter.failure("serial port", "no such serial port");
+    core::note_cause("", "no such serial port");
     return nullptr;
   }
   const HANDLE handle = open_device_handle(path, context);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/error.h"
 #include "core/windows_error.h"
 
 namespace marlix::port {
@@ -67,8 +68,10 @@ class SpoolPort final : public Backend {
 
  private:
   std::size_t failed(const std::string& what) {
+    const DWORD error = ::GetLastError();
     context_.reporter.failure(what + " printer \"" + queue_ + "\"",
-                              core::windows_error_text(::GetLastError()));
+                              core::windows_error_text(error));
+    core::note_windows_cause(queue_, what.substr(0, what.rfind(' ')), error);
     return 0;
   }
 
@@ -96,6 +99,7 @@ std::unique_ptr<Backend> open_spool_port(const std::string& queue, PortContext& 
   const std::string name = queue.empty() ? default_printer() : queue;
   if (name.empty()) {
     context.reporter.failure("print spooler", "no default printer is set");
+    core::note_cause("the default printer", "no default printer is set");
     failure = SpoolFailure::kNoQueue;
     return nullptr;
   }
@@ -105,6 +109,7 @@ std::unique_ptr<Backend> open_spool_port(const std::string& queue, PortContext& 
     const DWORD error = ::GetLastError();
     context.reporter.failure("cannot open printer \"" + name + "\"",
                              core::windows_error_text(error));
+    core::note_windows_cause(name, "cannot open the printer", error);
     failure =
         error == ERROR_INVALID_PRINTER_NAME ? SpoolFailure::kNoQueue : SpoolFailure::kNoServer;
     return nullptr;

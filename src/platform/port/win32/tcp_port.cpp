@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/error.h"
 #include "core/windows_error.h"
 #include "port/tcp_port.h"
 
@@ -66,6 +67,7 @@ class TcpPort final : public Backend {
     abort_connection();
     if (!winsock_started()) {
       context_.reporter.failure("cannot connect to " + label_, "Winsock cannot be started");
+      core::note_cause(label_, "cannot connect: Winsock cannot be started");
       return ConnectFailure::kRefused;
     }
     addrinfo hints{};
@@ -73,14 +75,19 @@ class TcpPort final : public Backend {
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* candidates = nullptr;
     if (::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates) != 0) {
+      const int error = ::WSAGetLastError();
       context_.reporter.failure("cannot resolve " + label_, last_socket_error());
+      core::note_windows_cause(label_, "cannot resolve the host name",
+                               static_cast<unsigned long>(error));
       return ConnectFailure::kUnresolved;
     }
     std::string reason = "no address";
+    int last_error = 0;
     for (const addrinfo* a = candidates; a != nullptr && socket_ == INVALID_SOCKET;
          a = a->ai_next) {
       SOCKET candidate = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
       if (candidate == INVALID_SOCKET) {
+        last_error = ::WSAGetLastError();
         reason = last_socket_error();
         continue;
       }
@@ -106,6 +113,7 @@ class TcpPort final : public Backend {
                            sizeof on);
         socket_ = candidate;
       } else {
+        last_error = ::WSAGetLastError();
         reason = last_socket_error();
         ::closesocket(candidate);
       }
@@ -113,6 +121,7 @@ class TcpPort final : public Backend {
     ::freeaddrinfo(candidates);
     if (socket_ != INVALID_SOCKET) return ConnectFailure::kNone;
     context_.reporter.failure("cannot connect to " + label_, reason);
+    core::note_windows_cause(label_, "cannot connect", static_cast<unsigned long>(last_error));
     return ConnectFailure::kRefused;
   }
 
@@ -140,7 +149,9 @@ class TcpPort final : public Backend {
         continue;
       }
       if (::WSAGetLastError() != WSAEWOULDBLOCK) {
+        const int error = ::WSAGetLastError();
         context_.reporter.failure("cannot send to " + label_, last_socket_error());
+        core::note_windows_cause(label_, "cannot send", static_cast<unsigned long>(error));
         lost = true;
         break;
       }
@@ -149,6 +160,7 @@ class TcpPort final : public Backend {
       if (left.count() <= 0 || !wait_for(socket_, true, static_cast<int>(left.count()))) {
         if (Clock::now() < deadline) continue;
         context_.reporter.failure("cannot send to " + label_, "the printer took nothing in time");
+        core::note_cause(label_, "the printer took nothing in time");
         break;
       }
     }
@@ -203,6 +215,7 @@ class TcpPort final : public Backend {
       if (Clock::now() >= deadline) {
         context_.reporter.failure("cannot send to " + label_,
                                   "the printer acknowledged nothing in time");
+        core::note_cause(label_, "the printer acknowledged nothing in time");
         return false;
       }
       ::Sleep(kDeliveryCheckMs);
