@@ -77,9 +77,13 @@ Collected collect_reply(Library& port, int frames, Clock::time_point deadline, s
 // Sends `query` and reads the reply of `frames` frames with `read`, all within `timeout_ms`
 // (0: the port's read time-out).
 template <typename Reply, typename Read>
-int ask(const Call& call, Library& port, Reply* into, std::string_view query, int frames,
-        unsigned timeout_ms, Read read) {
-  if (const int error = call.check({{into != nullptr, result::kStatusArgument}})) return error;
+int ask(const Call& call, Library& port, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
+        Read read) {
+  if (const int error =
+          call.check({{into != nullptr, result::kStatusArgument,
+                       call.parameters().empty() ? "" : call.parameters()[0], "given"}})) {
+    return error;
+  }
   if (!port.gives_replies()) return result::kNoStatusOnPort;
   if (const auto unfinished = port.unfinished_job(); unfinished && unfinished->owed)
     return result::kJobUnfinished;

@@ -31,6 +31,7 @@ const std::array<char, 32>& version_field() {
 int set_message_switch(const Call& call, int enable) {
   // The one check whose message shows even while the switch is off.
   if (!is_switch(enable)) {
+    note_argument("nEnable", "0 or 1");
     report_always(kMessageArgument, call.title());
     return result::kMessageSwitchArgument;
   }
@@ -39,14 +40,14 @@ int set_message_switch(const Call& call, int enable) {
 }
 
 const char* version_text(const Call& call, int show_message) {
-  if (!call.passes({is_switch(show_message)})) return nullptr;
+  if (!call.passes({{is_switch(show_message), 0, "nShowMessage", "0 or 1"}})) return nullptr;
   const std::array<char, 32>& field = version_field();
   if (show_message == 1) present(kVersionTitle, field.data(), kStyleInformation);
   return field.data();
 }
 
 int version_number(const Call& call, int show_message) {
-  if (!call.passes({is_switch(show_message)})) return 0;
+  if (!call.passes({{is_switch(show_message), 0, "nShowMessage", "0 or 1"}})) return 0;
   if (show_message == 1) {
     std::array<char, 32> text;
     format_version(text);
