@@ -144,7 +144,8 @@ void close_prn(Job& j) {
   marlix::raster::release_library_context();
 }
 
-int set_timeouts(const Call& call, Job& j, unsigned connect_ms, unsigned write_ms, unsigned read_ms) {
+int set_timeouts(const Call& call, Job& j, unsigned connect_ms, unsigned write_ms,
+                 unsigned read_ms) {
   constexpr int kError = result::kTimeoutsArgument;
   constexpr std::string_view kRange = "0 to 2147483647";
   static_assert(kLongestTimeoutMs == 2147483647u);

@@ -77,8 +77,8 @@ Collected collect_reply(Library& port, int frames, Clock::time_point deadline, s
 // Sends `query` and reads the reply of `frames` frames with `read`, all within `timeout_ms`
 // (0: the port's read time-out).
 template <typename Reply, typename Read>
-int ask(const Call& call, Library& port, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
-        Read read) {
+int ask(const Call& call, Library& port, Reply* into, std::string_view query, int frames,
+        unsigned timeout_ms, Read read) {
   if (const int error =
           call.check({{into != nullptr, result::kStatusArgument,
                        call.parameters().empty() ? "" : call.parameters()[0], "given"}})) {

@@ -127,8 +127,8 @@ int list_network_printers(Job& j, char* list) {
   return enumerate(port_of(j), kNetwork, list);
 }
 
-int set_serial_line(const Call& call, Job& j, int baud_code, int byte_size, int parity, int stop_bits,
-                    int dsr, int cts, int xon_xoff) {
+int set_serial_line(const Call& call, Job& j, int baud_code, int byte_size, int parity,
+                    int stop_bits, int dsr, int cts, int xon_xoff) {
   // The same ranges as the port library's own settings check, one argument at a time.
   constexpr int kError = result::kSerialLineArgument;
   if (int error = call.check(
