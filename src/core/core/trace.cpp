@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/held_signals.h"
 
@@ -190,12 +191,18 @@ TraceRecord& TraceRecord::add(std::span<const TraceArg> args) {
   return *this;
 }
 
-std::string trace_text(std::string_view name, std::span<const TraceArg> args) {
+std::string trace_text(std::string_view name, std::span<const TraceArg> args,
+                       std::uint32_t job_number) {
   std::string text;
   text.append(name).append("()\r\n");
   for (const TraceArg& arg : args) {
     text.append(arg.label);
     arg.value.append_to(text);
+    text.append("\r\n");
+  }
+  if (job_number != 0) {
+    text.append("\tjob: ");
+    append_number(text, job_number);
     text.append("\r\n");
   }
   return text;
@@ -223,12 +230,16 @@ std::optional<std::string> trace_file_path() {
 }
 #endif
 
-void write_trace(std::string_view name, std::span<const TraceArg> args) noexcept {
+void write_trace(std::string_view name, std::span<const TraceArg> args,
+                 std::uint32_t job_number) noexcept {
   try {
+    // One write keeps the record whole next to other processes appending to the same file;
+    // the lock keeps the records of this process's threads one after another.
+    static std::mutex lock;
+    const std::lock_guard held(lock);
     const OpenFile file{open_trace_file()};
     if (file.fd < 0) return;
-    // One write keeps the record whole next to other processes appending to the same file.
-    write_all(file.fd, trace_text(name, args));
+    write_all(file.fd, trace_text(name, args, job_number));
   } catch (...) {
     // No memory for the path or the record: the trace is best effort.
   }

@@ -67,19 +67,24 @@ class TraceRecord {
   std::vector<TraceArg> args_;
 };
 
-// The text of a record: "NAME()\r\n", then "LABELVALUE\r\n" per argument.
-std::string trace_text(std::string_view name, std::span<const TraceArg> args);
+// The text of a record: "NAME()\r\n", then "LABELVALUE\r\n" per argument; for a job other
+// than the module's own (`job_number` not 0), then "\tjob: NUMBER\r\n", an argument line of a
+// label no function has, which a reader of the records that looks for the labels it knows
+// passes over.
+std::string trace_text(std::string_view name, std::span<const TraceArg> args,
+                       std::uint32_t job_number = 0);
 
 // Where the trace file is: $MARLIX_COMMANDLOG, else $XDG_STATE_HOME/marlix/commandlog.dat,
 // else ~/.local/state/marlix/commandlog.dat; on Windows $MARLIX_COMMANDLOG, else
 // c:\commandlog.dat. Read at every call.
 std::optional<std::string> trace_file_path();
 
-// Appends the record to the trace file if it exists; every failure (no memory included) is
-// silent.
-void write_trace(std::string_view name, std::span<const TraceArg> args) noexcept;
-inline void write_trace(const TraceRecord& record) noexcept {
-  write_trace(record.name(), record.args());
+// Appends the record to the trace file if it exists, whole and in one write, after the
+// record of any other call of the process; every failure (no memory included) is silent.
+void write_trace(std::string_view name, std::span<const TraceArg> args,
+                 std::uint32_t job_number = 0) noexcept;
+inline void write_trace(const TraceRecord& record, std::uint32_t job_number = 0) noexcept {
+  write_trace(record.name(), record.args(), job_number);
 }
 
 }  // namespace marlix::core
