@@ -211,6 +211,14 @@ MARLIX_API int Vx_GetNetPrinterBufferLen(void);
 /* Fills pbuf, at least Vx_GetNetPrinterBufferLen() + 1 bytes, with the network printer
  * names, "\n" between them. 4003 (no message) when there is none or pbuf is null. */
 MARLIX_API int Vx_EnumNetPrinter(char* pbuf);
+/* The address of network printer `nPort` (from 1) of the last Vx_GetNetPrinterBufferLen, as
+ * selection 13 opens it ("host", "host:port" or "[v6]:port"), whatever its length (the port
+ * name Vx_CreateNetPort uses is "@n" for an address too long for its field). At most
+ * `capacity` bytes of it, terminated, go to `address` (NULL, or a capacity of 0, copies
+ * none); its length without the terminator goes to *length (when not NULL). Returns 0, or
+ * 4004 when nPort is outside 1 to the number found. No trace. */
+MARLIX_API int marlix_network_printer_address(int nPort, char* address, size_t capacity,
+                                              size_t* length);
 /* The host's serial line, for the open line and every later serial open: nBaudRate a code
  * 0 to 15 (110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400,
  * 460800, 500000, 576000, 921600 baud), nByteSize 0 or 8 (eight data bits) or 7, nParity 0
