@@ -91,6 +91,20 @@ MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
  * (message 101) for a bad nShowMessage. */
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
 
+/* What every later trace record carries besides its standard lines (see the README's
+ * Command trace): MARLIX_TRACE_TIMES, a line "#time 2027-01-02T17:20:00.123456Z" (UTC)
+ * before each record; MARLIX_TRACE_RESULTS, a line "#result NAME VALUE" once the call
+ * returns (" 0x..." for a pointer, none for a function without a result; after the records
+ * of the calls it made), with its own time line when times are asked too. Both lines start
+ * with '#', which no standard line does, so a reader of the standard records skips them.
+ * 0 (the default) writes the records alone. The environment variable MARLIX_TRACE_DETAIL
+ * ("times", "results" or "times,results"), read at every record, adds its details to those
+ * set here. Returns 0, or 2686 (message 101) for other bits; nothing changes then. No
+ * trace. */
+#define MARLIX_TRACE_TIMES 1u
+#define MARLIX_TRACE_RESULTS 2u
+MARLIX_API int marlix_set_trace_detail(unsigned detail);
+
 /* One English sentence for a result number: the functions that return it and the cause,
  * for example "Vx_Set_Darkness: the darkness is outside -30 to 30."; for a number no function
  * returns, a sentence that says so. The text is a static string: never freed, valid for the

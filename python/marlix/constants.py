@@ -2,7 +2,7 @@
 
 from __future__ import annotations
 
-from enum import Enum, IntEnum
+from enum import Enum, IntEnum, IntFlag
 
 
 class Selection(IntEnum):
@@ -170,3 +170,10 @@ class Parity(IntEnum):
 BAUD_RATES = (110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400,
               460800, 500000, 576000, 921600)
 """The host's serial baud rates; a rate's index is its code in ``Vx_Set_Prncomport_PC``."""
+
+
+class TraceDetail(IntFlag):
+    """What the trace records carry besides their own lines (MARLIX_TRACE_...)."""
+
+    TIMES = 1
+    RESULTS = 2
