@@ -253,3 +253,24 @@ def test_arguments_of_the_wrong_type_raise_type_error_naming_them(tmp_path):
     with pytest.raises(TypeError) as raised:
         raw.Vx_Prn_Text(1, 1, 1, b"A", 10, 10, 0, "str is not bytes")
     assert isinstance(raised.value, ctypes.ArgumentError) and raised.value.argument == "data"
+
+
+def test_an_argument_out_of_its_range_is_a_value_error_naming_it(tmp_path, assets):
+    cases = [
+        (lambda job: job.set(darkness=31), "darkness", "-30 to 30", 2481,
+         "Job.set(darkness=31): darkness must be -30 to 30 (result 2481)"),
+        (lambda job: job.qr_code(0, 0, "Q", magnification=11), "nMagni", "1 to 10", 2020,
+         "Job.qr_code(0, 0, 'Q', magnification=11): nMagni must be 1 to 10 (result 2020)"),
+        (lambda job: job.picture(0, 0, assets.png, name="P", rotate=4), "rotate", "0 to 3", 5101,
+         "rotate must be 0 to 3 (result 5101)"),
+        (lambda job: job.text(0, 0, "T", font="A", height=91, width=20), "height", "1 to 90",
+         2382, "height must be 1 to 90 (result 2382)"),
+    ]
+    with marlix.Job.file(tmp_path / "x.zpl") as job:
+        for call, argument, limits, result, words in cases:
+            with pytest.raises(ValueError) as raised:
+                call(job)
+            error = raised.value
+            assert isinstance(error, marlix.Error) and not isinstance(error, OSError)
+            assert (error.argument, error.range, error.result) == (argument, limits, result)
+            assert str(error).endswith(words), str(error)

@@ -258,6 +258,8 @@ TEST_F(ErrorCauses, FilesAndPicturesSayWhatIsWrongWithThem) {
   std::ofstream(locked) << "x";
   fs::permissions(locked, fs::perms::none);
   const fs::path damaged = damaged_png();
+  const fs::path palette_cut = scratch() / "palette-cut.bmp";  // 8 bits, 256 colours, 100 bytes
+  testing::write_file(palette_cut, testing::bmp_bytes(4, 1, 8, 0, std::string(100, '\0'), ""));
   const std::string folder = scratch().string();
   const struct {
     Expected expected;
@@ -283,6 +285,15 @@ TEST_F(ErrorCauses, FilesAndPicturesSayWhatIsWrongWithThem) {
       {{"Vx_Get_Graphic_ColorBMPEx", 2181, ENOENT, missing.string(),
         missing.string() + ": cannot open"},
        [&] { return Vx_Get_Graphic_ColorBMPEx(0, 0, 0, 0, 0, 0, "P", missing.c_str()); }},
+      {{"Vx_Get_Graphic_ColorBMP", 3047, 0, palette_cut.string(),
+        palette_cut.string() + ": the file ends inside its palette and masks of 1024 bytes"},
+       [&] { return Vx_Get_Graphic_ColorBMP(0, 0, 0, palette_cut.c_str()); }},
+      {{"Vx_Get_Graphic_ColorBMP", 2181, 0, damaged.string(),
+        damaged.string() + ": is no BMP picture these functions read (marlix_picture_file"},
+       [&] { return Vx_Get_Graphic_ColorBMP(0, 0, 0, damaged.c_str()); }},
+      {{"marlix_picture_file", 5105, 0, palette_cut.string(),
+        palette_cut.string() + ": the BMP data "},
+       [&] { return marlix_picture_file(0, 0, 0, 0, 0, 0, "P", palette_cut.c_str()); }},
       {{"Vx_Open_ChineseFont", 2262, ENOENT, (scratch() / "STDFONT1.15").string(),
         "STDFONT1.15: cannot open: No such file or directory"},
        [&] { return Vx_Open_ChineseFont(folder.c_str()); }},

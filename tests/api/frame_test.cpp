@@ -4,10 +4,12 @@
 // "On_WriteToBuffer()".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "header_declarations.h"
 #include "marlix/marlix.h"
 #include "support/guards.h"
 #include "support/job_fixture.h"
@@ -184,8 +186,11 @@ TEST_F(CallFrame, TheMessageSwitchOffShowsNothingAndKeepsTheResult) {
   }
 }
 
-// Every refusal is the calling thread's last error, naming the function and its result.
+// Every refusal is the calling thread's last error, naming the function and its result, and
+// the argument refused as the header names it.
 TEST_F(CallFrame, ARefusedCallIsTheLastErrorOfItsThread) {
+  const std::string header = testing::header_text();
+  ASSERT_FALSE(header.empty());
   Vx_Set_DebugDialog(0);
   for (const Export& e : exports()) {
     if (!e.refused) continue;
@@ -195,6 +200,16 @@ TEST_F(CallFrame, ARefusedCallIsTheLastErrorOfItsThread) {
     EXPECT_EQ(marlix_last_error(&error), e.refused_result) << e.name;
     EXPECT_STREQ(error.function, e.name);
     EXPECT_EQ(std::string(error.text).rfind(e.name, 0), 0u) << error.text;
+    // An empty list is refused before its buffer is looked at: no argument is at fault.
+    const std::string name = e.name;
+    if (name == "Vx_EnumUSB" || name == "Vx_EnumNetPrinter") {
+      EXPECT_STRNE(error.text, "") << e.name;
+      continue;
+    }
+    const std::vector<std::string> parameters = testing::parameters_of(header, e.name);
+    EXPECT_NE(std::find(parameters.begin(), parameters.end(), error.argument), parameters.end())
+        << e.name << " refused \"" << error.argument << "\", not one of its arguments";
+    EXPECT_STRNE(error.range, "") << e.name;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "header_declarations.h"
 #include "loopback_server.h"
 #include "marlix/marlix.h"
 #include "port/library.h"
@@ -29,21 +30,8 @@ using testing::bmp_bytes;
 using testing::put32;
 using testing::write_file;
 
-std::string header_text() {
-  const char* source = std::getenv("MARLIX_SOURCE_DIR");
-  std::ifstream in(std::string(source != nullptr ? source : ".") + "/include/marlix/marlix.h");
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// The comment right before the declaration of `function`.
-std::string comment_of(const std::string& header, const std::string& function) {
-  const std::size_t declared = header.find(" " + function + "(");
-  if (declared == std::string::npos) return {};
-  const std::size_t start = header.rfind("/*", declared);
-  return header.substr(start, declared - start);
-}
+using testing::comment_of;
+using testing::header_text;
 
 // Whether `text` names `number`, alone or in a range ("2302-2304", "2262 to 2268").
 bool names_number(const std::string& text, int number) {

@@ -175,6 +175,16 @@ std::optional<std::string> code128_subset_a(std::string_view data) {
   return rewritten;
 }
 
+// "Y or N", "A, B, C or D" of the letters accepted.
+std::string letters_text(std::string_view letters) {
+  std::string text;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (i > 0) text += i + 1 == letters.size() ? " or " : ", ";
+    text += letters[i];
+  }
+  return text;
+}
+
 bool starts_subset_a(char type, std::string_view data) {
   return type == 'C' && data.starts_with(">9");
 }
@@ -184,13 +194,14 @@ bool starts_subset_a(char type, std::string_view data) {
 namespace marlix::barcode {
 
 int place_linear(const Call& call, Job& job, const LinearBarcode& b) {
-  if (int error = call.check({{b.x >= 0, result::kBarcodeArgument},
-                              {b.y >= 0, result::kBarcodeArgument},
-                              {within(b.ori, 1, 4), result::kBarcodeArgument},
-                              {b.narrow >= 1, result::kBarcodeArgument},
-                              {b.width >= 1, result::kBarcodeArgument},
-                              {within(b.height, 1, 10000), result::kBarcodeArgument},
-                              {b.data != nullptr, result::kBarcodeArgument}})) {
+  constexpr int kError = result::kBarcodeArgument;
+  if (int error = call.check({{b.x >= 0, kError, "x", "0 or more"},
+                              {b.y >= 0, kError, "y", "0 or more"},
+                              {within(b.ori, 1, 4), kError, "ori", "1 to 4"},
+                              {b.narrow >= 1, kError, "narrow", "1 or more"},
+                              {b.width >= 1, kError, "width", "1 or more"},
+                              {within(b.height, 1, 10000), kError, "height", "1 to 10000"},
+                              {b.data != nullptr, kError, "data", "given"}})) {
     return error;
   }
   const char letter = upper(b.type);
@@ -198,7 +209,10 @@ int place_linear(const Call& call, Job& job, const LinearBarcode& b) {
   std::transform(b.humans.begin(), b.humans.end(), humans.begin(),
                  [](char option) { return upper(option); });
   const Symbology* symbology = find_symbology(letter);
-  if (symbology == nullptr) return call.fail(result::kBarcodeType);
+  if (symbology == nullptr) {
+    return call.fail_argument("type", "a symbology letter (MARLIX_BARCODE_...)",
+                              result::kBarcodeType);
+  }
 
   Line line{"^FO"};
   line << b.x << ',' << b.y << "^BY" << b.narrow << ',' << ratio_text(b.narrow, b.width) << "^B"
@@ -215,14 +229,20 @@ int place_linear(const Call& call, Job& job, const LinearBarcode& b) {
   for (std::size_t i = 0; i < humans.size(); ++i) {
     const OptionRule& rule = symbology->options[i];
     if (!rule.accepted.empty() && rule.accepted.find(humans[i]) == std::string_view::npos) {
-      return call.fail(rule.error, kMessageHuman1 + static_cast<int>(i));
+      static constexpr std::string_view kHumans[kHumanCount] = {"human1", "human2", "human3",
+                                                                "human4", "human5"};
+      return call.fail_argument(kHumans[i], letters_text(rule.accepted), rule.error,
+                                kMessageHuman1 + static_cast<int>(i));
     }
   }
 
   const std::string_view field_data{b.data};
   if (starts_subset_a(letter, field_data)) {
     const std::optional<std::string> rewritten = code128_subset_a(field_data);
-    if (!rewritten) return call.fail(result::kBarcodeArgument);
+    if (!rewritten) {
+      return call.fail_argument("data", "Code 128 subset A bytes (below 96) after \">9\"",
+                                result::kBarcodeArgument);
+    }
     append_field_data(line, *rewritten);
   } else {
     append_field_data(line, field_data);

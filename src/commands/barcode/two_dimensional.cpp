@@ -55,15 +55,16 @@ int place_pdf417(const Call& call, Job& job, int x, int y, int o, int h, int s, 
                  int narrow, const char* data, int increase) {
   constexpr int kError = result::kPdf417Argument;
   // The box title of this function differs from its name.
-  if (int error = call.check_titled("Vx_Bar2d_PDF4171()", {{x >= 0, kError},
-                                                           {y >= 0, kError},
-                                                           {within(s, 0, 8), kError},
-                                                           {within(c, 1, 30), kError},
-                                                           {within(r, 3, 90), kError},
-                                                           {is_switch(t), kError},
-                                                           {within(o, 1, 4), kError},
-                                                           {h >= 1, kError},
-                                                           {data != nullptr, kError}})) {
+  if (int error =
+          call.check_titled("Vx_Bar2d_PDF4171()", {{x >= 0, kError, "x", "0 or more"},
+                                                   {y >= 0, kError, "y", "0 or more"},
+                                                   {within(s, 0, 8), kError, "s", "0 to 8"},
+                                                   {within(c, 1, 30), kError, "c", "1 to 30"},
+                                                   {within(r, 3, 90), kError, "r", "3 to 90"},
+                                                   {is_switch(t), kError, "t", "0 or 1"},
+                                                   {within(o, 1, 4), kError, "o", "1 to 4"},
+                                                   {h >= 1, kError, "h", "1 or more"},
+                                                   {data != nullptr, kError, "data", "given"}})) {
     return error;
   }
 
@@ -79,13 +80,13 @@ int place_pdf417(const Call& call, Job& job, int x, int y, int o, int h, int s, 
 int place_data_matrix(const Call& call, Job& job, int x, int y, int o, int h, int c, int r,
                       const char* data, int increase) {
   constexpr int kError = result::kDataMatrixArgument;
-  if (int error = call.check({{x >= 0, kError},
-                              {y >= 0, kError},
-                              {within(c, 0, 49), kError},
-                              {within(r, 0, 49), kError},
-                              {within(o, 1, 4), kError},
-                              {within(h, 1, 9999), kError},
-                              {data != nullptr, kError}})) {
+  if (int error = call.check({{x >= 0, kError, "x", "0 or more"},
+                              {y >= 0, kError, "y", "0 or more"},
+                              {within(c, 0, 49), kError, "c", "0 to 49"},
+                              {within(r, 0, 49), kError, "r", "0 to 49"},
+                              {within(o, 1, 4), kError, "o", "1 to 4"},
+                              {within(h, 1, 9999), kError, "h", "1 to 9999"},
+                              {data != nullptr, kError, "data", "given"}})) {
     return error;
   }
 
@@ -102,17 +103,21 @@ int place_maxicode(const Call& call, Job& job, int x, int y, int nMode, int nSym
                    int nClass, int nCountry, const char* cZipCode1, const char* cZipCode2,
                    const char* data, int increase) {
   constexpr int kError = result::kMaxiCodeArgument;
-  const bool zip_codes_fit =
-      nMode == 2 ? fits(cZipCode1, 5) && fits(cZipCode2, 4) : fits(cZipCode1, 6);
-  if (int error = call.check({{x >= 0, kError},
-                              {y >= 0, kError},
-                              {within(nMode, 2, 3), kError},
-                              {within(nSymbol, 1, 8), kError},
-                              {within(nTotal, 1, 8), kError},
-                              {within(nClass, 1, 999), kError},
-                              {within(nCountry, 1, 999), kError},
-                              {data != nullptr, kError},
-                              {zip_codes_fit, result::kMaxiCodePostalCode}})) {
+  constexpr int kZipCode = result::kMaxiCodePostalCode;
+  const bool numeric = nMode == 2;
+  if (int error = call.check({{x >= 0, kError, "x", "0 or more"},
+                              {y >= 0, kError, "y", "0 or more"},
+                              {within(nMode, 2, 3), kError, "nMode", "2 or 3"},
+                              {within(nSymbol, 1, 8), kError, "nSymbol", "1 to 8"},
+                              {within(nTotal, 1, 8), kError, "nTotal", "1 to 8"},
+                              {within(nClass, 1, 999), kError, "nClass", "1 to 999"},
+                              {within(nCountry, 1, 999), kError, "nCountry", "1 to 999"},
+                              {data != nullptr, kError, "data", "given"},
+                              {fits(cZipCode1, numeric ? 5 : 6), kZipCode, "cZipCode1",
+                               numeric ? "given, of at most 5 characters in mode 2"
+                                       : "given, of at most 6 characters in mode 3"},
+                              {!numeric || fits(cZipCode2, 4), kZipCode, "cZipCode2",
+                               "given, of at most 4 characters in mode 2"}})) {
     return error;
   }
 
@@ -129,13 +134,13 @@ int place_maxicode(const Call& call, Job& job, int x, int y, int nMode, int nSym
 int place_qr_code(const Call& call, Job& job, int x, int y, int nModel, int nMagni, int nErr_Cor,
                   int nInput, const char* data, int increase) {
   constexpr int kError = result::kQrCodeArgument;
-  if (int error = call.check({{x >= 0, kError},
-                              {y >= 0, kError},
-                              {within(nModel, 1, 2), kError},
-                              {within(nMagni, 1, 10), kError},
-                              {within(nErr_Cor, 1, 4), kError},
-                              {within(nInput, 1, 2), kError},
-                              {data != nullptr, kError}})) {
+  if (int error = call.check({{x >= 0, kError, "x", "0 or more"},
+                              {y >= 0, kError, "y", "0 or more"},
+                              {within(nModel, 1, 2), kError, "nModel", "1 or 2"},
+                              {within(nMagni, 1, 10), kError, "nMagni", "1 to 10"},
+                              {within(nErr_Cor, 1, 4), kError, "nErr_Cor", "1 to 4"},
+                              {within(nInput, 1, 2), kError, "nInput", "1 or 2"},
+                              {data != nullptr, kError, "data", "given"}})) {
     return error;
   }
 
@@ -159,15 +164,16 @@ int place_rss(const Call& call, Job& job, int x, int y, char ori, int type, int 
   constexpr int kExpanded = 6;
   constexpr int kError = result::kRssArgument;
   // The orientation letter is taken exactly as given: a small letter is refused.
-  if (int error =
-          call.check({{x >= 0, kError},
-                      {y >= 0, kError},
-                      {within(type, 0, 6), kError},
-                      {within(scale, 0, 10), kError},
-                      {height >= 0, kError},
-                      {std::string_view("RNIB").find(ori) != std::string_view::npos, kError},
-                      {type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0), kError},
-                      {data1 != nullptr, kError}})) {
+  if (int error = call.check({{x >= 0, kError, "x", "0 or more"},
+                              {y >= 0, kError, "y", "0 or more"},
+                              {within(type, 0, 6), kError, "type", "0 to 6"},
+                              {within(scale, 0, 10), kError, "scale", "0 to 10"},
+                              {height >= 0, kError, "height", "0 or more"},
+                              {std::string_view("RNIB").find(ori) != std::string_view::npos, kError,
+                               "ori", "R, N, I or B"},
+                              {type != kExpanded || (within(seg, 0, 22) && seg % 2 == 0), kError,
+                               "seg", "an even number of 0 to 22 (type 6)"},
+                              {data1 != nullptr, kError, "data1", "given"}})) {
     return error;
   }
 

@@ -84,7 +84,8 @@ int create_prn(const Call& call, Job& j, int selection, const char* filename,
                ClearMemoryCall clear_memory) {
   reset_job(j);
   if (int error =
-          call.check({{marlix::port::is_selection(selection), result::kPortSelectionArgument}})) {
+          call.check({{marlix::port::is_selection(selection), result::kPortSelectionArgument,
+                       "selection", "0 to 6 or 10 to 13"}})) {
     return error;
   }
   j.format.release();
@@ -110,14 +111,20 @@ int create_port(const Call& call, Job& j, int port_type, int port, const char* f
 }
 
 int create_usb_port(Job& j, int port, CreatePortCall create_port) {
-  if (!within(port, 1, j.usb_device_count)) return result::kUsbPrinterNumber;
+  if (!within(port, 1, j.usb_device_count)) {
+    core::note_argument("nPort", numbers_up_to(j.usb_device_count));
+    return result::kUsbPrinterNumber;
+  }
   // The exported call on purpose: the nested trace record it writes after this function's is
   // part of the trace contract.
   return create_port(kUsbPortType, 0, std::to_string(port).c_str());
 }
 
 int create_net_port(Job& j, int port, CreatePortCall create_port) {
-  if (!within(port, 1, j.network_printer_count)) return result::kNetworkPrinterNumber;
+  if (!within(port, 1, j.network_printer_count)) {
+    core::note_argument("nPort", numbers_up_to(j.network_printer_count));
+    return result::kNetworkPrinterNumber;
+  }
   std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
   marlix::port::library().network_address(port - 1, address.data(),
                                           static_cast<int>(kAddressField));
@@ -140,9 +147,12 @@ void close_prn(Job& j) {
 }
 
 int set_timeouts(const Call& call, unsigned connect_ms, unsigned write_ms, unsigned read_ms) {
-  if (int error = call.check({{connect_ms <= kLongestTimeoutMs, result::kTimeoutsArgument},
-                              {write_ms <= kLongestTimeoutMs, result::kTimeoutsArgument},
-                              {read_ms <= kLongestTimeoutMs, result::kTimeoutsArgument}})) {
+  constexpr int kError = result::kTimeoutsArgument;
+  constexpr std::string_view kRange = "0 to 2147483647";
+  static_assert(kLongestTimeoutMs == 2147483647u);
+  if (int error = call.check({{connect_ms <= kLongestTimeoutMs, kError, "connect_ms", kRange},
+                              {write_ms <= kLongestTimeoutMs, kError, "write_ms", kRange},
+                              {read_ms <= kLongestTimeoutMs, kError, "read_ms", kRange}})) {
     return error;
   }
   marlix::port::Library& library = marlix::port::library();

@@ -78,7 +78,11 @@ Collected collect_reply(int frames, Clock::time_point deadline, std::string& rep
 template <typename Reply, typename Read>
 int ask(const Call& call, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
         Read read) {
-  if (const int error = call.check({{into != nullptr, result::kStatusArgument}})) return error;
+  if (const int error =
+          call.check({{into != nullptr, result::kStatusArgument,
+                       call.parameters().empty() ? "" : call.parameters()[0], "given"}})) {
+    return error;
+  }
   if (!library().gives_replies()) return result::kNoStatusOnPort;
   if (const auto unfinished = library().unfinished_job(); unfinished && unfinished->owed)
     return result::kJobUnfinished;

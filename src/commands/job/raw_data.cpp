@@ -53,7 +53,16 @@ int buffer_length(Job& j, const Enumeration& e) {
 int enumerate(const Enumeration& e, char* pbuf) {
   Library& ports = library();
   const int size = (ports.*e.names)(kAllPrinters, nullptr, 0);
-  if (size == 0 || pbuf == nullptr) return e.empty_list_error;
+  if (size == 0) {
+    marlix::core::note_cause("", e.empty_list_error == result::kNoUsbPrinter
+                                     ? "no USB printer was found by the last enumeration"
+                                     : "no network printer was found by the last enumeration");
+    return e.empty_list_error;
+  }
+  if (pbuf == nullptr) {
+    marlix::core::note_argument("pbuf", "given");
+    return e.empty_list_error;
+  }
   (ports.*e.names)(kAllPrinters, pbuf, size + 1);
   return 0;
 }
@@ -74,7 +83,9 @@ void fetch_device_text(int (Library::*operation)(int, char*, int), int index, ch
 namespace marlix::job {
 
 int write_data(const Call& call, Job& j, int immediate, const void* bytes, unsigned length) {
-  if (int error = call.check({{bytes != nullptr, result::kWriteDataMissing}})) return error;
+  if (int error = call.check({{bytes != nullptr, result::kWriteDataMissing, "pbuf", "given"}})) {
+    return error;
+  }
   if (immediate == 0) {
     (void)j.send.append(bytes, length);
     return 0;
@@ -83,7 +94,7 @@ int write_data(const Call& call, Job& j, int immediate, const void* bytes, unsig
 }
 
 unsigned read_data(const Call& call, Job&, char* buffer, unsigned length, unsigned timeout_ms) {
-  if (!call.passes({buffer != nullptr})) return 0u;
+  if (!call.passes({{buffer != nullptr, 0, "pbuf", "given"}})) return 0u;
   const std::uint32_t start = tick_count();
   if (length == 0) return 0;
   unsigned int count = 0;
@@ -104,7 +115,10 @@ int list_usb_printers(Job&, char* list) {
 }
 
 int usb_device_info(Job& j, int port, char* name, int* name_length, char* path, int* path_length) {
-  if (!within(port, 1, j.usb_device_count)) return result::kUsbPrinterNumber;
+  if (!within(port, 1, j.usb_device_count)) {
+    core::note_argument("nPort", numbers_up_to(j.usb_device_count));
+    return result::kUsbPrinterNumber;
+  }
   fetch_device_text(&Library::usb_names, port - 1, name, name_length);
   fetch_device_text(&Library::usb_path, port - 1, path, path_length);
   return 0;
@@ -139,12 +153,19 @@ int network_printer_address(Job& j, int port, char* address, std::size_t capacit
 
 int set_serial_line(const Call& call, Job&, int baud_code, int byte_size, int parity, int stop_bits,
                     int dsr, int cts, int xon_xoff) {
-  if (int error = call.check({{marlix::port::serial_settings_of(baud_code, byte_size, parity,
-                                                                stop_bits, dsr, cts, xon_xoff)
-                                   .has_value(),
-                               result::kSerialLineArgument}})) {
+  // The same ranges as the port library's own settings check, one argument at a time.
+  constexpr int kError = result::kSerialLineArgument;
+  if (int error = call.check(
+          {{within(baud_code, 0, marlix::port::kBaudCodeCount - 1), kError, "nBaudRate", "0 to 15"},
+           {byte_size == 0 || byte_size == 7 || byte_size == 8, kError, "nByteSize", "0, 7 or 8"},
+           {within(parity, 0, 2), kError, "nParity", "0 to 2"},
+           {within(stop_bits, 0, 2), kError, "nStopBits", "0 to 2"},
+           {is_switch(dsr), kError, "nDsr", "0 or 1"},
+           {is_switch(cts), kError, "nCts", "0 or 1"},
+           {is_switch(xon_xoff), kError, "nXonXoff", "0 or 1"}})) {
     return error;
   }
+  static_assert(marlix::port::kBaudCodeCount == 16);
   return library().configure_serial(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
 }
 

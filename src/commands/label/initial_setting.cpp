@@ -33,8 +33,10 @@ int send_file(const Call& call, Job& job, const char* path) {
 namespace marlix::label {
 
 int send_initial_setting(const Call& call, Job& job, int type, const char* source) {
-  if (int error = call.check({{is_switch(type) && source != nullptr && *source != '\0',
-                               result::kInitialSettingArgument}})) {
+  if (int error =
+          call.check({{is_switch(type), result::kInitialSettingArgument, "Type", "0 or 1"},
+                      {source != nullptr && *source != '\0', result::kInitialSettingArgument,
+                       "Source", "given and not empty"}})) {
     return error;
   }
   if (type == 0) {

@@ -124,8 +124,8 @@ bool fits_format_name(const char* name) {
 namespace marlix::label {
 
 int print_out(const Call& call, Job&, int sets, int copies) {
-  if (int error = call.check(
-          {{copies >= 1, result::kPrintOutArgument}, {sets >= 1, result::kPrintOutArgument}})) {
+  if (int error = call.check({{copies >= 1, result::kPrintOutArgument, "copies", "1 or more"},
+                              {sets >= 1, result::kPrintOutArgument, "sets", "1 or more"}})) {
     return error;
   }
   return print_label(print_out_quantity(sets, copies));
@@ -133,8 +133,18 @@ int print_out(const Call& call, Job&, int sets, int copies) {
 
 int peek_print_out(Job& j, int sets, int copies, unsigned char* buffer, std::uint32_t capacity,
                    std::uint32_t* length) {
-  if (sets < 1 || copies < 1 || length == nullptr || (buffer == nullptr && capacity != 0)) {
-    return result::kPrintOutArgument;
+  const struct {
+    bool ok;
+    std::string_view argument, range;
+  } checks[] = {{sets >= 1, "sets", "1 or more"},
+                {copies >= 1, "copies", "1 or more"},
+                {length != nullptr, "length", "given"},
+                {buffer != nullptr || capacity == 0, "buffer", "given, or capacity 0"}};
+  for (const auto& check : checks) {
+    if (!check.ok) {
+      note_argument(check.argument, check.range);
+      return result::kPrintOutArgument;
+    }
   }
   const Rollback before;
   if (!compose_job(print_out_quantity(sets, copies))) {
@@ -148,26 +158,34 @@ int peek_print_out(Job& j, int sets, int copies, unsigned char* buffer, std::uin
 }
 
 int print_out_quality(const Call& call, Job&, int total, int sets, int copies, int pause) {
-  if (int error = call.check({{total >= 1, result::kPrintOutQualityArgument},
-                              {copies >= 0, result::kPrintOutQualityArgument},
-                              {sets >= 0, result::kPrintOutQualityArgument},
-                              {is_switch(pause), result::kPrintOutQualityArgument}})) {
+  if (int error =
+          call.check({{total >= 1, result::kPrintOutQualityArgument, "nTotal", "1 or more"},
+                      {copies >= 0, result::kPrintOutQualityArgument, "copies", "0 or more"},
+                      {sets >= 0, result::kPrintOutQualityArgument, "sets", "0 or more"},
+                      {is_switch(pause), result::kPrintOutQualityArgument, "nPause", "0 or 1"}})) {
     return error;
   }
   return print_label(quantity_line(total, sets, copies, pause == 1 ? 'N' : 'Y'));
 }
 
 void set_format_name(const Call& call, Job& j, const char* name) {
-  if (!call.passes({is_command_safe_name(name) && fits_format_name(name)})) return;
+  if (!call.passes({{is_command_safe_name(name) && fits_format_name(name), 0, "FormatName",
+                     "a name of 1 to 31 bytes without ^, ~ or control bytes"}})) {
+    return;
+  }
   j.format_name = name;
   restart_definition();
 }
 
 int print_form(const Call& call, Job& j, int labset, int copies, int mem_mode, const char* form) {
-  if (int error = call.check({{within(copies, 1, kLargestFormQuantity), result::kPrintFormArgument},
-                              {within(labset, 1, kLargestFormQuantity), result::kPrintFormArgument},
-                              {is_switch(mem_mode), result::kPrintFormArgument},
-                              {is_command_safe_name(form), result::kPrintFormArgument}})) {
+  if (int error =
+          call.check({{within(copies, 1, kLargestFormQuantity), result::kPrintFormArgument,
+                       "copies", "1 to 32767"},
+                      {within(labset, 1, kLargestFormQuantity), result::kPrintFormArgument,
+                       "labset", "1 to 32767"},
+                      {is_switch(mem_mode), result::kPrintFormArgument, "mem_mode", "0 or 1"},
+                      {is_command_safe_name(form), result::kPrintFormArgument, "form_out",
+                       kCommandSafeName}})) {
     return error;
   }
   // Once printed, the tail is emptied: a second form of the job must not print this one
@@ -183,7 +201,7 @@ int print_form(const Call& call, Job& j, int labset, int copies, int mem_mode, c
 int set_field_encoding(const Call& call, Job& j, int encoding) {
   if (int error = call.check(
           {{encoding == MARLIX_FIELD_ENCODING_AS_GIVEN || encoding == MARLIX_FIELD_ENCODING_UTF8,
-            result::kFieldEncodingArgument}})) {
+            result::kFieldEncodingArgument, "encoding", "0 or 1"}})) {
     return error;
   }
   j.field_encoding = encoding;

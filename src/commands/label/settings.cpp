@@ -5,7 +5,9 @@
 #include <array>
 #include <climits>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/call.h"
 #include "core/line.h"
@@ -143,6 +145,36 @@ bool accepts(const Rule& rule, int value) {
   return within(value, rule.low, rule.high);
 }
 
+// "A, B or C" of the words given.
+template <class Words>
+std::string either(const Words& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+// What a rule accepts, as a refused argument's range says it: "-30 to 30", "999 or less",
+// "0 or more", "C, P or T", "2400, 4800, 9600, 19200 or 38400".
+std::string range_of(const Rule& rule) {
+  if (!rule.letters.empty()) {
+    std::vector<std::string> letters;
+    for (char c : rule.letters) letters.emplace_back(1, c);
+    return either(letters);
+  }
+  if (!rule.values.empty()) {
+    std::vector<std::string> values;
+    for (int value : rule.values) values.push_back(std::to_string(value));
+    return either(values);
+  }
+  if (rule.low == INT_MIN) return std::to_string(rule.high) + " or less";
+  if (rule.high == INT_MAX) return std::to_string(rule.low) + " or more";
+  const char* between = rule.high == rule.low + 1 ? " or " : " to ";
+  return std::to_string(rule.low) + between + std::to_string(rule.high);
+}
+
 void upper_letters(const Setting& setting, Arguments& arguments) {
   std::size_t i = 0;
   for (const Parameter& parameter : setting.parameters()) {
@@ -182,7 +214,13 @@ int apply(const Call& call, Job& j, std::size_t id, Arguments arguments = {}) {
   const Setting& setting = kSettings[id];
   upper_letters(setting, arguments);
   for (const Rule& rule : setting.rules()) {
-    if (!accepts(rule, arguments[rule.argument])) return call.fail(rule.error);
+    if (!accepts(rule, arguments[rule.argument])) {
+      const std::string_view argument =
+          static_cast<std::size_t>(rule.argument) < call.parameters().size()
+              ? call.parameters()[static_cast<std::size_t>(rule.argument)]
+              : std::string_view();
+      return call.fail_argument(argument, range_of(rule), rule.error);
+    }
   }
   switch (setting.target) {
     case Target::kFormat:

@@ -21,12 +21,14 @@ namespace marlix::label {
 
 int load_graphic(const Call& call, Job& job, int x, int y, int memory, const char* name,
                  int horizontal, int vertical) {
-  if (int error = call.check({{x >= 0, result::kLoadGraphicArgument},
-                              {y >= 0, result::kLoadGraphicArgument},
-                              {is_switch(memory), result::kLoadGraphicArgument},
-                              {within(horizontal, 1, 10), result::kLoadGraphicArgument},
-                              {within(vertical, 1, 10), result::kLoadGraphicArgument},
-                              {is_command_safe_name(name), result::kLoadGraphicArgument}})) {
+  constexpr int kError = result::kLoadGraphicArgument;
+  if (int error =
+          call.check({{x >= 0, kError, "x", "0 or more"},
+                      {y >= 0, kError, "y", "0 or more"},
+                      {is_switch(memory), kError, "memory", "0 or 1"},
+                      {within(horizontal, 1, 10), kError, "horizontal", "1 to 10"},
+                      {within(vertical, 1, 10), kError, "vertical", "1 to 10"},
+                      {is_command_safe_name(name), kError, "graphic_name", kCommandSafeName}})) {
     return error;
   }
   append_command(job.format, Line{"^FO"} << x << ',' << y << "^XG" << storage_letter(memory) << ':'
@@ -36,8 +38,10 @@ int load_graphic(const Call& call, Job& job, int x, int y, int memory, const cha
 }
 
 int delete_format(const Call& call, Job& job, int memory, const char* name) {
-  if (int error = call.check({{is_command_safe_name(name), result::kDeleteFormatArgument},
-                              {is_switch(memory), result::kDeleteFormatArgument}})) {
+  if (int error =
+          call.check({{is_command_safe_name(name), result::kDeleteFormatArgument, "formatname",
+                       kCommandSafeName},
+                      {is_switch(memory), result::kDeleteFormatArgument, "memory", "0 or 1"}})) {
     return error;
   }
   append_command(job.format, Line{"^EF"} << storage_letter(memory) << ':' << name << "\r\n");
@@ -45,8 +49,10 @@ int delete_format(const Call& call, Job& job, int memory, const char* name) {
 }
 
 int delete_graphic(const Call& call, Job& job, int memory, const char* name) {
-  if (int error = call.check({{is_command_safe_name(name), result::kDeleteGraphicArgument},
-                              {is_switch(memory), result::kDeleteGraphicArgument}})) {
+  if (int error =
+          call.check({{is_command_safe_name(name), result::kDeleteGraphicArgument, "graphicname",
+                       kCommandSafeName},
+                      {is_switch(memory), result::kDeleteGraphicArgument, "memory", "0 or 1"}})) {
     return error;
   }
   append_command(job.send, Line{"^ID"} << storage_letter(memory) << ':' << name << ".GRF\r\n");

@@ -117,9 +117,9 @@ int place_picture_data(const Call& call, core::Job& job, int x, int y, int width
 int set_picture_conversion(const Call& call, core::Job& job, int mode, int level) {
   if (const int error =
           call.check({{MARLIX_PICTURE_THRESHOLD <= mode && mode <= MARLIX_PICTURE_ORDERED,
-                       result::kPictureConversionArgument},
+                       result::kPictureConversionArgument, "mode", "0 to 2"},
                       {0 <= level && level <= raster::kMaxConversionLevel,
-                       result::kPictureConversionArgument}})) {
+                       result::kPictureConversionArgument, "level", "0 to 255"}})) {
     return error;
   }
   picture_conversion(job) = {static_cast<raster::ConversionMode>(mode), level};

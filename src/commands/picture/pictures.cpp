@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/call.h"
+#include "core/error.h"
 #include "core/state.h"
 #include "core/zpl.h"
 #include "picture/stored_graphic.h"
@@ -47,7 +48,15 @@ int place_bmp_file(const Call& call, core::Job& job, int x, int y, int width, in
                    const char* filename) {
   raster::BmpFile file(filename);
   raster::BmpSize own{};
-  if (!file.size(own)) return call.fail(kFileErrors.argument);
+  if (!file.size(own)) {
+    // A file that opened is no BMP these functions read; one that did not has its cause.
+    if (!core::has_noted_cause()) {
+      core::note_cause(filename,
+                       "is no BMP picture these functions read (marlix_picture_file reads PNG, "
+                       "JPEG and BMP of every kind)");
+    }
+    return call.fail(kFileErrors.argument);
+  }
   if (const int error = raster::ensure_rendering_context()) return error;
   const raster::PictureConversion conversion = picture_conversion(job);
   return place_picture(call, job, kFileErrors, x, y, mem_mode, name, or_own(width, own.width),
@@ -57,6 +66,9 @@ int place_bmp_file(const Call& call, core::Job& job, int x, int y, int width, in
                          if (const int error = file.read_dib(dib)) return error;
                          const int drawn = draw_packed(dib.dib, w, h, rotate, conversion, image);
                          if (drawn != result::kDibDamaged) return drawn;
+                         core::note_cause(filename,
+                                          "its run-length codes or bit-field masks do "
+                                          "not make the picture its header gives");
                          core::report(core::kMessageReadingFile, "On_ReadBMPFile()");
                          return result::kBmpPixelsShort;
                        });
@@ -66,14 +78,19 @@ int place_bmp_file(const Call& call, core::Job& job, int x, int y, int width, in
 
 int check_sized_picture(const Call& call, int error, int x, int y, int width, int height,
                         unsigned rotate, unsigned mem_mode, const char* id_name, bool has_source) {
-  return call.check({{x >= 0, error},
-                     {y >= 0, error},
-                     {width >= 0, error},
-                     {height >= 0, error},
-                     {mem_mode <= 1, error},
-                     {rotate <= 3, error},
-                     {core::is_command_safe_name(id_name), error},
-                     {has_source, error}});
+  // The functions' parameters, in their order: x, y, width, height, rotate, mem_mode,
+  // id_name, and the source (a file, a bitmap, data).
+  const auto name = [&](std::size_t index) {
+    return index < call.parameters().size() ? call.parameters()[index] : std::string_view();
+  };
+  return call.check({{x >= 0, error, name(0), "0 or more"},
+                     {y >= 0, error, name(1), "0 or more"},
+                     {width >= 0, error, name(2), "0 or more"},
+                     {height >= 0, error, name(3), "0 or more"},
+                     {mem_mode <= 1, error, name(5), "0 or 1"},
+                     {rotate <= 3, error, name(4), "0 to 3"},
+                     {core::is_command_safe_name(id_name), error, name(6), core::kCommandSafeName},
+                     {has_source, error, name(7), "given"}});
 }
 
 int place_graphic(const Call& call, core::Job& job, PictureErrors errors, OneBitImage& image,
@@ -107,14 +124,19 @@ std::string graphic_name_of_path(std::string_view path) {
 int place_bmp(const Call& call, core::Job& job, int x, int y, unsigned mem_mode,
               const char* filename) {
   constexpr int kError = kFileErrors.argument;
-  if (const int error = call.check({{x >= 0, kError},
-                                    {y >= 0, kError},
-                                    {mem_mode <= 1, kError},
-                                    {filename != nullptr, kError}})) {
+  if (const int error = call.check({{x >= 0, kError, "x", "0 or more"},
+                                    {y >= 0, kError, "y", "0 or more"},
+                                    {mem_mode <= 1, kError, "mem_mode", "0 or 1"},
+                                    {filename != nullptr, kError, "filename", "given"}})) {
     return error;
   }
   const std::string name = graphic_name_of_path(filename);
-  if (!core::is_command_safe_name(name.c_str())) return call.fail(kError);
+  if (!core::is_command_safe_name(name.c_str())) {
+    return call.fail_argument("filename",
+                              "a path whose file name makes a graphic name, not "
+                              "empty, without ^, ~ or control bytes",
+                              kError);
+  }
   return place_bmp_file(call, job, x, y, 0, 0, 0, mem_mode, name, filename);
 }
 
@@ -135,7 +157,10 @@ int place_bitmap(const Call& call, core::Job& job, int x, int y, int width, int 
   }
   const std::optional<raster::BitmapSize> own = raster::bitmap_size(bitmap);
   constexpr std::string_view kTitle = "On_ConvertHBitmapToMonoBmp()";
-  if (!own) return call.fail_titled(kTitle, result::kNotABitmap, core::kMessageNotBmp);
+  if (!own) {
+    core::note_argument("hbm", "a bitmap of marlix_create_bitmap, not destroyed");
+    return call.fail_titled(kTitle, result::kNotABitmap, core::kMessageNotBmp);
+  }
   const raster::PictureConversion conversion = picture_conversion(job);
   return place_picture(call, job, kFileErrors, x, y, mem_mode, id_name,
                        or_own(width, static_cast<std::uint32_t>(own->width)),
@@ -157,15 +182,15 @@ int place_dib(const Call& call, core::Job& job, int x, int y, int width, int hei
               const char* id_name, const unsigned char* dib) {
   constexpr int kError = kMemoryErrors.argument;
   if (const int error = call.check(
-          {{x >= 0, kError},
-           {y >= 0, kError},
-           {width >= 0, kError},
-           {height >= 0, kError},
+          {{x >= 0, kError, "x", "0 or more"},
+           {y >= 0, kError, "y", "0 or more"},
+           {width >= 0, kError, "nWidth", "0 or more"},
+           {height >= 0, kError, "nHeight", "0 or more"},
            // Unlike the other picture functions, this one takes an empty name.
-           {id_name != nullptr && (*id_name == '\0' || core::is_command_safe_name(id_name)),
-            kError},
-           {static_cast<unsigned>(mem_mode) <= 1, kError},
-           {dib != nullptr, kError}})) {
+           {id_name != nullptr && (*id_name == '\0' || core::is_command_safe_name(id_name)), kError,
+            "id_name", "given, empty or without ^, ~ or control bytes"},
+           {static_cast<unsigned>(mem_mode) <= 1, kError, "mem_mode", "0 or 1"},
+           {dib != nullptr, kError, "dib_data", "given"}})) {
     return error;
   }
   // The block's length is known from its header only: plain rows take stride x height bytes,
@@ -175,7 +200,10 @@ int place_dib(const Call& call, core::Job& job, int x, int y, int width, int hei
   const raster::InfoHeader& header = packed.header;
   if (!raster::is_readable_header_size(header.header_size) || header.width <= 0 ||
       header.height <= 0 || !packed.length) {
-    return call.fail(kError);
+    return call.fail_argument("dib_data",
+                              "a packed DIB of a 40, 52, 56, 108 or 124-byte header, a width and "
+                              "height above 0, and plain or run-length coded rows with their size",
+                              kError);
   }
   if (const int error = raster::ensure_rendering_context()) return error;
   const raster::PictureConversion conversion = picture_conversion(job);
@@ -184,7 +212,12 @@ int place_dib(const Call& call, core::Job& job, int x, int y, int width, int hei
                        or_own(height, static_cast<std::uint32_t>(header.height)), 0,
                        [&](OneBitImage& image, std::uint32_t w, std::uint32_t h) {
                          const int drawn = draw_packed(packed, w, h, 0, conversion, image);
-                         return drawn == result::kDibDamaged ? call.fail(kError) : drawn;
+                         return drawn == result::kDibDamaged
+                                    ? call.fail_argument("dib_data",
+                                                         "rows that make the picture its header "
+                                                         "gives",
+                                                         kError)
+                                    : drawn;
                        });
 }
 

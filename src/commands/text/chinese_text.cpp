@@ -64,20 +64,27 @@ int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image)
 }
 
 int open_chinese_font(const core::Call& call, const char* path) {
-  if (int error = call.check({{path != nullptr, result::kChineseFontFolderMissing}})) return error;
+  if (int error =
+          call.check({{path != nullptr, result::kChineseFontFolderMissing, "path", "given"}})) {
+    return error;
+  }
   return open_glyph_files(path, call.title());
 }
 
 int print_chinese(const core::Call& call, core::Job& job, int x, int y, int fonttype,
                   const char* id_name, const char* data, int mem_mode) {
   const bool known_font = fonttype == kEtFont15 || fonttype == kEtFont24;
+  constexpr int kError = result::kChineseTextArgument;
   if (const int error = call.check({
-          {x >= 0 && y >= 0 && known_font && core::is_switch(mem_mode),
-           result::kChineseTextArgument},
-          {data != nullptr && core::is_command_safe_name(id_name), result::kChineseTextArgument},
+          {x >= 0, kError, "x", "0 or more"},
+          {y >= 0, kError, "y", "0 or more"},
+          {known_font, kError, "fonttype", "0 or 1"},
+          {core::is_switch(mem_mode), kError, "mem_mode", "0 or 1"},
+          {data != nullptr, kError, "data", "given"},
+          {core::is_command_safe_name(id_name), kError, "id_name", core::kCommandSafeName},
           // A text without a whole cell, or too long for any image, makes no picture.
-          {known_font && data != nullptr && et_image_fits(std::strlen(data), fonttype),
-           result::kChineseTextArgument},
+          {known_font && data != nullptr && et_image_fits(std::strlen(data), fonttype), kError,
+           "data", "Big5 text of whole characters, short enough for one picture"},
       })) {
     return error;
   }

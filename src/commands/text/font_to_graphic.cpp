@@ -155,8 +155,9 @@ FontDescription describe(const TextStyle& style) {
 int font_to_graphic(TextToDraw text, const TextStyle& style, raster::OneBitImage& out) {
   const int weight = style.weight == 0 ? kDefaultWeight : style.weight;
   const core::Call call = core::Call::untraced("On_FontToGraphic");
-  if (int error = call.check({{core::within(style.spin, 0, 4), result::kTrueTypeSpin},
-                              {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight}})) {
+  if (int error = call.check(
+          {{core::within(style.spin, 0, 4), result::kTrueTypeSpin, "Fspin", "0 to 4"},
+           {core::within(weight, 1, kHeaviest), result::kTrueTypeWeight, "FWeight", "0 to 900"}})) {
     return error;
   }
   const FontDescription description = describe(style);

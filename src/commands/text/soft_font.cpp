@@ -175,9 +175,11 @@ int make_soft_font(const Call& call, core::Job& job, const SoftFontText& text, i
   int font = text.font;
   if (logfont != nullptr) logfont->lfEscapement = 0;
   if (font >= 'a' && font <= 'z') font -= 'a' - 'A';
-  if (int error = call.check({{is_font_letter(font) && (dpi == 203 || dpi == 300) &&
-                                   logfont != nullptr && text.data != nullptr,
-                               result::kSoftFontArgument}})) {
+  if (int error =
+          call.check({{is_font_letter(font), result::kSoftFontArgument, "font", "A to Z"},
+                      {dpi == 203 || dpi == 300, result::kSoftFontArgument, "dpi", "203 or 300"},
+                      {logfont != nullptr, result::kSoftFontArgument, "logfont", "given"},
+                      {text.data != nullptr, result::kSoftFontArgument, "data", "given"}})) {
     return error;
   }
   bool flags[kCodeCount] = {};
@@ -198,12 +200,17 @@ int make_soft_font(const Call& call, core::Job& job, const SoftFontText& text, i
 }
 
 int print_soft_font_text(const Call& call, core::Job& job, const SoftFontText& text) {
-  if (int error = call.check({{text.x >= 0 && text.y >= 0 && core::within(text.ori, 1, 4) &&
-                                   is_font_letter(text.font) && text.data != nullptr,
-                               result::kSoftFontArgument},
-                              {core::within(text.height, 1, label::kLargestCharacter) &&
-                                   core::within(text.width, 1, label::kLargestCharacter),
-                               result::kSoftFontTextSize, core::kMessageFontSize}})) {
+  constexpr int kError = result::kSoftFontArgument;
+  constexpr int kSize = result::kSoftFontTextSize;
+  if (int error = call.check({{text.x >= 0, kError, "x", "0 or more"},
+                              {text.y >= 0, kError, "y", "0 or more"},
+                              {core::within(text.ori, 1, 4), kError, "ori", "1 to 4"},
+                              {is_font_letter(text.font), kError, "font", "A to Z"},
+                              {text.data != nullptr, kError, "data", "given"},
+                              {core::within(text.height, 1, label::kLargestCharacter), kSize,
+                               "height", "1 to 1500", core::kMessageFontSize},
+                              {core::within(text.width, 1, label::kLargestCharacter), kSize,
+                               "width", "1 to 1500", core::kMessageFontSize}})) {
     return error;
   }
   Line line{"^FO"};

@@ -25,9 +25,13 @@ using text::Placement;
 int text_truetype(core::Job& job, const Placement& at, const text::TextStyle& style,
                   text::TextToDraw text, bool has_text) {
   const Call call = Call::untraced("On_Text_TrueType");
-  if (int error = call.check({{at.x >= 0 && at.y >= 0 && core::is_command_safe_name(at.id_name) &&
-                                   has_text && core::is_switch(at.mem_mode),
-                               result::kTrueTypeArgument}})) {
+  constexpr int kError = result::kTrueTypeArgument;
+  if (int error = call.check(
+          {{at.x >= 0, kError, "x", "0 or more"},
+           {at.y >= 0, kError, "y", "0 or more"},
+           {core::is_command_safe_name(at.id_name), kError, "id_name", core::kCommandSafeName},
+           {has_text, kError, "data", "given"},
+           {core::is_switch(at.mem_mode), kError, "mem_mode", "0 or 1"}})) {
     return error;
   }
   if (int error = raster::ensure_rendering_context()) return error;
@@ -73,6 +77,15 @@ int print_truetype_unicode(const Call& call, core::Job& job, const Placement& at
   UnicodeText input;
   if (int message = read_unicode(data, encoding, input)) {
     call.trace(record);
+    if (data == nullptr) {
+      core::note_argument("data", "given");
+    } else if (message == core::kMessageArgument) {
+      core::note_argument("encoding", "0 to 3");
+    } else if (message == core::kMessageNoMatchedFormat) {
+      core::note_argument("data", "text that starts with a byte-order mark (encoding 0)");
+    } else {
+      core::note_argument("data", "well-formed UTF-8");
+    }
     return call.fail(result::kTrueTypeArgument, message);
   }
   record.add(data_label(input.form),

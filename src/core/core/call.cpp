@@ -49,27 +49,41 @@ const Check* first_failure(std::initializer_list<Check> checks) {
   return nullptr;
 }
 
+// Notes the argument of a failed check, before its message shows (the default presentation
+// gives the cause on its second line).
+void note_failed(const Check& failed) {
+  if (!failed.argument.empty()) note_argument(failed.argument, failed.range);
+}
+
 }  // namespace
 
 int Call::check(std::initializer_list<Check> checks) const {
   const Check* failed = first_failure(checks);
-  return failed == nullptr ? result::kOk : fail(failed->error, failed->message);
+  if (failed == nullptr) return result::kOk;
+  note_failed(*failed);
+  return fail(failed->error, failed->message);
 }
 
 int Call::check_titled(std::string_view title, std::initializer_list<Check> checks) const {
   const Check* failed = first_failure(checks);
-  return failed == nullptr ? result::kOk : fail_titled(title, failed->error, failed->message);
+  if (failed == nullptr) return result::kOk;
+  note_failed(*failed);
+  return fail_titled(title, failed->error, failed->message);
 }
 
-bool Call::passes(std::initializer_list<bool> checks) const {
-  for (bool ok : checks) {
-    if (!ok) {
-      CallErrors::mark_refused();
-      report(kMessageArgument, title());
-      return false;
-    }
-  }
-  return true;
+bool Call::passes(std::initializer_list<Check> checks) const {
+  const Check* failed = first_failure(checks);
+  if (failed == nullptr) return true;
+  note_failed(*failed);
+  CallErrors::mark_refused();
+  report(kMessageArgument, title());
+  return false;
+}
+
+int Call::fail_argument(std::string_view argument, std::string_view range, int error,
+                        int message) const {
+  note_argument(argument, range);
+  return fail(error, message);
 }
 
 void Call::finish(int result) const noexcept {

@@ -8,7 +8,8 @@
 // fails, the frame keeps its cause for marlix_last_error (core/error.h).
 //
 //   int set_speed(const Call& call, Job& job, int print) {
-//     if (int error = call.check({{within(print, 1, 8), result::kSpeedArgument}})) return error;
+//     const Check speed{within(print, 1, 8), result::kSpeedArgument, "print", "1 to 8"};
+//     if (int error = call.check({speed})) return error;
 //     append_command(job.format, Line{"^PR"} << print << "\r\n");
 //     return 0;
 //   }
@@ -30,9 +31,13 @@
 
 namespace marlix::core {
 
+// One check of one argument: `ok`, else `error` and its message. A failed check notes the
+// argument, as the header names it, and the range it missed (marlix_last_error).
 struct Check {
   bool ok;
   int error;
+  std::string_view argument = {};
+  std::string_view range = {};  // what the argument must be: "1 to 8", "Y or N", "given"
   int message = kMessageArgument;
 };
 
@@ -104,8 +109,11 @@ class Call {
   // The same under another title.
   int check_titled(std::string_view title, std::initializer_list<Check> checks) const;
   // The same for the functions that return no result number: false when a check failed
-  // (message 101 then shown).
-  bool passes(std::initializer_list<bool> checks) const;
+  // (message 101 then shown; the checks' error numbers are not used).
+  bool passes(std::initializer_list<Check> checks) const;
+  // Reports the refusal of `argument`, which is not in `range`, and returns `error`.
+  int fail_argument(std::string_view argument, std::string_view range, int error,
+                    int message = kMessageArgument) const;
 
   // "NAME()".
   std::string title() const;

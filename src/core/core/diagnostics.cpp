@@ -21,6 +21,7 @@ void format_version(std::array<char, 32>& field) {
 int set_message_switch(const Call& call, int enable) {
   // The one check whose message shows even while the switch is off.
   if (!is_switch(enable)) {
+    note_argument("nEnable", "0 or 1");
     report_always(kMessageArgument, call.title());
     return result::kMessageSwitchArgument;
   }
@@ -36,7 +37,7 @@ int set_trace_detail(const Call& call, unsigned detail) {
 }
 
 const char* version_text(const Call& call, int show_message) {
-  if (!call.passes({is_switch(show_message)})) return nullptr;
+  if (!call.passes({{is_switch(show_message), 0, "nShowMessage", "0 or 1"}})) return nullptr;
   std::array<char, 32>& field = module().version_text;
   format_version(field);
   if (show_message == 1) present(kVersionTitle, field.data(), kStyleInformation);
@@ -44,7 +45,7 @@ const char* version_text(const Call& call, int show_message) {
 }
 
 int version_number(const Call& call, int show_message) {
-  if (!call.passes({is_switch(show_message)})) return 0;
+  if (!call.passes({{is_switch(show_message), 0, "nShowMessage", "0 or 1"}})) return 0;
   if (show_message == 1) {
     std::array<char, 32> text;
     format_version(text);

@@ -2,6 +2,8 @@
 // take int and unsigned arguments alike, so no caller casts.
 #pragma once
 
+#include <string>
+
 namespace marlix::core {
 
 // `value` in [low, high], bounds included.
@@ -12,6 +14,11 @@ constexpr bool within(long long value, long long low, long long high) {
 // 0 or 1.
 constexpr bool is_switch(long long value) {
   return within(value, 0, 1);
+}
+
+// The range of a number from 1 to `count` ("1 to 3"), as a refused argument's range says it.
+inline std::string numbers_up_to(long long count) {
+  return count > 0 ? "1 to " + std::to_string(count) : "1 to the number found, and none was";
 }
 
 }  // namespace marlix::core

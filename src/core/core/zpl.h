@@ -30,5 +30,8 @@ bool is_command_safe_byte(char byte);
 // A name that goes into a command (format, graphic, form, font names): not null, not empty,
 // and without "^", "~" or control bytes that would inject commands.
 bool is_command_safe_name(const char* name);
+// What such a name must be, as a refused argument's range says it.
+inline constexpr std::string_view kCommandSafeName =
+    "a name, not empty, without ^, ~ or control bytes";
 
 }  // namespace marlix::core

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/memory.h"
 #include "raster/bmp_layout.h"
@@ -47,6 +48,7 @@ class BmpFile {
   int read_dib(core::Block& dib);
 
  private:
+  std::string path_;  // for the cause of a failure
   std::FILE* file_;
   unsigned char headers_[54] = {};
   std::size_t header_bytes_ = 0;

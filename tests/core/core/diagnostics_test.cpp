@@ -60,7 +60,7 @@ TEST(DefaultPresenter, WritesTitleAndTextToStandardError) {
   ::testing::internal::CaptureStderr();
   Vx_Set_DebugDialog(7);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Vx_Set_DebugDialog(): The argument is error.\n");
+            "Vx_Set_DebugDialog(): The argument is error.\nnEnable must be 0 or 1\n");
 }
 #endif
 
