@@ -30,10 +30,13 @@
 #include <windows.h>
 #endif
 
-/* The library's version. The build takes its project version from these three lines. */
-#define MARLIX_VERSION_MAJOR 4 /* the major version: the library's soname */
-#define MARLIX_VERSION_MINOR 8 /* the minor version */
-#define MARLIX_VERSION_PATCH 0 /* the patch level */
+/* The library's version, major (the soname's number) first. The build takes its project
+ * version from these three defines. */
+#define MARLIX_VERSION_MAJOR 4
+/* The minor version. */
+#define MARLIX_VERSION_MINOR 8
+/* The patch level. */
+#define MARLIX_VERSION_PATCH 0
 /* Turns a macro's value into a string literal (for MARLIX_VERSION_STRING). */
 #define MARLIX_STRINGIFY(x) MARLIX_STRINGIFY_TEXT(x)
 /* Turns its argument's text into a string literal. */

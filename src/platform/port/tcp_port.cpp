@@ -21,7 +21,7 @@
 
 #include "core/error.h"
 #include "port/descriptor_io.h"
-#include "port/job_record.h"
+#include "port/tcp_delivery.h"
 
 namespace marlix::port {
 namespace {
@@ -31,22 +31,10 @@ std::string address_text(const NetworkAddress& address) {
   return (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
 }
 
-// How often a write or the close looks whether the printer has acknowledged the last bytes:
-// a write first soon (a near printer acknowledges within a fraction of a millisecond), then
-// less and less often, down to this.
+// How often the close looks whether the printer has acknowledged the last bytes.
 constexpr int kDeliveryCheckMs = 5;
-constexpr auto kFirstDeliveryCheck = std::chrono::microseconds(100);
-// A reset within this many round trips after the printer acknowledged the last byte of a
-// job, or within the settle time after the first job of a connection, means the printer
-// dropped the connection before it could read the job: the printer's system took the bytes,
-// the printer did not (one that accepts a connection and closes it at once, say).
-constexpr auto kSettleTime = std::chrono::milliseconds(100);
+// The round trips after a job within which a reset means the printer did not read it.
 constexpr int kRoundTrips = 4;
-// Jobs that were handed to the system whole but not acknowledged in time, kept so that each
-// one written again is known (and not sent twice), at most this many per connection.
-constexpr std::size_t kRecordsKept = 4;
-
-using Clock = std::chrono::steady_clock;
 
 // Waits for a non-blocking connect to finish; the socket's error, or ETIMEDOUT.
 int finish_connect(int fd, int timeout_ms) {
@@ -85,10 +73,10 @@ int connect_to(const addrinfo* candidates, int timeout_ms, int& error_number) {
   return -1;
 }
 
-class TcpPort final : public Backend {
+class TcpPort final : public TcpDelivery {
  public:
   TcpPort(NetworkAddress address, PortContext& context)
-      : address_(std::move(address)), label_(address_text(address_)), context_(context) {}
+      : TcpDelivery(address_text(address), context), address_(std::move(address)) {}
   ~TcpPort() override { finish(); }
   TcpPort(const TcpPort&) = delete;
   TcpPort& operator=(const TcpPort&) = delete;
@@ -102,67 +90,27 @@ class TcpPort final : public Backend {
     const int lookup =
         ::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates);
     if (lookup != 0) {
-      context_.reporter.failure("cannot resolve printer " + label_, ::gai_strerror(lookup));
+      context().reporter.failure("cannot resolve printer " + label(), ::gai_strerror(lookup));
       // The resolver's own error: errno says something only for EAI_SYSTEM.
-      core::note_cause(label_, "cannot resolve the host name", lookup == EAI_SYSTEM ? errno : 0,
+      core::note_cause(label(), "cannot resolve the host name", lookup == EAI_SYSTEM ? errno : 0,
                        lookup == EAI_SYSTEM ? std::string_view() : ::gai_strerror(lookup));
       return ConnectFailure::kUnresolved;
     }
     int error_number = 0;
-    fd_ = connect_to(candidates, context_.timeouts.connect_ms, error_number);
+    fd_ = connect_to(candidates, context().timeouts.connect_ms, error_number);
     ::freeaddrinfo(candidates);
     if (fd_ >= 0) {
-      delivered_before_ = false;
       ended_ = false;
       return ConnectFailure::kNone;
     }
-    context_.reporter.system_failure("cannot connect to printer " + label_, error_number);
+    context().reporter.system_failure("cannot connect to printer " + label(), error_number);
     core::note_cause(
-        label_,
+        label(),
         error_number == ETIMEDOUT
-            ? "cannot connect within " + std::to_string(context_.timeouts.connect_ms) + " ms"
+            ? "cannot connect within " + std::to_string(context().timeouts.connect_ms) + " ms"
             : "cannot connect",
         error_number);
     return ConnectFailure::kRefused;
-  }
-
-  // A write is complete once the printer's TCP has acknowledged every byte and has not reset
-  // the connection right after (a printer that accepts a connection and drops it unread).
-  // Such a job, and one written on a connection the printer had closed already, has not been
-  // delivered: it goes once more on a new connection. A connection that is still alive after
-  // a time-out is kept, with what it has queued: the same job written again sends only the
-  // rest on it, so the printer gets every byte once, and while part of the job is still
-  // unsent every other write is refused. A connection the printer reset or closed in the
-  // middle of a job is aborted (nothing more queued on it goes out) and the next write sends
-  // the whole job on a new one.
-  std::size_t write(const void* bytes, std::size_t count) override {
-    const std::string_view job(static_cast<const char*>(bytes), count);
-    if (fd_ >= 0 && peer_has_gone()) abort_connection();
-    for (bool again = false;; again = true) {
-      if (fd_ < 0 && connect() != ConnectFailure::kNone) return 0;
-      const std::optional<Resumed> resumed = resumed_job(job);
-      if (!resumed) {
-        const JobRecord& owed = records_.back();
-        const std::string text = "an earlier job is unfinished on the connection (" +
-                                 std::to_string(owed.handed) + " of " + std::to_string(owed.total) +
-                                 " bytes sent): it must be written again first, or the port closed";
-        context_.reporter.failure(label_, text);
-        core::note_cause(label_, text, EBUSY);
-        return 0;
-      }
-      const Attempt attempt = send_job(job, *resumed);
-      if (attempt.delivery != Delivery::kNotDelivered) return attempt.taken;
-      abort_connection();
-      if (again) {
-        const std::string text = "the printer dropped the connection again before reading the job";
-        context_.reporter.failure(label_, text);
-        core::note_cause(label_, text, ECONNRESET);
-        return 0;
-      }
-      context_.reporter.failure(label_,
-                                "the printer dropped the connection before reading the job; "
-                                "sending it again on a new connection");
-    }
   }
 
   std::size_t read(void* buffer, std::size_t wanted) override {
@@ -179,104 +127,34 @@ class TcpPort final : public Backend {
   int reply_descriptor() const override { return fd_; }
   bool replies_ended() const override { return ended_; }
 
-  std::optional<UnfinishedJob> unfinished_job() const override {
-    if (fd_ < 0 || records_.empty()) return std::nullopt;
-    const JobRecord& newest = records_.back();
-    return UnfinishedJob{acknowledged_between(newest.stream_start(), newest.stream_end),
-                         newest.total, newest.owed()};
-  }
-
  private:
-  enum class Delivery { kAcknowledged, kTimedOut, kLost, kNotDelivered };
+  bool connected() const override { return fd_ >= 0; }
+  bool reconnect() override { return connect() == ConnectFailure::kNone; }
 
-  struct Resumed {
-    std::size_t handed = 0;          // bytes of the job the system took earlier
-    std::uint64_t stream_start = 0;  // where the job starts among the connection's bytes
-  };
-  struct Attempt {
-    Delivery delivery;
-    std::size_t taken;  // what the write returns
-  };
-
-  // Where `job` starts on the connection: at its end for a new job, or where an earlier
-  // write of it left it (its record goes). An older record, with other bytes after it, is
-  // the job's only when the job is no longer than it. None while another job is owed.
-  std::optional<Resumed> resumed_job(std::string_view job) {
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-      const bool newest = it == records_.rbegin();
-      if (it->continued_by(job) && (newest || job.size() == it->total)) {
-        const Resumed resumed{it->handed, it->stream_start()};
-        records_.erase(std::next(it).base());
-        return resumed;
-      }
-      if (newest && it->owed()) return std::nullopt;
-    }
-    return Resumed{0, handed_};
-  }
-
-  Attempt send_job(std::string_view job, const Resumed& resumed) {
-    const std::size_t count = job.size();
-    const SendOutcome outcome = send_all(fd_, job.data() + resumed.handed, count - resumed.handed,
-                                         context_, label_, Transport::kSocket, {}, resumed.handed);
-    handed_ += outcome.sent;
-    const std::size_t handed = resumed.handed + outcome.sent;
-    const std::uint64_t end = resumed.stream_start + handed;
-    const Delivery delivery = outcome.lost ? Delivery::kLost : wait_for_acknowledgement(end);
-    const std::size_t taken = acknowledged_between(resumed.stream_start, end);
-    if (delivery == Delivery::kLost || delivery == Delivery::kNotDelivered) {
-      // Nothing of a new job acknowledged, or all of it and then a reset at once: the
-      // printer has read none of it.
-      if (resumed.handed == 0 && (taken == 0 || delivery == Delivery::kNotDelivered))
-        return {Delivery::kNotDelivered, 0};
-      if (!outcome.lost) {
-        core::note_cause(label_,
-                         "the printer dropped the connection after " + std::to_string(taken) +
-                             " of " + std::to_string(count) + " bytes",
-                         ECONNRESET);
-      }
-      abort_connection();
-      return {Delivery::kLost, std::min(taken, count - 1)};
-    }
-    if (handed == count && delivery == Delivery::kAcknowledged) return {delivery, count};
-    if (handed > 0) {
-      if (records_.size() == kRecordsKept) records_.erase(records_.begin());
-      records_.push_back(JobRecord::of(job, handed, end));
-    }
-    if (delivery == Delivery::kTimedOut) {
-      core::note_cause(label_,
-                       "the printer took no byte for " +
-                           std::to_string(context_.timeouts.write_ms) + " ms; " +
-                           std::to_string(taken) + " of " + std::to_string(count) + " bytes taken",
-                       ETIMEDOUT);
-    }
-    return {Delivery::kTimedOut, std::min(taken, count - 1)};
-  }
-
-  // The connection's bytes the printer has acknowledged.
-  std::uint64_t acknowledged() const {
-    return handed_ - std::min<std::uint64_t>(handed_, unacknowledged());
-  }
-
-  // How many of the connection's bytes from `start` to `end` the printer has acknowledged.
-  std::size_t acknowledged_between(std::uint64_t start, std::uint64_t end) const {
-    const std::uint64_t done = std::min(acknowledged(), end);
-    return static_cast<std::size_t>(done - std::min(done, start));
-  }
-
-  bool peer_has_gone() const {
+  bool peer_has_gone() const override {
     pollfd probe{fd_, POLLRDHUP, 0};
     return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  }
+
+  Sent send_bytes(const char* bytes, std::size_t count, std::size_t done_before) override {
+    const SendOutcome outcome =
+        send_all(fd_, bytes, count, context(), label(), Transport::kSocket, {}, done_before);
+    return {outcome.sent, outcome.lost};
+  }
+
+  void note(DeliveryProblem problem, const std::string& text) const override {
+    static constexpr int kCodes[] = {EBUSY, ECONNRESET, ETIMEDOUT};
+    core::note_cause(label(), text, kCodes[static_cast<int>(problem)]);
   }
 
   void disconnect() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    records_.clear();
-    handed_ = 0;
+    connection_ended();
   }
 
   // Drops the connection with a reset: what the system still holds for it is thrown away.
-  void abort_connection() {
+  void abort_connection() override {
     if (fd_ < 0) return;
     const linger reset{1, 0};
     (void)::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -290,65 +168,23 @@ class TcpPort final : public Backend {
     return info;
   }
 
-  // True when the connection is gone: reset by the printer, or closed by both sides.
-  bool connection_reset() const { return connection_info().tcpi_state == TCP_CLOSE; }
+  bool connection_reset() const override { return connection_info().tcpi_state == TCP_CLOSE; }
 
-  // Bytes the system holds that the printer has not acknowledged yet.
-  std::size_t unacknowledged() const {
+  std::uint64_t unacknowledged() const override {
     int left = 0;
     if (::ioctl(fd_, SIOCOUTQ, &left) != 0 || left < 0) return 0;
-    return static_cast<std::size_t>(left);
+    return static_cast<std::uint64_t>(left);
   }
 
-  // Waits until the printer has acknowledged the connection's bytes up to `end`, for at most
-  // the write time-out while the printer acknowledges nothing more; then watches for a reset
-  // that shows it dropped them unread.
-  Delivery wait_for_acknowledgement(std::uint64_t end) {
-    const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
-    auto deadline = Clock::now() + patience;
-    std::uint64_t waiting_for = std::numeric_limits<std::uint64_t>::max();
-    Clock::duration check = kFirstDeliveryCheck;
-    bool reset = false;
-    for (;;) {
-      const std::uint64_t done = acknowledged();
-      const std::uint64_t of_job = end - std::min(end, done);
-      // A reset once every byte is acknowledged comes before the printer could read them.
-      if (reset || connection_reset())
-        return of_job == 0 ? Delivery::kNotDelivered : Delivery::kLost;
-      if (of_job == 0) break;
-      if (of_job < waiting_for) deadline = Clock::now() + patience;
-      waiting_for = of_job;
-      if (Clock::now() >= deadline) return Delivery::kTimedOut;
-      reset = wait_for_reset(check);
-      check = std::min<Clock::duration>(2 * check, std::chrono::milliseconds(kDeliveryCheckMs));
-    }
-    if (reset_soon()) return Delivery::kNotDelivered;
-    delivered_before_ = true;
-    return Delivery::kAcknowledged;
-  }
-
-  // Watches for a reset for a few round trips, or the settle time on a connection that has
-  // delivered nothing yet (at most the write time-out).
-  bool reset_soon() const {
+  std::optional<Clock::duration> round_trips() const override {
     const tcp_info info = connection_info();
-    const auto round_trips =
-        std::chrono::microseconds(kRoundTrips * (std::uint64_t{info.tcpi_rtt} + info.tcpi_rttvar));
-    const auto now = Clock::now();
-    const auto until =
-        now + std::min<Clock::duration>(
-                  delivered_before_ ? Clock::duration(round_trips) : Clock::duration(kSettleTime),
-                  std::chrono::milliseconds(context_.timeouts.write_ms));
-    for (;;) {
-      if (connection_reset()) return true;
-      const auto left = until - Clock::now();
-      if (left <= Clock::duration::zero()) return false;
-      if (wait_for_reset(left)) return true;
-    }
+    return std::chrono::microseconds(kRoundTrips *
+                                     (std::uint64_t{info.tcpi_rtt} + info.tcpi_rttvar));
   }
 
   // Waits up to `wait` for an error or a hang-up on the connection (the socket reports the
   // printer's reset so a moment before its state shows it); true when one came.
-  bool wait_for_reset(Clock::duration wait) const {
+  bool wait_for_reset(Clock::duration wait) const override {
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     const timespec span{static_cast<time_t>(nanoseconds / 1000000000),
                         static_cast<long>(nanoseconds % 1000000000)};
@@ -364,7 +200,7 @@ class TcpPort final : public Backend {
   void finish() {
     if (fd_ < 0) return;
     (void)::shutdown(fd_, SHUT_WR);
-    const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
+    const auto patience = std::chrono::milliseconds(context().timeouts.write_ms);
     auto deadline = Clock::now() + patience;
     int unacknowledged = std::numeric_limits<int>::max();
     while (!peer_has_finished()) {
@@ -391,14 +227,7 @@ class TcpPort final : public Backend {
   }
 
   NetworkAddress address_;
-  std::string label_;
-  PortContext& context_;
   int fd_ = -1;
-  bool delivered_before_ = false;  // a job was delivered on this connection
-  std::uint64_t handed_ = 0;       // bytes the system took for the connection
-  // Jobs earlier writes left on the live connection, oldest first; only the newest may be
-  // owed.
-  std::vector<JobRecord> records_;
   bool ended_ = false;  // the printer closed the connection while replies were read
 };
 

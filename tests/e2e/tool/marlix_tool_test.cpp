@@ -37,12 +37,14 @@ struct Outcome {
 };
 
 // The tool started with `arguments` and `environment` added to the test's own, `input` on its
-// standard input; `finish` waits for it and collects what it wrote.
+// standard input, through the program and arguments of `wrapper` where given; `finish` waits
+// for it and collects what it wrote.
 class ToolRun {
  public:
   ToolRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-          const std::string& input = "") {
-    std::vector<std::string> argv_text{MARLIX_TOOL};
+          const std::string& input = "", const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> argv_text(wrapper);
+    argv_text.emplace_back(MARLIX_TOOL);
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_text(environment);
     for (char** e = environ; *e != nullptr; ++e) env_text.emplace_back(*e);
@@ -59,7 +61,8 @@ class ToolRun {
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    if (::posix_spawn(&pid_, MARLIX_TOOL, &actions, nullptr, argv.data(), env.data()) != 0)
+    if (::posix_spawn(&pid_, argv_text.front().c_str(), &actions, nullptr, argv.data(),
+                      env.data()) != 0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
@@ -262,6 +265,24 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
     EXPECT_FALSE(std::regex_search(said, std::regex(R"(\(\d+\))"))) << "a bare number: " << said;
   }
   EXPECT_FALSE(fs::exists(scratch() / "y")) << "a folder as the job opens no port";
+}
+
+// A job file without read permission is refused with the system's reason, also when the test
+// runs with the privilege to read any file: the tool then runs without it.
+TEST_F(MarlixToolTest, AnUnreadableJobFileIsRefusedWithTheSystemsReason) {
+  const fs::path job = write_job("^XA^XZ");
+  fs::permissions(job, fs::perms::none);
+  std::vector<std::string> unprivileged;
+  if (::geteuid() == 0) {
+    unprivileged = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+  }
+  const Outcome sent =
+      ToolRun({"send", job.string(), "--to", "file:" + (scratch() / "out").string()}, {}, "",
+              unprivileged)
+          .finish();
+  EXPECT_EQ(sent.exit_code, 4) << sent.err;
+  EXPECT_EQ(sent.err, "marlix: cannot read " + job.string() + ": Permission denied\n");
+  EXPECT_FALSE(fs::exists(scratch() / "out")) << "no port is opened for a job not read";
 }
 
 // Nothing opens a port before the whole input is read: a folder given as the job leaves the

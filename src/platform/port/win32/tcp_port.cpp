@@ -1,5 +1,6 @@
 // Needs the TCP state query of Windows 10 1703 and later; older systems and Wine answer it
-// with an error, and the port then falls back as write() says.
+// with an error. Without it a write is done once the system took every byte, and a reset
+// that follows within the settle time still shows the job was dropped unread.
 #define NTDDI_VERSION 0x0A000003
 #include <winsock2.h>
 // After winsock2.h:
@@ -10,19 +11,21 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/error.h"
 #include "core/windows_error.h"
+#include "port/tcp_delivery.h"
 #include "port/tcp_port.h"
 
 namespace marlix::port {
 namespace {
 
 constexpr int kStep = 16 * 1024;
-// How often a write looks whether the printer has acknowledged the last bytes.
+// How often the close looks whether the printer has acknowledged the last bytes.
 constexpr int kDeliveryCheckMs = 5;
-
-using Clock = std::chrono::steady_clock;
+// The round trips after a job within which a reset means the printer did not read it.
+constexpr int kRoundTrips = 4;
 
 // Winsock, started once for the process.
 bool winsock_started() {
@@ -52,13 +55,10 @@ bool wait_for(SOCKET socket, bool writable, int timeout_ms) {
   return ready > 0 && FD_ISSET(socket, &set);
 }
 
-class TcpPort final : public Backend {
+class TcpPort final : public TcpDelivery {
  public:
   TcpPort(NetworkAddress address, PortContext& context)
-      : address_(std::move(address)), context_(context) {
-    const bool v6 = address_.host.find(':') != std::string::npos;
-    label_ = "printer " + (v6 ? "[" + address_.host + "]" : address_.host) + ":" + address_.port;
-  }
+      : TcpDelivery(label_of(address), context), address_(std::move(address)) {}
   ~TcpPort() override { finish(); }
   TcpPort(const TcpPort&) = delete;
   TcpPort& operator=(const TcpPort&) = delete;
@@ -66,8 +66,8 @@ class TcpPort final : public Backend {
   ConnectFailure connect() {
     abort_connection();
     if (!winsock_started()) {
-      context_.reporter.failure("cannot connect to " + label_, "Winsock cannot be started");
-      core::note_cause(label_, "cannot connect: Winsock cannot be started");
+      context().reporter.failure("cannot connect to " + label(), "Winsock cannot be started");
+      core::note_cause(label(), "cannot connect: Winsock cannot be started");
       return ConnectFailure::kRefused;
     }
     addrinfo hints{};
@@ -76,8 +76,8 @@ class TcpPort final : public Backend {
     addrinfo* candidates = nullptr;
     if (::getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &candidates) != 0) {
       const int error = ::WSAGetLastError();
-      context_.reporter.failure("cannot resolve " + label_, last_socket_error());
-      core::note_windows_cause(label_, "cannot resolve the host name",
+      context().reporter.failure("cannot resolve " + label(), last_socket_error());
+      core::note_windows_cause(label(), "cannot resolve the host name",
                                static_cast<unsigned long>(error));
       return ConnectFailure::kUnresolved;
     }
@@ -95,7 +95,7 @@ class TcpPort final : public Backend {
       (void)::ioctlsocket(candidate, FIONBIO, &non_blocking);
       bool connected = ::connect(candidate, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0;
       if (!connected && ::WSAGetLastError() == WSAEWOULDBLOCK) {
-        connected = wait_for(candidate, true, context_.timeouts.connect_ms);
+        connected = wait_for(candidate, true, context().timeouts.connect_ms);
         int error = 0;
         int length = sizeof error;
         if (::getsockopt(candidate, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error),
@@ -119,73 +119,95 @@ class TcpPort final : public Backend {
       }
     }
     ::freeaddrinfo(candidates);
-    if (socket_ != INVALID_SOCKET) return ConnectFailure::kNone;
-    context_.reporter.failure("cannot connect to " + label_, reason);
-    core::note_windows_cause(label_, "cannot connect", static_cast<unsigned long>(last_error));
+    if (socket_ != INVALID_SOCKET) {
+      ended_ = false;
+      return ConnectFailure::kNone;
+    }
+    context().reporter.failure("cannot connect to " + label(), reason);
+    core::note_windows_cause(label(), "cannot connect", static_cast<unsigned long>(last_error));
     return ConnectFailure::kRefused;
   }
 
-  // A write is complete once the printer's TCP has acknowledged every byte, as far as the
-  // system can tell: where it cannot report what the printer acknowledged (before Windows 10
-  // 1703, and under Wine), once the system has taken every byte for sending. A connection
-  // the printer reset or closed is dropped, and the next write sends the whole job on a new
-  // one.
-  std::size_t write(const void* bytes, std::size_t count) override {
-    if (socket_ != INVALID_SOCKET && peer_has_gone()) abort_connection();
-    if (socket_ == INVALID_SOCKET && connect() != ConnectFailure::kNone) return 0;
-    const auto* at = static_cast<const char*>(bytes);
-    std::size_t sent = 0;
-    bool lost = false;
-    const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
+  std::size_t read(void* buffer, std::size_t wanted) override {
+    if (socket_ == INVALID_SOCKET || wanted == 0) return 0;
+    const int n = ::recv(socket_, static_cast<char*>(buffer),
+                         static_cast<int>(std::min<std::size_t>(wanted, 1 << 30)), 0);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK) {
+      disconnect();
+      ended_ = true;
+    }
+    return 0;
+  }
+
+  bool replies_ended() const override { return ended_; }
+
+ private:
+  static std::string label_of(const NetworkAddress& address) {
+    const bool v6 = address.host.find(':') != std::string::npos;
+    return "printer " + (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
+  }
+
+  bool connected() const override { return socket_ != INVALID_SOCKET; }
+  bool reconnect() override { return connect() == ConnectFailure::kNone; }
+
+  // A close shows as the end of the stream, a reset as an error; a graceful close behind
+  // replies not read yet shows as a hang-up.
+  bool peer_has_gone() const override {
+    char byte = 0;
+    const int n = ::recv(socket_, &byte, 1, MSG_PEEK);
+    if (n == 0 || (n < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK)) return true;
+    WSAPOLLFD probe{socket_, POLLRDNORM, 0};
+    return ::WSAPoll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR)) != 0;
+  }
+
+  Sent send_bytes(const char* bytes, std::size_t count, std::size_t done_before) override {
+    Sent outcome;
+    const auto patience = std::chrono::milliseconds(context().timeouts.write_ms);
     auto deadline = Clock::now() + patience;
-    context_.reporter.begin(count);
-    while (sent < count) {
-      const int step = static_cast<int>(std::min<std::size_t>(count - sent, kStep));
-      const int n = ::send(socket_, at + sent, step, 0);
+    context().reporter.begin(done_before + count);
+    while (outcome.sent < count) {
+      const int step = static_cast<int>(std::min<std::size_t>(count - outcome.sent, kStep));
+      const int n = ::send(socket_, bytes + outcome.sent, step, 0);
       if (n > 0) {
-        sent += static_cast<std::size_t>(n);
+        outcome.sent += static_cast<std::size_t>(n);
         deadline = Clock::now() + patience;
-        context_.reporter.advanced(sent);
+        context().reporter.advanced(done_before + outcome.sent);
         continue;
       }
       if (::WSAGetLastError() != WSAEWOULDBLOCK) {
         const int error = ::WSAGetLastError();
-        context_.reporter.failure("cannot send to " + label_, last_socket_error());
-        core::note_windows_cause(label_, "cannot send", static_cast<unsigned long>(error));
-        lost = true;
+        context().reporter.failure("cannot send to " + label(), last_socket_error());
+        core::note_windows_cause(label(),
+                                 "cannot send after " + std::to_string(done_before + outcome.sent) +
+                                     " of " + std::to_string(done_before + count) + " bytes",
+                                 static_cast<unsigned long>(error));
+        outcome.lost = true;
         break;
       }
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0 || !wait_for(socket_, true, static_cast<int>(left.count()))) {
         if (Clock::now() < deadline) continue;
-        context_.reporter.failure("cannot send to " + label_, "the printer took nothing in time");
-        core::note_cause(label_, "the printer took nothing in time");
+        const std::string text = "no byte taken for " +
+                                 std::to_string(context().timeouts.write_ms) + " ms; " +
+                                 std::to_string(done_before + outcome.sent) + " of " +
+                                 std::to_string(done_before + count) + " bytes sent";
+        context().reporter.failure(label(), text);
+        core::note_windows_cause(label(), text, WSAETIMEDOUT);
         break;
       }
     }
-    context_.reporter.end();
-    sent_on_connection_ += sent;
-    if (lost) {
-      abort_connection();
-      return std::min(sent, count - 1);
-    }
-    if (sent < count || !acknowledged()) return sent < count ? sent : count - 1;
-    return count;
+    context().reporter.end();
+    return outcome;
   }
 
-  std::size_t read(void* buffer, std::size_t wanted) override {
-    if (socket_ == INVALID_SOCKET) return 0;
-    const int n = ::recv(socket_, static_cast<char*>(buffer),
-                         static_cast<int>(std::min<std::size_t>(wanted, 1 << 30)), 0);
-    if (n > 0) return static_cast<std::size_t>(n);
-    if (n == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK) disconnect();
-    return 0;
+  void note(DeliveryProblem problem, const std::string& text) const override {
+    static constexpr unsigned long kCodes[] = {ERROR_BUSY, WSAECONNRESET, WSAETIMEDOUT};
+    core::note_windows_cause(label(), text, kCodes[static_cast<int>(problem)]);
   }
 
- private:
-  // What the system reports of the connection: the bytes sent and not acknowledged, or
-  // none where it cannot tell.
+  // What the system reports of the connection, or none where it cannot tell.
   std::optional<TCP_INFO_v0> tcp_info() const {
     DWORD version = 0;
     TCP_INFO_v0 info{};
@@ -197,46 +219,53 @@ class TcpPort final : public Backend {
     return info;
   }
 
-  // Waits until the printer has acknowledged every byte sent on the connection, for at most
-  // the write time-out while it acknowledges nothing more.
-  bool acknowledged() const {
-    const auto patience = std::chrono::milliseconds(context_.timeouts.write_ms);
-    auto deadline = Clock::now() + patience;
-    ULONG waiting_for = MAXDWORD;
+  // The bytes the system took and has not sent yet, and those sent and not acknowledged.
+  std::uint64_t unacknowledged() const override {
+    const std::optional<TCP_INFO_v0> info = tcp_info();
+    if (!info) return 0;
+    const ULONG64 sent = info->BytesOut - std::min<ULONG64>(info->BytesOut, info->BytesRetrans);
+    const ULONG64 acknowledged = sent - std::min<ULONG64>(sent, info->BytesInFlight);
+    return handed() - std::min<std::uint64_t>(handed(), acknowledged);
+  }
+
+  // The system's state of the connection where it gives one; else the error a reset leaves
+  // (Wine reports the printer's reset as an error beside the hang-up, its close as the
+  // hang-up alone).
+  bool connection_reset() const override {
+    if (const std::optional<TCP_INFO_v0> info = tcp_info()) return info->State == TCPSTATE_CLOSED;
+    WSAPOLLFD probe{socket_, POLLRDNORM, 0};
+    if (::WSAPoll(&probe, 1, 0) > 0 && (probe.revents & POLLERR) != 0) return true;
+    char byte = 0;
+    if (::recv(socket_, &byte, 1, MSG_PEEK) >= 0) return false;
+    const int error = ::WSAGetLastError();
+    return error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENETRESET;
+  }
+
+  // The system offers no wait for a reset alone: its state is looked at every millisecond.
+  bool wait_for_reset(Clock::duration wait) const override {
+    const auto until = Clock::now() + wait;
     for (;;) {
-      const std::optional<TCP_INFO_v0> info = tcp_info();
-      if (!info) return true;  // the system cannot tell: it has taken every byte
-      if (info->State == TCPSTATE_CLOSED) return false;
-      const ULONG64 delivered =
-          info->BytesOut - std::min<ULONG64>(info->BytesOut, info->BytesRetrans);
-      if (info->BytesInFlight == 0 && delivered >= sent_on_connection_) return true;
-      if (info->BytesInFlight < waiting_for) deadline = Clock::now() + patience;
-      waiting_for = info->BytesInFlight;
-      if (Clock::now() >= deadline) {
-        context_.reporter.failure("cannot send to " + label_,
-                                  "the printer acknowledged nothing in time");
-        core::note_cause(label_, "the printer acknowledged nothing in time");
-        return false;
-      }
-      ::Sleep(kDeliveryCheckMs);
+      const auto left = until - Clock::now();
+      if (left <= Clock::duration::zero()) return false;
+      std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(1)));
+      if (connection_reset()) return true;
     }
   }
 
-  // True when the printer has closed its side or reset the connection.
-  bool peer_has_gone() const {
-    char byte = 0;
-    const int n = ::recv(socket_, &byte, 1, MSG_PEEK);
-    return n == 0 || (n < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK);
+  std::optional<Clock::duration> round_trips() const override {
+    const std::optional<TCP_INFO_v0> info = tcp_info();
+    if (!info) return std::nullopt;
+    return std::chrono::microseconds(kRoundTrips * std::uint64_t{info->RttUs});
   }
 
   void disconnect() {
     if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
     socket_ = INVALID_SOCKET;
-    sent_on_connection_ = 0;
+    connection_ended();
   }
 
   // Drops the connection with a reset: what the system still holds for it is thrown away.
-  void abort_connection() {
+  void abort_connection() override {
     if (socket_ == INVALID_SOCKET) return;
     const linger reset{1, 0};
     (void)::setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset),
@@ -247,10 +276,11 @@ class TcpPort final : public Backend {
   // Ends the connection without losing the end of the last job: the sending side is shut,
   // and the replies are read and dropped until the printer closes its side or takes
   // nothing for the write time-out (closing a socket with unread replies would reset it).
+  // The rest of an owed job is not sent.
   void finish() {
     if (socket_ == INVALID_SOCKET) return;
     (void)::shutdown(socket_, SD_SEND);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(context_.timeouts.write_ms);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(context().timeouts.write_ms);
     char discarded[4096];
     while (Clock::now() < deadline) {
       const int n = ::recv(socket_, discarded, sizeof discarded, 0);
@@ -266,10 +296,8 @@ class TcpPort final : public Backend {
   }
 
   NetworkAddress address_;
-  std::string label_;
-  PortContext& context_;
   SOCKET socket_ = INVALID_SOCKET;
-  ULONG64 sent_on_connection_ = 0;
+  bool ended_ = false;  // the printer closed the connection while replies were read
 };
 
 }  // namespace
