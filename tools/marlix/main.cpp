@@ -67,7 +67,7 @@ const char kHelp[] =
     "       marlix preview [-o PREFIX] [--dpmm N] [--width-mm MM | --width-dots N]\n"
     "                      [--height-mm MM | --height-dots N] [--per-quantity N]\n"
     "                      [--max-labels N] FILE [PREFIX]\n"
-    "       marlix --help | --version\n"
+    "       marlix -h | --help | --version\n"
     "\n"
     "  send      writes FILE (- for standard input) to the printer as one job\n"
     "  status    asks the printer's status (~HS): ready, the reasons it is not, every field\n"
