@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: once in a plain build with warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test under
-# ThreadSanitizer (and the shared library linked under clang's too) and each fuzz target for
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency and jobs tests
+# under ThreadSanitizer (and the shared library linked under clang's too) and each fuzz target for
 # 20 s. Then the default Release configuration as a user builds it, with gcc and with clang
 # (the clang build runs the unit and consumer tests), and the Debian packages, checked
 # without installing them; the Windows build with its tests under Wine; last the Python
@@ -37,8 +37,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_SANITIZE_THREAD=ON \
   -DMARLIX_BUILD_TESTS=ON -DMARLIX_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$jobs" --target core_tests
+cmake --build build-tsan -j "$jobs" --target core_tests jobs_tests parallel_jobs_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/core/core/core_tests --gtest_filter='Concurrency.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/api/jobs_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/api/parallel_jobs_tests
 
 # clang links a sanitizer's run time into programs only, not into shared libraries: its
 # ThreadSanitizer build of the shared library, and a C program using it, link as well.

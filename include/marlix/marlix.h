@@ -144,6 +144,39 @@ struct marlix_error {
  * such a substitution, the text names both faces. No trace; needs no job. */
 MARLIX_API int marlix_last_error(struct marlix_error* error);
 
+/* ---- Jobs: several printers from one process ---------------------------------------- */
+
+/* A job: its buffers, its format name and storage letters, its memory mode, its open port
+ * and the port's settings, its field encoding, its picture conversion and its message
+ * switch. Every Vx_... and marlix_... function acts on the calling thread's current job: the
+ * module's own job (the one job of an application that never calls the functions below)
+ * until the thread chooses another with marlix_use_job. Calls on one job are served one at a
+ * time; calls on different jobs run side by side, so that each thread can print to a printer
+ * of its own. All jobs share the fonts and their caches, the Chinese glyph files read, the
+ * bitmap handles, the rendering context, the message handler and the trace file, whose
+ * records of a job other than the module's own end in "\tjob: N\r\n", N the job's number
+ * (1 for the first job made, 2 for the next...). The cause of a failure (marlix_last_error)
+ * is each thread's own, whatever job it acts on. */
+typedef struct marlix_job marlix_job;
+
+/* A new job, as a job is at load: no port open, memory mode 0, the message switch on, field
+ * data as given, the threshold picture conversion. NULL when no memory can be had. Needs no
+ * job; no trace. */
+MARLIX_API marlix_job* marlix_job_new(void);
+
+/* Frees `job` and what it holds; an open port is closed first (as Vx_ClosePrn closes it).
+ * NULL, or a job freed already, does nothing. A job that is the current job of another
+ * thread, or that a call is running on, is not freed: message 412 (under the message switch)
+ * and marlix_last_error gives 5201. When it is the calling thread's current job, the thread
+ * acts on the module's own job afterwards. Needs no job; no trace. */
+MARLIX_API void marlix_job_free(marlix_job* job);
+
+/* Makes `job` the calling thread's current job (NULL: the module's own job) and returns the
+ * one it replaces (NULL for the module's own job), so that
+ * marlix_use_job(marlix_use_job(job)) puts the thread back on its job. A job that was freed
+ * or never made changes nothing, and the current job is returned. Needs no job; no trace. */
+MARLIX_API marlix_job* marlix_use_job(marlix_job* job);
+
 /* ---- Job and port -------------------------------------------------------------------- */
 
 /* Port selections of Vx_CreatePrn. */
@@ -252,7 +285,8 @@ MARLIX_API int Vx_Set_ErrorDlg(int nShow);
 
 /* ---- Time-outs and unfinished jobs --------------------------------------------------- */
 
-/* The port time-outs in milliseconds, for every later connection and write of every port
+/* The port time-outs in milliseconds of the calling thread's current job (a port setting of
+ * the job's own, see marlix_job_new), for every later connection and write of every port
  * kind where they apply; 0 keeps a value as it is. They last until changed again or the
  * library is reset.
  * - connect_ms (default 1000): establishing a network connection, and a spooler request.

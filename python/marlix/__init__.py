@@ -18,7 +18,8 @@ from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, Mess
                         QRModel, Rotation, Selection, Spin, Storage, Symbology,
                         TraceDetail, UnicodeEncoding)
 from .errors import Error, check, names_call, result_text
-from .job import Job, PrinterInfo, SerialSettings, UsbPrinter, network_printers, usb_printers
+from .job import (Job, PrinterInfo, SerialSettings, UsbPrinter, job_defaults, network_printers,
+                  usb_printers)
 from .messages import log_message, set_message_handler
 from .status import PrinterStatus
 
@@ -34,19 +35,24 @@ def library_version() -> str:
     return text.decode()
 
 
+# Each of these holds for every job from now on: the calling thread's current job, and every
+# Job opened afterwards (each Job is a job of its own).
+
 @names_call
 def set_message_switch(on: bool) -> None:
     """Whether refused calls show a message (on when the library loads)."""
-    check(raw.Vx_Set_DebugDialog(int(on)))
+    check(job_defaults.set("message_switch", lambda: raw.Vx_Set_DebugDialog(int(on))))
 
 
 def set_reports(*, progress: bool | None = None, port_errors: bool | None = None) -> None:
     """The library's reports on standard error: the progress of writes over 64 KiB and a
     line for each port failure (both off when the library loads)."""
     if progress is not None:
-        raw.Vx_Set_ProcessDlg(int(progress))
+        show_progress = int(progress)
+        job_defaults.set("progress", lambda: raw.Vx_Set_ProcessDlg(show_progress))
     if port_errors is not None:
-        raw.Vx_Set_ErrorDlg(int(port_errors))
+        show_errors = int(port_errors)
+        job_defaults.set("port_errors", lambda: raw.Vx_Set_ErrorDlg(show_errors))
 
 
 @names_call
@@ -61,7 +67,8 @@ def set_trace_detail(detail: TraceDetail) -> None:
 def set_picture_conversion(mode: PictureConversion, level: int = 0) -> None:
     """How every picture becomes dots from now on; `level` 1 to 255 moves the grey from
     which a dot prints white (0: the mode's own rule)."""
-    check(raw.marlix_set_picture_conversion(mode, level))
+    check(job_defaults.set("picture_conversion",
+                           lambda: raw.marlix_set_picture_conversion(mode, level)))
 
 
 __all__ = [

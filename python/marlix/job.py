@@ -7,8 +7,10 @@ import math
 import os
 import threading
 import warnings
+import weakref
+from contextlib import contextmanager
 from dataclasses import dataclass
-from typing import Any, Callable, Optional, Union
+from typing import Any, Callable, Iterator, Optional, Union
 
 from . import raw
 from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, Orientation,
@@ -62,28 +64,38 @@ def _query_milliseconds(seconds: float) -> int:
     return milliseconds
 
 
-class _JobLock:
-    """The library holds one job for the whole process: a Job holds this from its opening to
-    its closing, so jobs of several threads follow one another instead of mixing."""
+class _JobDefaults:
+    """The settings the package's functions make for every job (`marlix.set_message_switch`,
+    `set_picture_conversion`, `set_reports`): each is made at once for the calling thread's
+    current job and every open Job, and again for every Job when it opens, since each Job is
+    a job of its own."""
 
     def __init__(self) -> None:
         self._lock = threading.Lock()
-        self._owner: Optional[int] = None
+        self._settings: dict[str, Callable[[], Any]] = {}
+        self._open: weakref.WeakSet[Job] = weakref.WeakSet()
 
-    def acquire(self, timeout: Optional[float]) -> None:
-        if self._owner == threading.get_ident():
-            raise RuntimeError("this thread has a Job open already; the library holds one job "
-                               "at a time: close it first")
-        if not self._lock.acquire(timeout=-1 if timeout is None else timeout):
-            raise TimeoutError("another thread's Job stayed open")
-        self._owner = threading.get_ident()
+    def set(self, name: str, make: Callable[[], Any]) -> Any:
+        with self._lock:
+            self._settings[name] = make
+            jobs = list(self._open)
+        for job in jobs:
+            job._make(make)
+        return make()
 
-    def release(self) -> None:
-        self._owner = None
-        self._lock.release()
+    def opened(self, job: Job) -> None:
+        with self._lock:
+            settings = list(self._settings.values())
+            self._open.add(job)
+        for make in settings:
+            make()
+
+    def closed(self, job: Job) -> None:
+        with self._lock:
+            self._open.discard(job)
 
 
-_job_lock = _JobLock()
+job_defaults = _JobDefaults()
 
 
 @dataclass(frozen=True)
@@ -182,7 +194,7 @@ _SETTINGS: dict[str, tuple[str, Callable[[Any], Any]]] = {
 
 @names_calls
 class Job:
-    """A job on one port: the library's one job, held by this object until `close`.
+    """A job on one port: a job of the library of its own, from its opening until `close`.
 
     Open it with one of the class methods (`file`, `serial`, `usb`, `network`, `spooler`,
     `device`) or with a selection and a port name, and use it as a context manager::
@@ -193,21 +205,19 @@ class Job:
 
     Every method raises `marlix.Error` for a result other than 0, as the class that also
     derives from the built-in exception that fits (see `marlix.Error`); its text names the
-    method called and its arguments. The library holds one job
-    for the process, so a Job waits for another thread's open Job to close (at most
-    `timeout` seconds; ``None`` waits as long as it takes), and a thread cannot open a
-    second one while its first is open.
+    method called and its arguments. Each Job is a job of its own (``marlix_job_new``):
+    several may be open at once, in one thread or in several, each printing to its own
+    printer side by side with the others. A Job is used by one thread at a time.
 
-    `timeout` (seconds, a float; set for the process when the job opens) is also the port's
-    connect, write and read time-out (``marlix_set_timeouts``): how long connecting may take,
-    how long a write waits while the printer takes no byte, and how long ``status(0)``
-    waits. ``None`` keeps the time-outs as they are (1, 5 and 5 s unless set otherwise).
+    `timeout` (seconds, a float) is the job's port time-out for connecting, writing and
+    reading (``marlix_set_timeouts``): how long connecting may take, how long a write waits
+    while the printer takes no byte, and how long ``status(0)`` waits. ``None`` keeps the
+    time-outs of a new job (1, 5 and 5 s).
 
-    `field_encoding` (set for the process when the job opens): with ``UTF8`` (the default) a
-    ``str`` of text or barcode data is sent as UTF-8 and each label tells the printer so
-    ("^CI28"); with ``AS_GIVEN`` the printer reads its own character set, a ``str`` must be
-    ASCII and other text is given as ``bytes``. `memory_mode`, when given, is set before
-    the job opens (it holds for later jobs too).
+    `field_encoding` (the job's own): with ``UTF8`` (the default) a ``str`` of text or
+    barcode data is sent as UTF-8 and each label tells the printer so ("^CI28"); with
+    ``AS_GIVEN`` the printer reads its own character set, a ``str`` must be ASCII and other
+    text is given as ``bytes``. `memory_mode`, when given, is set before the job opens.
     """
 
     def __init__(self, selection: Union[Selection, int], name: Path = "", *,
@@ -224,25 +234,47 @@ class Job:
         self._closed = True
         self._graphics = 0  # the graphics named by the job itself so far
         port_timeout_ms = _milliseconds(timeout)
-        _job_lock.acquire(timeout)
+        handle = raw.marlix_job_new()
+        if not handle.value:
+            raise MemoryError("no memory for a new job")
+        self._handle = handle
         try:
-            if port_timeout_ms is not None:
-                check(raw.marlix_set_timeouts(port_timeout_ms, port_timeout_ms, port_timeout_ms))
-            if memory_mode is not None:
-                check(raw.Vx_Set_FlashMemory(memory_mode))
-            check(raw.marlix_set_field_encoding(field_encoding))
-            self._encoding = "utf-8" if field_encoding == FieldEncoding.UTF8 else "ascii"
-            if serial is not None:
-                serial.apply()
-            result = open_port()
-            if result != 0:
-                error = failure(result)
-                raw.Vx_ClosePrn()
-                raise error
+            with self._current():
+                job_defaults.opened(self)
+                if port_timeout_ms is not None:
+                    check(raw.marlix_set_timeouts(port_timeout_ms, port_timeout_ms,
+                                                  port_timeout_ms))
+                if memory_mode is not None:
+                    check(raw.Vx_Set_FlashMemory(memory_mode))
+                check(raw.marlix_set_field_encoding(field_encoding))
+                self._encoding = "utf-8" if field_encoding == FieldEncoding.UTF8 else "ascii"
+                if serial is not None:
+                    serial.apply()
+                result = open_port()
+                if result != 0:
+                    error = failure(result)
+                    raw.Vx_ClosePrn()
+                    raise error
         except BaseException:
-            _job_lock.release()
+            job_defaults.closed(self)
+            raw.marlix_job_free(handle)
             raise
         self._closed = False
+
+    def _make(self, setting: Callable[[], Any]) -> None:
+        """Makes one of the package's settings for this job."""
+        if not self._closed:
+            with self._current():
+                setting()
+
+    @contextmanager
+    def _current(self) -> Iterator[None]:
+        """The job is the calling thread's current one while the block runs."""
+        previous = raw.marlix_use_job(self._handle)
+        try:
+            yield
+        finally:
+            raw.marlix_use_job(previous)
 
     @classmethod
     def _opened_by(cls, open_port: Callable[[], int], *,
@@ -302,10 +334,12 @@ class Job:
         if self._closed:
             return
         self._closed = True
+        job_defaults.closed(self)
         try:
-            raw.Vx_ClosePrn()
+            with self._current():
+                raw.Vx_ClosePrn()
         finally:
-            _job_lock.release()
+            raw.marlix_job_free(self._handle)
 
     def __enter__(self) -> Job:
         return self
@@ -322,9 +356,10 @@ class Job:
     def _call(self, function: str, *arguments: Any) -> None:
         if self._closed:
             raise ValueError("the job is closed")
-        result = getattr(raw, function)(*arguments)
-        if result is not None:  # the functions without a result
-            check(result)
+        with self._current():
+            result = getattr(raw, function)(*arguments)
+            if result is not None:  # the functions without a result
+                check(result)
 
     def _graphic(self, name: Optional[str]) -> bytes:
         """The stored graphic's name: the caller's, or the job's own next one ("MX000001",
@@ -390,7 +425,8 @@ class Job:
         if self._closed:
             raise ValueError("the job is closed")
         data = ctypes.create_string_buffer(size)
-        count = raw.Vx_ReadData(data, size, _query_milliseconds(timeout))
+        with self._current():
+            count = raw.Vx_ReadData(data, size, _query_milliseconds(timeout))
         return data.raw[:count]
 
     def status(self, timeout: float = 2.0) -> PrinterStatus:
@@ -435,7 +471,8 @@ class Job:
         """The host's serial line, for the open line at once."""
         if self._closed:
             raise ValueError("the job is closed")
-        settings.apply()
+        with self._current():
+            settings.apply()
 
     def reset_printer(self) -> None:
         """Resets the printer as at power-on, ahead of the next label."""

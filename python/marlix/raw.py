@@ -93,6 +93,10 @@ class Bitmap(c_void_p):
     """A bitmap handle (``marlix_bitmap*``) made by ``marlix_create_bitmap``."""
 
 
+class JobHandle(c_void_p):
+    """A job (``marlix_job*``) made by ``marlix_job_new``; None stands for the module's own."""
+
+
 class PrinterStatus(ctypes.Structure):
     """``struct marlix_printer_status``: every field of the printer's reply to "~HS"."""
 
@@ -152,6 +156,10 @@ PROTOTYPES: dict[str, tuple[Any, tuple[Any, ...]]] = {
     "marlix_set_trace_detail": (_int, (_uint,)),
     "marlix_result_text": (c_char_p, (_int,)),
     "marlix_last_error": (_int, (POINTER(ErrorRecord),)),
+    # Jobs
+    "marlix_job_new": (JobHandle, ()),
+    "marlix_job_free": (None, (JobHandle,)),
+    "marlix_use_job": (JobHandle, (JobHandle,)),
     # Job and port
     "Vx_CreatePrn": (_int, (_int, _text)),
     "Vx_CreatePort": (_int, (_int, _int, _text)),
@@ -260,6 +268,9 @@ ARGUMENTS: dict[str, str] = {
     "marlix_set_trace_detail": "detail",
     "marlix_result_text": "result",
     "marlix_last_error": "error",
+    "marlix_job_new": "",
+    "marlix_job_free": "job",
+    "marlix_use_job": "job",
     "Vx_CreatePrn": "selection filename",
     "Vx_CreatePort": "nPortType nPort filename",
     "Vx_CreateUSBPort": "nPort",
@@ -418,7 +429,8 @@ def _declare() -> None:
 
 _declare()
 
-__all__ = sorted(PROTOTYPES) + ["Text", "Buffer", "WritableBuffer", "Dc", "Bitmap", "PrinterStatus",
+__all__ = sorted(PROTOTYPES) + ["Text", "Buffer", "WritableBuffer", "Dc", "Bitmap", "JobHandle",
+                                "PrinterStatus",
                                 "PrinterInfo", "ErrorRecord", "LogFont", "MessageHandler",
                                 "PROTOTYPES", "ARGUMENTS"]
 

@@ -1,5 +1,5 @@
 """Fixtures of the package's tests: the repository's header, files to print, the virtual
-printer, and a library with no job and its process-wide settings at their defaults."""
+printer, and a library with no job open and the settings for every job at their defaults."""
 
 from __future__ import annotations
 
@@ -19,13 +19,15 @@ HEADER = REPOSITORY / "include" / "marlix" / "marlix.h"
 
 @pytest.fixture(autouse=True)
 def library_defaults():
-    """Process-wide settings a test changes go back to the library's defaults."""
+    """Settings a test changes go back to the library's defaults: those of the module's own
+    job, and those the package makes for every job."""
     yield
     raw.Vx_ClosePrn()
     raw.Vx_Set_FlashMemory(marlix.MemoryMode.DRAM)
     raw.marlix_set_field_encoding(marlix.FieldEncoding.AS_GIVEN)
-    raw.marlix_set_picture_conversion(marlix.PictureConversion.THRESHOLD, 0)
-    raw.Vx_Set_DebugDialog(1)
+    marlix.set_picture_conversion(marlix.PictureConversion.THRESHOLD, 0)
+    marlix.set_message_switch(True)
+    marlix.set_reports(progress=False, port_errors=False)
     marlix.set_message_handler(None)
 
 

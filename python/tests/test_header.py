@@ -37,6 +37,7 @@ C_TYPES = {
     "marlix_message_handler": (raw.MessageHandler,),
     "marlix_dc*": (raw.Dc,),
     "marlix_bitmap*": (raw.Bitmap,),
+    "marlix_job*": (raw.JobHandle,),
     "marlix_logfont*": (POINTER(raw.LogFont),),
     "struct marlix_printer_status*": (POINTER(raw.PrinterStatus),),
     "struct marlix_printer_info*": (POINTER(raw.PrinterInfo),),

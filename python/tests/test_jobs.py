@@ -21,7 +21,7 @@ import pytest
 import marlix
 from marlix import raw
 
-from conftest import HEADER, REPOSITORY
+from conftest import HEADER, REPOSITORY, VirtualPrinter
 
 
 def test_the_installed_package_loads_its_own_library():
@@ -151,21 +151,39 @@ def test_a_job_dropped_open_is_closed(tmp_path):
         pass
 
 
-def test_one_job_per_thread_and_others_wait(tmp_path):
-    with marlix.Job.file(tmp_path / "a.zpl"):
-        with pytest.raises(RuntimeError, match="already"):
-            marlix.Job.file(tmp_path / "b.zpl")
-        waited = []
+def test_several_jobs_open_at_once_each_with_its_own_settings(tmp_path):
+    def compose(job: marlix.Job, word: str) -> None:
+        job.text(20, 20, word, height=30, width=30)
+        job.barcode(20, 80, marlix.Symbology.CODE128, word, height=50)
 
-        def other_thread():
-            try:
-                marlix.Job.file(tmp_path / "c.zpl", timeout=0.05)
-            except TimeoutError as error:
-                waited.append(error)
-        thread = threading.Thread(target=other_thread)
-        thread.start()
-        thread.join()
-        assert len(waited) == 1
+    with marlix.Job.file(tmp_path / "utf8.zpl") as utf8, \
+            marlix.Job.file(tmp_path / "flash.zpl", memory_mode=marlix.MemoryMode.FLASH,
+                            field_encoding=marlix.FieldEncoding.AS_GIVEN) as flash:
+        compose(utf8, "KÖLN")
+        compose(flash, "BONN")
+        utf8.print()
+        flash.print()
+    with marlix.Job.file(tmp_path / "utf8-alone.zpl") as utf8:
+        compose(utf8, "KÖLN")
+        utf8.print()
+    with marlix.Job.file(tmp_path / "flash-alone.zpl", memory_mode=marlix.MemoryMode.FLASH,
+                         field_encoding=marlix.FieldEncoding.AS_GIVEN) as flash:
+        compose(flash, "BONN")
+        flash.print()
+    for name in ("utf8", "flash"):
+        assert (tmp_path / f"{name}.zpl").read_bytes() == \
+            (tmp_path / f"{name}-alone.zpl").read_bytes()
+    assert b"^CI28" in (tmp_path / "utf8.zpl").read_bytes()
+    assert b"^DFB:TEMP" in (tmp_path / "flash.zpl").read_bytes()
+
+
+def test_the_package_settings_hold_for_every_job(tmp_path, caplog):
+    marlix.set_message_switch(False)
+    with caplog.at_level(logging.WARNING, logger="marlix"):
+        with marlix.Job.file(tmp_path / "a.zpl") as job:
+            with pytest.raises(marlix.Error):
+                job.set(darkness=99)
+    assert caplog.records == []
 
 
 def paused_printer(pause: float) -> tuple[socket.socket, threading.Thread]:
@@ -280,6 +298,29 @@ def test_discovery_lists_what_the_environment_names(monkeypatch, tmp_path):
         job.text(10, 10, "USB", height=20, width=20)
         job.print()
     assert b"USB" in (tmp_path / "dev" / "usb" / "lp3").read_bytes()
+
+
+def test_the_readme_thread_pool_prints_to_each_printer_its_own(virtual_printer_program,
+                                                               tmp_path):
+    readme = (REPOSITORY / "python" / "README.md").read_text()
+    example = re.findall(r"```python\n(.*?)```", readme, re.S)[1]
+    printers = []
+    for number in range(4):
+        folder = tmp_path / f"printer-{number}"
+        folder.mkdir()
+        printers.append(VirtualPrinter(virtual_printer_program, folder))
+    addresses = [printer.address for printer in printers]
+    example, replaced = re.subn(r"^printers = \[.*\]$", f"printers = {addresses!r}", example,
+                                flags=re.M)
+    assert replaced == 1
+    exec(compile(example, "README.md", "exec"), {})
+    for number, printer in enumerate(printers):
+        jobs = printer.stop()
+        assert len(jobs) == 1
+        job = jobs[0].read_bytes()
+        assert job.count(b"^PQ1") == 50
+        assert f"ORDER {number}-0".encode() in job
+        assert all(f"ORDER {other}-".encode() not in job for other in range(4) if other != number)
 
 
 def test_the_readme_example_prints_its_label(assets, tmp_path, monkeypatch):

@@ -21,7 +21,9 @@
 // that writes no record, kTracedByBody for one whose body writes the record itself from
 // call.trace_args() (a record built in steps), memory_result(N) for the result a memory
 // failure gives (0, null or nothing otherwise). MARLIX_EXPORT_CXX_AS exports the function
-// under its C++ name.
+// under its C++ name. MARLIX_EXPORT_WITHOUT_JOB(...) makes a frame that acts on no job and
+// takes no job's lock, for a function that chooses, makes or frees jobs or changes only what
+// all jobs share: its body has no `job`.
 #pragma once
 
 #include <array>
@@ -42,11 +44,13 @@ enum class Tracing { kFrame, kBody, kNone };
 struct FrameOptions {
   Tracing tracing = Tracing::kFrame;
   int memory_result = 0;
+  bool acts_on_job = true;
 };
 
 inline constexpr FrameOptions kTraced{};
 inline constexpr FrameOptions kUntraced{Tracing::kNone, 0};
 inline constexpr FrameOptions kTracedByBody{Tracing::kBody, 0};
+inline constexpr FrameOptions kWithoutJob{Tracing::kNone, 0, false};
 constexpr FrameOptions memory_result(int result, Tracing tracing = Tracing::kFrame) {
   return {tracing, result};
 }
@@ -145,12 +149,15 @@ inline TraceList<0> trace_list() {
 }
 
 // Runs the frame of `name`: the trace record from `trace()` (a generic lambda, made only
-// when the record is), then `body(call, job)` inside the call.
+// when the record is), then `body(call, job)` inside the call, with the job the call acts on.
 template <FrameOptions kOptions, std::size_t N, class Trace, class Body>
 auto run_frame(std::string_view name, const std::array<std::string_view, N>& parameters,
                Trace trace, Body body) noexcept {
-  const auto run = [&](const core::Call& call) { return body(call, core::job()); };
-  if constexpr (kOptions.tracing == Tracing::kNone) {
+  const auto run = [&](const core::Call& call) { return body(call, call.job()); };
+  if constexpr (!kOptions.acts_on_job) {
+    static_assert(kOptions.tracing == Tracing::kNone);
+    return core::Call::without_job(name, parameters).run(run, kOptions.memory_result);
+  } else if constexpr (kOptions.tracing == Tracing::kNone) {
     return core::Call::untraced(name, parameters).run(run, kOptions.memory_result);
   } else {
     const auto list = trace(0);
@@ -210,6 +217,24 @@ auto run_frame(std::string_view name, const std::array<std::string_view, N>& par
   static Result name##_body([[maybe_unused]] const ::marlix::core::Call& call,                  \
                             [[maybe_unused]] ::marlix::core::Job& job MARLIX_API_FOR_EACH(      \
                                 MARLIX_API_DECLARATION, __VA_ARGS__))
+
+// A frame that acts on no job: its body has `call` and the arguments, no job.
+#define MARLIX_EXPORT_WITHOUT_JOB(Result, name, ...)                                               \
+  static Result name##_body([[maybe_unused]] const ::marlix::core::Call& call MARLIX_API_FOR_EACH( \
+      MARLIX_API_DECLARATION, __VA_ARGS__));                                                       \
+  extern "C" MARLIX_API Result name(                                                               \
+      MARLIX_API_DROP_FIRST(MARLIX_API_FOR_EACH(MARLIX_API_DECLARATION, __VA_ARGS__))) {           \
+    static constexpr std::array<std::string_view,                                                  \
+                                0 MARLIX_API_FOR_EACH(MARLIX_API_ONE, __VA_ARGS__)>                \
+        kParameters{MARLIX_API_DROP_FIRST(MARLIX_API_FOR_EACH(MARLIX_API_NAME, __VA_ARGS__))};     \
+    return ::marlix::api::run_frame<::marlix::api::kWithoutJob>(                                   \
+        #name, kParameters, [](auto) { return ::marlix::api::trace_list(); },                      \
+        [&](const ::marlix::core::Call& frame, ::marlix::core::Job&) {                             \
+          return name##_body(frame MARLIX_API_FOR_EACH(MARLIX_API_ARGUMENT, __VA_ARGS__));         \
+        });                                                                                        \
+  }                                                                                                \
+  static Result name##_body([[maybe_unused]] const ::marlix::core::Call& call MARLIX_API_FOR_EACH( \
+      MARLIX_API_DECLARATION, __VA_ARGS__))
 
 #define MARLIX_EXPORT(Result, name, ...) \
   MARLIX_API_FRAME(extern "C", ::marlix::api::kTraced, Result, name, __VA_ARGS__)

@@ -34,12 +34,12 @@ MARLIX_EXPORT(void, Vx_ClosePrn) {
 
 MARLIX_EXPORT_AS(api::kUntraced, int, marlix_set_timeouts, (unsigned, connect_ms),
                  (unsigned, write_ms), (unsigned, read_ms)) {
-  return job::set_timeouts(call, connect_ms, write_ms, read_ms);
+  return job::set_timeouts(call, job, connect_ms, write_ms, read_ms);
 }
 
 MARLIX_EXPORT_AS(api::kUntraced, int, marlix_unfinished_job, (uint64_t*, taken),
                  (uint64_t*, total)) {
-  return job::unfinished_job(taken, total);
+  return job::unfinished_job(job, taken, total);
 }
 
 MARLIX_EXPORT(int, Vx_WriteData, (int, IsImmediate),

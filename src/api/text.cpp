@@ -49,7 +49,7 @@ MARLIX_EXPORT_AS(api::memory_result(result::kTrueTypeArgument, api::Tracing::kBo
 }
 
 MARLIX_EXPORT(int, Vx_Open_ChineseFont, (const char*, path)) {
-  return text::open_chinese_font(call, path);
+  return text::open_chinese_font(call, job, path);
 }
 
 MARLIX_EXPORT(int, Vx_Prn_Text_Chinese, (int, x), (int, y), (int, fonttype), (const char*, id_name),

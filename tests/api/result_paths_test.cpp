@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "header_declarations.h"
@@ -401,6 +403,26 @@ std::vector<Path> ResultPaths::paths() {
        5106, "more than 2^26 dots"},
       {"marlix_set_picture_conversion", [] { return marlix_set_picture_conversion(0, 256); }, 5107,
        "the level is outside 0 to 255"},
+      // marlix_job_free returns nothing: marlix_last_error gives its number.
+      {"marlix_job_free",
+       [] {
+         marlix_job* shared = marlix_job_new();
+         std::promise<void> chosen, done;
+         std::thread user([&] {
+           marlix_use_job(shared);
+           chosen.set_value();
+           done.get_future().wait();
+           marlix_use_job(nullptr);
+         });
+         chosen.get_future().wait();
+         marlix_job_free(shared);
+         const int result = marlix_last_error(nullptr);
+         done.set_value();
+         user.join();
+         marlix_job_free(shared);
+         return result;
+       },
+       5201, "the current job of another thread"},
       // The memory paths.
       {"Vx_Initial_Setting",
        [this] {

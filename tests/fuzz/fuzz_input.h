@@ -27,7 +27,7 @@ inline void begin_input() {
   }();
   (void)environment;
   core::reset_module();
-  core::module().message_switch = 0;
+  core::job().message_switch = 0;
   port::bind(&port);
 }
 

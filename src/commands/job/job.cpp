@@ -10,6 +10,7 @@
 
 #include "core/call.h"
 #include "core/state.h"
+#include "job/port.h"
 #include "label/stored_format.h"
 #include "port/library.h"
 #include "raster/render_context.h"
@@ -40,14 +41,14 @@ void start_definition(Job& j, marlix::job::ClearMemoryCall clear_memory) {
   // The exported call on purpose: the nested trace record it writes after this function's is part
   // of the trace contract.
   if (mode == 2 || mode == 3) clear_memory();
-  marlix::label::restart_definition();
+  marlix::label::restart_definition(j);
 }
 
-int finish_opening(const Call& call, int open_result) {
+int finish_opening(const Call& call, Job& j, int open_result) {
   if (open_result != 0) return call.fail(open_result, kMessagePortOpen);
   // The port parameters set after every open: the connect and write time-outs in force
   // (1000 and 5000 ms unless marlix_set_timeouts chose others).
-  marlix::port::Library& library = marlix::port::library();
+  marlix::port::Library& library = marlix::job::port_of(j);
   const marlix::port::Timeouts timeouts = library.timeouts();
   library.set_parameters(0, 0, 0, timeouts.connect_ms, timeouts.write_ms);
   return 0;
@@ -70,8 +71,8 @@ constexpr std::array<PortKind, 7> kPortKinds{{
     {1, marlix::port::kDeviceSelection},
 }};
 
-int open_port_kind(const PortKind& kind, int nPort, const char* filename) {
-  marlix::port::Library& library = marlix::port::library();
+int open_port_kind(Job& j, const PortKind& kind, int nPort, const char* filename) {
+  marlix::port::Library& library = marlix::job::port_of(j);
   if (kind.selection == kSerial) return library.open_serial(nPort);
   return library.open(kind.selection == kPortNumber ? nPort : kind.selection, filename);
 }
@@ -91,7 +92,7 @@ int create_prn(const Call& call, Job& j, int selection, const char* filename,
   j.format.release();
   j.tail.release();
   start_definition(j, clear_memory);
-  return finish_opening(call, marlix::port::library().open(selection, filename));
+  return finish_opening(call, j, port_of(j).open(selection, filename));
 }
 
 int create_port(const Call& call, Job& j, int port_type, int port, const char* filename,
@@ -100,14 +101,14 @@ int create_port(const Call& call, Job& j, int port_type, int port, const char* f
   j.format.release();
   j.tail.release();
   // Opening forgets any rendering context, even an application's.
-  marlix::raster::context_state() = {};
+  marlix::raster::forget_rendering_context();
   start_definition(j, clear_memory);
   if (port_type < 0 || port_type >= static_cast<int>(kPortKinds.size())) {
-    return finish_opening(call, 0);
+    return finish_opening(call, j, 0);
   }
   const PortKind& kind = kPortKinds[static_cast<std::size_t>(port_type)];
   j.port_type = kind.stored_type;
-  return finish_opening(call, open_port_kind(kind, port, filename));
+  return finish_opening(call, j, open_port_kind(j, kind, port, filename));
 }
 
 int create_usb_port(Job& j, int port, CreatePortCall create_port) {
@@ -126,27 +127,25 @@ int create_net_port(Job& j, int port, CreatePortCall create_port) {
     return result::kNetworkPrinterNumber;
   }
   std::array<char, kAddressField + 1> address{};  // the extra byte keeps it terminated
-  marlix::port::library().network_address(port - 1, address.data(),
-                                          static_cast<int>(kAddressField));
+  port_of(j).network_address(port - 1, address.data(), static_cast<int>(kAddressField));
   // The exported call on purpose: the nested trace record it writes after this function's is
   // part of the trace contract.
   return create_port(kNetworkPortType, 0, address.data());
 }
 
 void close_prn(Job& j) {
-  marlix::port::library().close();
+  port_of(j).close();
   j.format.release();
   j.tail.release();
   j.send.release();
   j.format_stored = false;
   // A context of the library's own is released (also one forgotten earlier); an
   // application's context stays set.
-  marlix::raster::ContextState& context = marlix::raster::context_state();
-  if (context.supplied == 0) context.current = nullptr;
-  context.owned.reset();
+  marlix::raster::release_library_context();
 }
 
-int set_timeouts(const Call& call, unsigned connect_ms, unsigned write_ms, unsigned read_ms) {
+int set_timeouts(const Call& call, Job& j, unsigned connect_ms, unsigned write_ms,
+                 unsigned read_ms) {
   constexpr int kError = result::kTimeoutsArgument;
   constexpr std::string_view kRange = "0 to 2147483647";
   static_assert(kLongestTimeoutMs == 2147483647u);
@@ -155,7 +154,7 @@ int set_timeouts(const Call& call, unsigned connect_ms, unsigned write_ms, unsig
                               {read_ms <= kLongestTimeoutMs, kError, "read_ms", kRange}})) {
     return error;
   }
-  marlix::port::Library& library = marlix::port::library();
+  marlix::port::Library& library = port_of(j);
   marlix::port::Timeouts timeouts = library.timeouts();
   const auto chosen = [](unsigned value, int& into) {
     if (value != 0) into = static_cast<int>(value);
@@ -167,9 +166,8 @@ int set_timeouts(const Call& call, unsigned connect_ms, unsigned write_ms, unsig
   return 0;
 }
 
-int unfinished_job(std::uint64_t* taken, std::uint64_t* total) {
-  const std::optional<marlix::port::UnfinishedJob> unfinished =
-      marlix::port::library().unfinished_job();
+int unfinished_job(Job& j, std::uint64_t* taken, std::uint64_t* total) {
+  const std::optional<marlix::port::UnfinishedJob> unfinished = port_of(j).unfinished_job();
   if (!unfinished) return 0;
   if (taken != nullptr) *taken = unfinished->taken;
   if (total != nullptr) *total = unfinished->total;

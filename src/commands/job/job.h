@@ -27,8 +27,9 @@ int create_net_port(core::Job& job, int port, CreatePortCall create_port);
 // Vx_ClosePrn.
 void close_prn(core::Job& job);
 // marlix_set_timeouts: the port's connect, write and read time-outs (0 keeps one).
-int set_timeouts(const core::Call& call, unsigned connect_ms, unsigned write_ms, unsigned read_ms);
+int set_timeouts(const core::Call& call, core::Job& job, unsigned connect_ms, unsigned write_ms,
+                 unsigned read_ms);
 // marlix_unfinished_job: 1 with the job a write left unfinished on the open port, else 0.
-int unfinished_job(std::uint64_t* taken, std::uint64_t* total);
+int unfinished_job(core::Job& job, std::uint64_t* taken, std::uint64_t* total);
 
 }  // namespace marlix::job

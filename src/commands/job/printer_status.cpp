@@ -12,10 +12,11 @@
 #include "core/call.h"
 #include "core/result.h"
 #include "host_reply.h"
+#include "job/port.h"
 #include "port/library.h"
 
 using namespace marlix::core;
-using marlix::port::library;
+using marlix::port::Library;
 
 namespace {
 
@@ -33,9 +34,9 @@ int left_until(Clock::time_point deadline) {
 
 // Drops replies that arrived earlier (the end of an older reply, say), so that they are not
 // taken for the answer; false when the printer was still sending at the deadline.
-bool drop_waiting_replies(Clock::time_point deadline) {
+bool drop_waiting_replies(Library& port, Clock::time_point deadline) {
   char discarded[4096];
-  while (library().read(discarded, sizeof discarded) > 0) {
+  while (port.read(discarded, sizeof discarded) > 0) {
     if (Clock::now() >= deadline) return false;
   }
   return true;
@@ -46,7 +47,7 @@ enum class Collected { kWhole, kTimedOut, kClosed, kTooLong };
 // The reply as far as it came: until `frames` frames have ended, the deadline, the printer's
 // close, or more bytes than a reply holds. What came after the last end of frame is not part
 // of it.
-Collected collect_reply(int frames, Clock::time_point deadline, std::string& reply) {
+Collected collect_reply(Library& port, int frames, Clock::time_point deadline, std::string& reply) {
   Collected how = Collected::kWhole;
   while (std::count(reply.begin(), reply.end(), '\x03') < frames) {
     if (reply.size() > kLongestReply) return Collected::kTooLong;
@@ -56,9 +57,9 @@ Collected collect_reply(int frames, Clock::time_point deadline, std::string& rep
       break;
     }
     char chunk[256];
-    const std::uint32_t n = library().read_within(chunk, sizeof chunk, left);
+    const std::uint32_t n = port.read_within(chunk, sizeof chunk, left);
     reply.append(chunk, n);
-    if (n == 0 && library().replies_ended()) {
+    if (n == 0 && port.replies_ended()) {
       how = Collected::kClosed;
       break;
     }
@@ -76,26 +77,26 @@ Collected collect_reply(int frames, Clock::time_point deadline, std::string& rep
 // Sends `query` and reads the reply of `frames` frames with `read`, all within `timeout_ms`
 // (0: the port's read time-out).
 template <typename Reply, typename Read>
-int ask(const Call& call, Reply* into, std::string_view query, int frames, unsigned timeout_ms,
-        Read read) {
+int ask(const Call& call, Library& port, Reply* into, std::string_view query, int frames,
+        unsigned timeout_ms, Read read) {
   if (const int error =
           call.check({{into != nullptr, result::kStatusArgument,
                        call.parameters().empty() ? "" : call.parameters()[0], "given"}})) {
     return error;
   }
-  if (!library().gives_replies()) return result::kNoStatusOnPort;
-  if (const auto unfinished = library().unfinished_job(); unfinished && unfinished->owed)
+  if (!port.gives_replies()) return result::kNoStatusOnPort;
+  if (const auto unfinished = port.unfinished_job(); unfinished && unfinished->owed)
     return result::kJobUnfinished;
   const unsigned wait_ms =
-      timeout_ms != 0 ? timeout_ms : static_cast<unsigned>(library().timeouts().read_ms);
+      timeout_ms != 0 ? timeout_ms : static_cast<unsigned>(port.timeouts().read_ms);
   const auto deadline =
       Clock::now() + std::chrono::milliseconds(std::min<unsigned>(wait_ms, INT_MAX));
-  if (!drop_waiting_replies(deadline)) return result::kNoStatusReply;
+  if (!drop_waiting_replies(port, deadline)) return result::kNoStatusReply;
   const auto length = static_cast<std::uint32_t>(query.size());
-  if (library().write_within(length, query.data(), std::max(1, left_until(deadline))) != length)
+  if (port.write_within(length, query.data(), std::max(1, left_until(deadline))) != length)
     return result::kShortWrite;
   std::string reply;
-  switch (collect_reply(frames, deadline, reply)) {
+  switch (collect_reply(port, frames, deadline, reply)) {
     case Collected::kWhole:
       return read(reply, *into);
     case Collected::kTooLong:
@@ -112,12 +113,12 @@ int ask(const Call& call, Reply* into, std::string_view query, int frames, unsig
 
 namespace marlix::job {
 
-int query_status(const Call& call, Job&, marlix_printer_status* status, unsigned timeout_ms) {
-  return ask(call, status, "~HS", kStatusFrames, timeout_ms, read_status_reply);
+int query_status(const Call& call, Job& job, marlix_printer_status* status, unsigned timeout_ms) {
+  return ask(call, port_of(job), status, "~HS", kStatusFrames, timeout_ms, read_status_reply);
 }
 
-int query_info(const Call& call, Job&, marlix_printer_info* info, unsigned timeout_ms) {
-  return ask(call, info, "~HI", kInfoFrames, timeout_ms, read_info_reply);
+int query_info(const Call& call, Job& job, marlix_printer_info* info, unsigned timeout_ms) {
+  return ask(call, port_of(job), info, "~HI", kInfoFrames, timeout_ms, read_info_reply);
 }
 
 }  // namespace marlix::job

@@ -11,12 +11,12 @@
 
 #include "core/call.h"
 #include "core/state.h"
+#include "job/port.h"
 #include "port/library.h"
 #include "port/serial_port.h"
 
 using namespace marlix::core;
 using marlix::port::Library;
-using marlix::port::library;
 
 namespace {
 
@@ -44,14 +44,13 @@ constexpr Enumeration kNetwork{&Library::count_network, &Library::network_names,
 constexpr int kAllPrinters = -1;
 
 int buffer_length(Job& j, const Enumeration& e) {
-  Library& ports = library();
+  Library& ports = marlix::job::port_of(j);
   const int found = (ports.*e.count)();
   j.*e.found = found;
   return found != 0 ? (ports.*e.names)(kAllPrinters, nullptr, 0) : 0;
 }
 
-int enumerate(const Enumeration& e, char* pbuf) {
-  Library& ports = library();
+int enumerate(Library& ports, const Enumeration& e, char* pbuf) {
   const int size = (ports.*e.names)(kAllPrinters, nullptr, 0);
   if (size == 0) {
     marlix::core::note_cause("", e.empty_list_error == result::kNoUsbPrinter
@@ -68,10 +67,9 @@ int enumerate(const Enumeration& e, char* pbuf) {
 }
 
 // One text of device `index`: fetched only into a buffer longer than it needs.
-void fetch_device_text(int (Library::*operation)(int, char*, int), int index, char* text,
-                       int* text_length) {
+void fetch_device_text(Library& ports, int (Library::*operation)(int, char*, int), int index,
+                       char* text, int* text_length) {
   if (text_length == nullptr) return;
-  Library& ports = library();
   const int needed = (ports.*operation)(index, nullptr, 0);
   if (needed >= *text_length) return;
   (ports.*operation)(index, text, *text_length);
@@ -90,16 +88,16 @@ int write_data(const Call& call, Job& j, int immediate, const void* bytes, unsig
     (void)j.send.append(bytes, length);
     return 0;
   }
-  return library().write(length, bytes) == length ? result::kOk : result::kShortWrite;
+  return port_of(j).write(length, bytes) == length ? result::kOk : result::kShortWrite;
 }
 
-unsigned read_data(const Call& call, Job&, char* buffer, unsigned length, unsigned timeout_ms) {
+unsigned read_data(const Call& call, Job& j, char* buffer, unsigned length, unsigned timeout_ms) {
   if (!call.passes({{buffer != nullptr, 0, "pbuf", "given"}})) return 0u;
   const std::uint32_t start = tick_count();
   if (length == 0) return 0;
   unsigned int count = 0;
   for (;;) {
-    count += library().read(buffer + count, length - count);
+    count += port_of(j).read(buffer + count, length - count);
     if (count >= length) return count;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (tick_count() - start >= timeout_ms) return count;
@@ -110,8 +108,8 @@ int usb_list_length(Job& j) {
   return buffer_length(j, kUsb);
 }
 
-int list_usb_printers(Job&, char* list) {
-  return enumerate(kUsb, list);
+int list_usb_printers(Job& j, char* list) {
+  return enumerate(port_of(j), kUsb, list);
 }
 
 int usb_device_info(Job& j, int port, char* name, int* name_length, char* path, int* path_length) {
@@ -119,8 +117,8 @@ int usb_device_info(Job& j, int port, char* name, int* name_length, char* path, 
     core::note_argument("nPort", numbers_up_to(j.usb_device_count));
     return result::kUsbPrinterNumber;
   }
-  fetch_device_text(&Library::usb_names, port - 1, name, name_length);
-  fetch_device_text(&Library::usb_path, port - 1, path, path_length);
+  fetch_device_text(port_of(j), &Library::usb_names, port - 1, name, name_length);
+  fetch_device_text(port_of(j), &Library::usb_path, port - 1, path, path_length);
   return 0;
 }
 
@@ -128,14 +126,14 @@ int network_list_length(Job& j) {
   return buffer_length(j, kNetwork);
 }
 
-int list_network_printers(Job&, char* list) {
-  return enumerate(kNetwork, list);
+int list_network_printers(Job& j, char* list) {
+  return enumerate(port_of(j), kNetwork, list);
 }
 
 int network_printer_address(Job& j, int port, char* address, std::size_t capacity,
                             std::size_t* length) {
   if (!within(port, 1, j.network_printer_count)) return result::kNetworkPrinterNumber;
-  Library& ports = library();
+  Library& ports = port_of(j);
   // Asked with room for all of it, the port library gives the address itself, never the
   // "@n" that stands for an address too long for its field.
   const int size = ports.network_address(port - 1, nullptr, 0);
@@ -151,8 +149,8 @@ int network_printer_address(Job& j, int port, char* address, std::size_t capacit
   return 0;
 }
 
-int set_serial_line(const Call& call, Job&, int baud_code, int byte_size, int parity, int stop_bits,
-                    int dsr, int cts, int xon_xoff) {
+int set_serial_line(const Call& call, Job& j, int baud_code, int byte_size, int parity,
+                    int stop_bits, int dsr, int cts, int xon_xoff) {
   // The same ranges as the port library's own settings check, one argument at a time.
   constexpr int kError = result::kSerialLineArgument;
   if (int error = call.check(
@@ -166,23 +164,23 @@ int set_serial_line(const Call& call, Job&, int baud_code, int byte_size, int pa
     return error;
   }
   static_assert(marlix::port::kBaudCodeCount == 16);
-  return library().configure_serial(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
+  return port_of(j).configure_serial(baud_code, byte_size, parity, stop_bits, dsr, cts, xon_xoff);
 }
 
-int show_progress(Job&, int show) {
+int show_progress(Job& j, int show) {
   if (show != 0) {
-    library().show_progress_dialog();
+    port_of(j).show_progress_dialog();
   } else {
-    library().hide_progress_dialog();
+    port_of(j).hide_progress_dialog();
   }
   return 0;
 }
 
-int show_errors(Job&, int show) {
+int show_errors(Job& j, int show) {
   if (show != 0) {
-    library().show_error_dialog();
+    port_of(j).show_error_dialog();
   } else {
-    library().hide_error_dialog();
+    port_of(j).hide_error_dialog();
   }
   return 0;
 }

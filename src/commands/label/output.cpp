@@ -11,6 +11,7 @@
 #include "core/line.h"
 #include "core/state.h"
 #include "core/zpl.h"
+#include "job/port.h"
 #include "label/stored_format.h"
 #include "port/library.h"
 
@@ -23,42 +24,40 @@ constexpr int kLargestFormQuantity = 32767;
 // The three buffers an output call changes, as they were before it.
 class Rollback {
  public:
-  Rollback()
-      : format_(job().format.length()), tail_(job().tail.length()), send_(job().send.length()) {}
+  explicit Rollback(Job& j)
+      : job_(j), format_(j.format.length()), tail_(j.tail.length()), send_(j.send.length()) {}
   void restore() const {
-    job().format.truncate(format_);
-    job().tail.truncate(tail_);
-    job().send.truncate(send_);
+    job_.format.truncate(format_);
+    job_.tail.truncate(tail_);
+    job_.send.truncate(send_);
   }
 
  private:
+  Job& job_;
   std::uint32_t format_, tail_, send_;
 };
 
 // Hands the send buffer to the port library as the job's next write (the job number counts
 // them); true when all of it was taken.
-bool write_send_buffer() {
-  Job& j = job();
+bool write_send_buffer(Job& j) {
   ++j.job_number;
-  return marlix::port::library().write(j.send.length(), j.send.data()) == j.send.length();
+  return marlix::job::port_of(j).write(j.send.length(), j.send.data()) == j.send.length();
 }
 
 // The label: the definition (with "^CI28" first for UTF-8 fields) closed by "^XZ", a recall
 // of it, the tail.
-bool compose_label() {
-  Job& j = job();
+bool compose_label(Job& j) {
   const std::string_view format = j.format.view();
   const std::size_t start = std::min<std::size_t>(j.definition_start, format.size());
   return j.send.append(format.substr(0, start)) == 0 &&
          (j.field_encoding != MARLIX_FIELD_ENCODING_UTF8 || j.send.append("^CI28\r\n") == 0) &&
          j.send.append(format.substr(start)) == 0 && j.send.append("^XZ\r\n") == 0 &&
-         j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0;
+         j.send.append(marlix::label::recall_line(j)) == 0 && j.send.append(j.tail) == 0;
 }
 
 // Nothing was added to the definition since the last complete output: the printer already
 // holds it, so only a recall is sent.
-bool reprints_stored_format() {
-  const Job& j = job();
+bool reprints_stored_format(const Job& j) {
   return j.format_stored && j.format.length() == j.definition_start;
 }
 
@@ -68,36 +67,34 @@ bool reprints_stored_format() {
 // before the call too, so repeating it sends the job once. After a complete write nothing
 // is queued: the send and tail buffers are empty.
 template <typename Compose>
-int send_job(Compose compose) {
-  const Rollback before;
-  const int error = !compose()            ? result::kOutOfMemory
-                    : write_send_buffer() ? 0
-                                          : result::kShortWrite;
+int send_job(Job& j, Compose compose) {
+  const Rollback before(j);
+  const int error = !compose()             ? result::kOutOfMemory
+                    : write_send_buffer(j) ? 0
+                                           : result::kShortWrite;
   if (error != 0) {
     before.restore();
     return error;
   }
-  job().send.clear();
-  job().tail.clear();
+  j.send.clear();
+  j.tail.clear();
   return 0;
 }
 
 // The job in the send buffer: whatever it already held, the label (or the recall of the
 // stored one), the quantity line; false when it does not fit in memory.
-bool compose_job(const Line& quantity) {
-  Job& j = job();
-  return (reprints_stored_format()
-              ? j.send.append(marlix::label::recall_line()) == 0 && j.send.append(j.tail) == 0
-              : compose_label()) &&
+bool compose_job(Job& j, const Line& quantity) {
+  return (reprints_stored_format(j)
+              ? j.send.append(marlix::label::recall_line(j)) == 0 && j.send.append(j.tail) == 0
+              : compose_label(j)) &&
          j.send.append(quantity) == 0;
 }
 
 // After a complete write the job is ready for its next label: a fresh definition of the
 // stored format, which the printer now holds.
-int print_label(const Line& quantity) {
-  Job& j = job();
-  if (int error = send_job([&] { return compose_job(quantity); })) return error;
-  marlix::label::restart_definition();
+int print_label(Job& j, const Line& quantity) {
+  if (int error = send_job(j, [&] { return compose_job(j, quantity); })) return error;
+  marlix::label::restart_definition(j);
   j.format_stored = true;
   return 0;
 }
@@ -123,12 +120,12 @@ bool fits_format_name(const char* name) {
 
 namespace marlix::label {
 
-int print_out(const Call& call, Job&, int sets, int copies) {
+int print_out(const Call& call, Job& j, int sets, int copies) {
   if (int error = call.check({{copies >= 1, result::kPrintOutArgument, "copies", "1 or more"},
                               {sets >= 1, result::kPrintOutArgument, "sets", "1 or more"}})) {
     return error;
   }
-  return print_label(print_out_quantity(sets, copies));
+  return print_label(j, print_out_quantity(sets, copies));
 }
 
 int peek_print_out(Job& j, int sets, int copies, unsigned char* buffer, std::uint32_t capacity,
@@ -146,8 +143,8 @@ int peek_print_out(Job& j, int sets, int copies, unsigned char* buffer, std::uin
       return result::kPrintOutArgument;
     }
   }
-  const Rollback before;
-  if (!compose_job(print_out_quantity(sets, copies))) {
+  const Rollback before(j);
+  if (!compose_job(j, print_out_quantity(sets, copies))) {
     before.restore();
     return result::kOutOfMemory;
   }
@@ -157,7 +154,7 @@ int peek_print_out(Job& j, int sets, int copies, unsigned char* buffer, std::uin
   return 0;
 }
 
-int print_out_quality(const Call& call, Job&, int total, int sets, int copies, int pause) {
+int print_out_quality(const Call& call, Job& j, int total, int sets, int copies, int pause) {
   if (int error =
           call.check({{total >= 1, result::kPrintOutQualityArgument, "nTotal", "1 or more"},
                       {copies >= 0, result::kPrintOutQualityArgument, "copies", "0 or more"},
@@ -165,7 +162,7 @@ int print_out_quality(const Call& call, Job&, int total, int sets, int copies, i
                       {is_switch(pause), result::kPrintOutQualityArgument, "nPause", "0 or 1"}})) {
     return error;
   }
-  return print_label(quantity_line(total, sets, copies, pause == 1 ? 'N' : 'Y'));
+  return print_label(j, quantity_line(total, sets, copies, pause == 1 ? 'N' : 'Y'));
 }
 
 void set_format_name(const Call& call, Job& j, const char* name) {
@@ -174,7 +171,7 @@ void set_format_name(const Call& call, Job& j, const char* name) {
     return;
   }
   j.format_name = name;
-  restart_definition();
+  restart_definition(j);
 }
 
 int print_form(const Call& call, Job& j, int labset, int copies, int mem_mode, const char* form) {
@@ -190,7 +187,7 @@ int print_form(const Call& call, Job& j, int labset, int copies, int mem_mode, c
   }
   // Once printed, the tail is emptied: a second form of the job must not print this one
   // again.
-  return send_job([&] {
+  return send_job(j, [&] {
     return j.tail.append(Line{"^XA\r\n^XF"} << storage_letter(mem_mode) << ':' << form
                                             << "^FS\r\n^PQ" << copies * labset << ',' << copies
                                             << ',' << labset << ",Y^FS\r\n^XZ\r\n") == 0 &&

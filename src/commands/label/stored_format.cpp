@@ -9,8 +9,7 @@ char format_letter(int memory_mode) {
   return (memory_mode == 1 || memory_mode == 2) ? 'B' : 'R';
 }
 
-void restart_definition() {
-  core::Job& job = core::job();
+void restart_definition(core::Job& job) {
   const char letter = format_letter(job.memory_mode);
   job.format.clear();
   core::append_command(job.format, core::Line{"^XA\r\n~EF"} << letter << ':' << job.format_name
@@ -20,8 +19,7 @@ void restart_definition() {
   job.format_stored = false;
 }
 
-core::Line recall_line() {
-  const core::Job& job = core::job();
+core::Line recall_line(const core::Job& job) {
   return core::Line{"^XA\r\n^XF"} << format_letter(job.memory_mode) << ':' << job.format_name
                                   << "\r\n";
 }

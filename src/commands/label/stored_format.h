@@ -6,6 +6,7 @@
 
 #include "core/buffer.h"
 #include "core/line.h"
+#include "core/state.h"
 
 namespace marlix::label {
 
@@ -19,9 +20,9 @@ char format_letter(int memory_mode);
 // Empties the format buffer and appends the prologue of the job's format name on the device
 // of its memory mode, "^XA\r\n~EF<L>:<name>\r\n^DF<L>:<name>\r\n"; the label commands follow.
 // The stored format counts as not yet on the printer.
-void restart_definition();
+void restart_definition(core::Job& job);
 
 // "^XA\r\n^XF<L>:<name>\r\n": a label that recalls the job's stored format.
-core::Line recall_line();
+core::Line recall_line(const core::Job& job);
 
 }  // namespace marlix::label

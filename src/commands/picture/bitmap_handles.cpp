@@ -23,11 +23,7 @@ HBITMAP create_bitmap(int width, int height, const std::uint32_t* pixels, int st
     std::uint32_t* row = surface->row(y);
     for (int x = 0; x < width; ++x) row[x] = source[x] & raster::kWhite;
   }
-  auto& bitmaps = raster::live_bitmaps();
-  auto bitmap = std::make_shared<marlix_bitmap>(std::move(*surface));
-  HBITMAP handle = bitmap.get();
-  bitmaps.emplace(handle, std::move(bitmap));
-  return handle;
+  return raster::keep_bitmap(std::make_shared<marlix_bitmap>(std::move(*surface)));
 #endif
 }
 
@@ -35,7 +31,7 @@ void destroy_bitmap(HBITMAP bitmap) {
 #ifdef _WIN32
   if (bitmap != nullptr) ::DeleteObject(bitmap);
 #else
-  raster::live_bitmaps().erase(bitmap);
+  raster::drop_bitmap(bitmap);
 #endif
 }
 

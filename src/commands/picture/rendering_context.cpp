@@ -10,17 +10,12 @@ CDC* create_context() {
 }
 
 void destroy_context(CDC* context) {
-  raster::ContextState& state = raster::context_state();
-  if (context != nullptr && state.current == context) state.current = nullptr;
+  raster::forget_destroyed_context(context);
   delete context;
 }
 
 int set_context(CDC* context) {
-  raster::ContextState& state = raster::context_state();
-  state.current = context;
-  if (context == nullptr) return 0;
-  state.supplied = 1;
-  return 1;
+  return raster::set_rendering_context(context);
 }
 
 }  // namespace marlix::picture

@@ -4,16 +4,16 @@
 
 #include "core/line.h"
 #include "core/result.h"
-#include "fonts/glyph_files.h"
+#include "text/chinese_glyphs.h"
 
 namespace marlix::picture {
 namespace {
 
 // The end of a conversion. Every conversion, whatever it converted and whether its drawing
-// succeeded, ends by marking the Chinese glyph files closed: a Chinese text needs
-// Vx_Open_ChineseFont after the last conversion of any kind.
-void end_conversion() {
-  fonts::close_chinese_font_files();
+// succeeded, ends by marking the job's Chinese glyph files closed: a Chinese text needs
+// Vx_Open_ChineseFont after the last conversion of any kind of its job.
+void end_conversion(core::Job& job) {
+  text::close_glyph_files(job);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int store_graphic(core::Job& job, const raster::EncodedGraphic& graphic, char le
 
 int store_converted(core::Job& job, int drawn, const raster::OneBitImage& image, char letter,
                     std::string_view name, const GraphicPlacement& placement) {
-  end_conversion();
+  end_conversion(job);
   if (drawn != 0) return drawn;
   const std::optional<raster::EncodedGraphic> graphic = raster::encode_graphic(image);
   if (!graphic) return result::kOutOfMemory;

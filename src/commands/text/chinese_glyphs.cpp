@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/file.h"
@@ -49,35 +50,39 @@ std::size_t range_bytes(const EtGlyphFile& file) {
              kEtFontSizes[static_cast<std::size_t>(file.fonttype)].bytes_per_glyph());
 }
 
-// Reads the glyph range of the regular file at `path` into `held`, padded with white.
-bool read_glyph_file(const std::string& path, const EtGlyphFile& file,
-                     fonts::ChineseGlyphFile& held) {
+// Reads the glyph range of the regular file at `path`, padded with white; null when it
+// cannot be read.
+std::shared_ptr<const fonts::GlyphFileReading> read_glyph_file(const std::string& path,
+                                                               const EtGlyphFile& file) {
   const int descriptor = core::open_regular_file(path.c_str());
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return nullptr;
   const std::size_t bytes = range_bytes(file);
-  core::Block glyphs(bytes);
+  auto reading = std::make_shared<fonts::GlyphFileReading>();
+  reading->glyphs = core::Block(bytes);
   const std::optional<core::FileIdentity> identity = core::file_identity(descriptor);
-  bool read = identity && glyphs;
+  bool read = identity && reading->glyphs;
   if (read) {
-    std::memset(glyphs.data(), 0, bytes);  // a short file leaves the rest white
-    read = core::read_from_start(descriptor, glyphs.data(), bytes) >= 0;
+    std::memset(reading->glyphs.data(), 0, bytes);  // a short file leaves the rest white
+    read = core::read_from_start(descriptor, reading->glyphs.data(), bytes) >= 0;
   }
   ::close(descriptor);
-  if (!read) return false;
-  held.glyphs = std::move(glyphs);
-  held.identity = *identity;
-  return true;
+  if (!read) return nullptr;
+  reading->identity = *identity;
+  return reading;
 }
 
 // Opens one glyph file: only a regular file counts (on Linux a folder would open too and
 // then read nothing). Glyphs of the unchanged file are kept from the last opening.
-bool open_glyph_file(const std::string& path, const EtGlyphFile& file,
-                     fonts::ChineseGlyphFile& held) {
+std::shared_ptr<const fonts::GlyphFileReading> open_glyph_file(const std::string& path,
+                                                               std::size_t slot) {
   const std::optional<core::FileIdentity> identity = core::regular_file_identity(path.c_str());
-  if (!identity) return false;
-  const bool unchanged = held.glyphs && held.identity == *identity;
-  held.open = unchanged || read_glyph_file(path, file, held);
-  return held.open;
+  if (!identity) return nullptr;
+  std::shared_ptr<const fonts::GlyphFileReading> latest = fonts::latest_reading(slot);
+  if (latest && latest->identity == *identity) return latest;
+  std::shared_ptr<const fonts::GlyphFileReading> reading =
+      read_glyph_file(path, kEtGlyphFiles[slot]);
+  if (reading) fonts::keep_reading(slot, reading);
+  return reading;
 }
 
 }  // namespace
@@ -105,11 +110,24 @@ const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype) {
   return found == kEtGlyphFiles.end() ? nullptr : &*found;
 }
 
-int open_glyph_files(std::string_view folder, std::string_view title) {
-  close_glyph_files();
-  auto& held = fonts::chinese_font_files();
+OpenGlyphFiles& open_glyph_files_of(core::Job& job) {
+  return job.part<OpenGlyphFiles>();
+}
+
+bool glyph_files_open(core::Job& job) {
+  return std::ranges::all_of(open_glyph_files_of(job), [](const auto& file) { return !!file; });
+}
+
+void close_glyph_files(core::Job& job) {
+  for (auto& file : open_glyph_files_of(job)) file.reset();
+}
+
+int open_glyph_files(core::Job& job, std::string_view folder, std::string_view title) {
+  close_glyph_files(job);
+  OpenGlyphFiles& open = open_glyph_files_of(job);
   for (std::size_t i = 0; i < kEtGlyphFiles.size(); ++i) {
-    if (!open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name), kEtGlyphFiles[i], held[i])) {
+    open[i] = open_glyph_file(join_folder(folder, kEtGlyphFiles[i].name), i);
+    if (!open[i]) {
       core::report(core::kMessageFileOpen, title);
       return kEtGlyphFiles[i].open_error;
     }
@@ -117,20 +135,20 @@ int open_glyph_files(std::string_view folder, std::string_view title) {
   return 0;
 }
 
-const unsigned char* glyph_cell(std::uint16_t index, int fonttype) {
+const unsigned char* glyph_cell(core::Job& job, std::uint16_t index, int fonttype) {
   const EtGlyphFile* file = glyph_file_of(index, fonttype);
   if (file == nullptr) return nullptr;
-  const fonts::ChineseGlyphFile& held =
-      fonts::chinese_font_files()[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
-  if (!held.open) return nullptr;
+  const auto& reading =
+      open_glyph_files_of(job)[static_cast<std::size_t>(file - kEtGlyphFiles.data())];
+  if (!reading) return nullptr;
   const auto glyph_bytes =
       static_cast<std::size_t>(kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph());
-  return held.glyphs.data() + (index - file->first_index) * glyph_bytes;
+  return reading->glyphs.data() + (index - file->first_index) * glyph_bytes;
 }
 
-void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph) {
+void read_glyph(core::Job& job, std::uint16_t index, int fonttype, EtGlyph& glyph) {
   glyph.fill(0);
-  if (const unsigned char* cell = glyph_cell(index, fonttype)) {
+  if (const unsigned char* cell = glyph_cell(job, index, fonttype)) {
     std::memcpy(glyph.data(), cell,
                 static_cast<std::size_t>(
                     kEtFontSizes[static_cast<std::size_t>(fonttype)].bytes_per_glyph()));

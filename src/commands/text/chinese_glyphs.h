@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "core/result.h"
@@ -56,22 +57,29 @@ std::uint16_t glyph_index_of_big5(unsigned char lead, unsigned char trail);
 // The file of a font size whose range holds `index`; null when no file has that glyph.
 const EtGlyphFile* glyph_file_of(std::uint16_t index, int fonttype);
 
-// Opens the seven files of `folder` in their order, marking them all closed first: each
-// one's glyphs are read into memory unless they are there from an opening of the same
-// unchanged file. 0, or the open error of the first file that cannot be opened or read (the
-// earlier ones stay open); reports message 103 under `title` then.
-int open_glyph_files(std::string_view folder, std::string_view title);
+// The glyph files a job has open, in their order: each the reading of the file it opened
+// (fonts/glyph_files.h), null while it is closed. The job's part.
+using OpenGlyphFiles =
+    std::array<std::shared_ptr<const fonts::GlyphFileReading>, fonts::kChineseFontFileCount>;
+OpenGlyphFiles& open_glyph_files_of(core::Job& job);
+
+// True when every glyph file is open for the job.
+bool glyph_files_open(core::Job& job);
+
+// Opens the seven files of `folder` for the job in their order, marking them all closed
+// first: each one's glyphs are read into memory unless they are there from an opening of the
+// same unchanged file. 0, or the open error of the first file that cannot be opened or read
+// (the earlier ones stay open); reports message 103 under `title` then.
+int open_glyph_files(core::Job& job, std::string_view folder, std::string_view title);
 
 // The cell of glyph `index` in a font size, bytes_per_glyph() bytes (what a short file
-// lacks is white); null for an index without a glyph or a file that is not open.
-const unsigned char* glyph_cell(std::uint16_t index, int fonttype);
+// lacks is white); null for an index without a glyph or a file the job has not open.
+const unsigned char* glyph_cell(core::Job& job, std::uint16_t index, int fonttype);
 
 // Reads the glyph `index` of a font size into `glyph`: its cell, or white without one.
-void read_glyph(std::uint16_t index, int fonttype, EtGlyph& glyph);
+void read_glyph(core::Job& job, std::uint16_t index, int fonttype, EtGlyph& glyph);
 
-// Marks every glyph file closed; the glyphs stay in memory.
-inline void close_glyph_files() {
-  fonts::close_chinese_font_files();
-}
+// Marks every glyph file of the job closed; the glyphs stay in memory.
+void close_glyph_files(core::Job& job);
 
 }  // namespace marlix::text

@@ -24,16 +24,16 @@ bool et_image_fits(std::size_t byte_length, int fonttype) {
   return raster::surface_size_allowed(size.width, static_cast<std::uint64_t>(size.height));
 }
 
-int draw_chinese_text(std::string_view text, int fonttype, raster::OneBitImage& image) {
-  const auto& held = fonts::chinese_font_files();
-  if (std::ranges::any_of(held, [](const fonts::ChineseGlyphFile& file) { return !file.open; })) {
+int draw_chinese_text(core::Job& job, std::string_view text, int fonttype,
+                      raster::OneBitImage& image) {
+  if (!glyph_files_open(job)) {
     core::report(core::kMessageFontFile, "On_DrawEtFont()");
     return result::kChineseFontClosed;
   }
-  return draw_glyphs(text, fonttype, image);
+  return draw_glyphs(job, text, fonttype, image);
 }
 
-int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image) {
+int draw_glyphs(core::Job& job, std::string_view text, int fonttype, raster::OneBitImage& image) {
   const EtFontSize& size = kEtFontSizes[static_cast<std::size_t>(fonttype)];
   const EtImageSize image_size = et_image_size(text.size(), fonttype);
   std::optional<raster::OneBitImage> made = raster::OneBitImage::create(
@@ -47,7 +47,8 @@ int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image)
     for (std::size_t i = 0; i < text.size() && left < row_bytes; i += 2, left += cell_bytes) {
       const char trail = i + 1 < text.size() ? text[i + 1] : '\0';
       const unsigned char* cell =
-          glyph_cell(glyph_index_of_big5(static_cast<unsigned char>(text[i]),
+          glyph_cell(job,
+                     glyph_index_of_big5(static_cast<unsigned char>(text[i]),
                                          static_cast<unsigned char>(trail)),
                      fonttype);
       if (cell == nullptr) continue;
@@ -63,12 +64,12 @@ int draw_glyphs(std::string_view text, int fonttype, raster::OneBitImage& image)
   return result::kOutOfMemory;
 }
 
-int open_chinese_font(const core::Call& call, const char* path) {
+int open_chinese_font(const core::Call& call, core::Job& job, const char* path) {
   if (int error =
           call.check({{path != nullptr, result::kChineseFontFolderMissing, "path", "given"}})) {
     return error;
   }
-  return open_glyph_files(path, call.title());
+  return open_glyph_files(job, path, call.title());
 }
 
 int print_chinese(const core::Call& call, core::Job& job, int x, int y, int fonttype,
@@ -90,7 +91,7 @@ int print_chinese(const core::Call& call, core::Job& job, int x, int y, int font
   }
   if (const int error = raster::ensure_rendering_context()) return error;
   raster::OneBitImage image;
-  const int drawn = draw_chinese_text(data, fonttype, image);
+  const int drawn = draw_chinese_text(job, data, fonttype, image);
   if (drawn == result::kChineseFontClosed) return drawn;
   return picture::store_converted(job, drawn, image, core::storage_letter(mem_mode), id_name,
                                   {job.tail, x, y, true});

@@ -12,16 +12,22 @@ constexpr std::array<std::string_view, 4> kCountingFunctions{
 
 }  // namespace
 
-std::recursive_mutex& module_lock() {
-  static std::recursive_mutex lock;
-  return lock;
+Call::Call(std::string_view name, Untraced, std::span<const std::string_view> parameters,
+           Job* acted_on)
+    : job_(acted_on != nullptr ? *acted_on : own_job()),
+      lock_(job_.lock, std::defer_lock),
+      name_(name),
+      parameters_(parameters) {
+  if (acted_on == nullptr) return;
+  lock_.lock();
+  active_.emplace(job_);
 }
 
 Call::Call(std::string_view name, std::span<const TraceArg> args,
            std::span<const std::string_view> parameters, bool write_record)
     : Call(name, Untraced{}, parameters) {
   args_ = args;
-  if (write_record) result_owed_ = write_trace(name, args);
+  if (write_record) result_owed_ = write_trace(name, args, job_.number);
 }
 
 std::string Call::title() const {
@@ -30,6 +36,11 @@ std::string Call::title() const {
 
 int Call::fail(int error, int message) const {
   return fail_titled(title(), error, message);
+}
+
+void Call::refuse(int error, int message) const {
+  CallErrors::mark_refused(error);
+  report(message, title());
 }
 
 int Call::fail_titled(std::string_view title, int error, int message) const {

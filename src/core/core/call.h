@@ -1,6 +1,7 @@
 // The frame every exported function runs in (made by src/api/frame.h from the function's
-// declaration). It holds the module lock for the whole call, so calls from several threads
-// are served one at a time (the lock is recursive: a message handler may call back into the
+// declaration). It holds the lock of the job it acts on (the calling thread's current job)
+// for the whole call, so calls on one job are served one at a time while calls on different
+// jobs run side by side (the lock is recursive: a message handler may call back into the
 // library). It writes the trace record first, then the function's body runs: the argument
 // checks in their order, a message for the first that fails (under the message switch), and
 // the function's error number. No exception leaves the body: running out of memory shows
@@ -17,6 +18,7 @@
 
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,7 @@
 #include "core/messages.h"
 #include "core/range.h"
 #include "core/result.h"
+#include "core/state.h"
 #include "core/trace.h"
 
 namespace marlix::core {
@@ -41,9 +44,6 @@ struct Check {
   int message = kMessageArgument;
 };
 
-// The one lock of the module, held by every exported function while it runs.
-std::recursive_mutex& module_lock();
-
 class Call {
  public:
   // The frame of the exported function `name` (a name that lives as long as the program)
@@ -55,7 +55,21 @@ class Call {
   static Call untraced(std::string_view name, std::span<const std::string_view> parameters = {}) {
     return Call(name, Untraced{}, parameters);
   }
-  void trace(const TraceRecord& record) const { result_owed_ = write_trace(record); }
+  // A frame that acts on no job and takes no job's lock, for the functions that choose, make
+  // and free jobs or change only what all jobs share.
+  static Call without_job(std::string_view name,
+                          std::span<const std::string_view> parameters = {}) {
+    return Call(name, Untraced{}, parameters, nullptr);
+  }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  // Writes the record made in steps by the body; a job other than the module's own adds its
+  // number as the record's last line.
+  void trace(const TraceRecord& record) const { result_owed_ = write_trace(record, job_.number); }
+
+  // The job the call acts on.
+  Job& job() const { return job_; }
 
   // The argument lines of the function's trace record, for a body that writes the record in
   // steps.
@@ -101,6 +115,8 @@ class Call {
 
   // Reports `message` under the title "NAME()" and returns `error`.
   int fail(int error, int message = kMessageArgument) const;
+  // The same for a function that returns nothing: marlix_last_error gives `error`.
+  void refuse(int error, int message) const;
   // The same under another title, for the few functions whose box says something else.
   int fail_titled(std::string_view title, int error, int message = kMessageArgument) const;
   // Runs the checks in order: the first that fails is reported and its error returned;
@@ -123,7 +139,8 @@ class Call {
  private:
   struct Untraced {};
   Call(std::string_view name, Untraced, std::span<const std::string_view> parameters)
-      : lock_(module_lock()), name_(name), parameters_(parameters) {}
+      : Call(name, Untraced{}, parameters, &core::job()) {}
+  Call(std::string_view name, Untraced, std::span<const std::string_view> parameters, Job* job);
   void report_memory_failure() const noexcept;
 
   // The call's result line in the trace, when its record asked for one.
@@ -155,10 +172,14 @@ class Call {
   requires std::is_arithmetic_v<Number>
   void finish(Number) const noexcept { finish_refusable(); }
   void finish_refusable() const noexcept {
-    if (errors_.outermost()) errors_.finish(name_, CallErrors::refused(), 0);
+    if (errors_.outermost()) {
+      errors_.finish(name_, CallErrors::refused(), CallErrors::refused_result());
+    }
   }
 
+  Job& job_;
   std::unique_lock<std::recursive_mutex> lock_;
+  std::optional<ActiveJob> active_;
   std::string_view name_;
   std::span<const std::string_view> parameters_;
   std::span<const TraceArg> args_;

@@ -107,10 +107,10 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Each thread's own: a converter keeps the state of the conversion it is in.
 Charsets& charsets() {
-  std::shared_ptr<Charsets>& made = module().charsets;
-  if (!made) made = std::make_shared<Charsets>();
-  return *made;
+  thread_local Charsets made;
+  return made;
 }
 
 bool is_ascii_charset(const std::string& charset) {

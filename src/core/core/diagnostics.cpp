@@ -16,6 +16,16 @@ void format_version(std::array<char, 32>& field) {
                 kVersionNumber % 100);
 }
 
+// The version text Vx_Get_DLL_Version returns, the same for every call and thread.
+const std::array<char, 32>& version_field() {
+  static const std::array<char, 32> field = [] {
+    std::array<char, 32> text{};
+    format_version(text);
+    return text;
+  }();
+  return field;
+}
+
 }  // namespace
 
 int set_message_switch(const Call& call, int enable) {
@@ -25,7 +35,7 @@ int set_message_switch(const Call& call, int enable) {
     report_always(kMessageArgument, call.title());
     return result::kMessageSwitchArgument;
   }
-  module().message_switch = enable;
+  call.job().message_switch = enable;
   return 0;
 }
 
@@ -38,8 +48,7 @@ int set_trace_detail(const Call& call, unsigned detail) {
 
 const char* version_text(const Call& call, int show_message) {
   if (!call.passes({{is_switch(show_message), 0, "nShowMessage", "0 or 1"}})) return nullptr;
-  std::array<char, 32>& field = module().version_text;
-  format_version(field);
+  const std::array<char, 32>& field = version_field();
   if (show_message == 1) present(kVersionTitle, field.data(), kStyleInformation);
   return field.data();
 }

@@ -162,6 +162,16 @@ bool CallErrors::refused() noexcept {
   return thread_errors().notes.refused;
 }
 
+void CallErrors::mark_refused(int result) noexcept {
+  CallNotes& notes = thread_errors().notes;
+  notes.refused = true;
+  notes.refused_result = result;
+}
+
+int CallErrors::refused_result() noexcept {
+  return thread_errors().notes.refused_result;
+}
+
 void CallErrors::finish(std::string_view function, bool failed, int result) const noexcept {
   if (!outermost_ || !failed) return;
   ThreadErrors& errors = thread_errors();

@@ -63,6 +63,10 @@ class CallErrors {
   // Marks the running call as refused (an argument check or a memory failure), for the
   // functions whose result says nothing of it.
   static void mark_refused() noexcept;
+  // The same for a function that returns nothing but whose refusal has a number of its own
+  // (marlix_job_free): marlix_last_error gives that number.
+  static void mark_refused(int result) noexcept;
+  static int refused_result() noexcept;
   // Only for the outermost frame: makes the notes the thread's last error when the call
   // failed, and drops them.
   void finish(std::string_view function, bool failed, int result) const noexcept;
@@ -77,6 +81,7 @@ class CallErrors {
 struct CallNotes {
   int depth = 0;  // frames of the thread's running call, nested ones included
   bool refused = false;
+  int refused_result = 0;
   bool noted = false;
   std::string argument;
   std::string range;

@@ -8,11 +8,13 @@ namespace marlix::core {
 namespace {
 
 bool injected_failure() noexcept {
-  long& left = module().allocations_before_failure;
-  if (left < 0) return false;
-  if (left == 0) return true;
-  --left;
-  return false;
+  std::atomic<long>& left = module().allocations_before_failure;
+  long now = left.load();
+  for (;;) {
+    if (now < 0) return false;
+    if (now == 0) return true;
+    if (left.compare_exchange_weak(now, now - 1)) return false;
+  }
 }
 
 }  // namespace

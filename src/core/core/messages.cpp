@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "core/charset.h"
@@ -73,11 +74,18 @@ std::string_view message_text(int id, Language language) {
 void present(std::string_view title, std::string_view utf8_text, int style) {
   const std::string text = convert_from_utf8(utf8_text, locale_charset());
   const std::string title_text(title);
-  const Module& m = module();
-  if (m.message_handler != nullptr) {
+  Module& m = module();
+  marlix_message_handler handler = nullptr;
+  void* handler_data = nullptr;
+  {
+    const std::lock_guard lock(m.handler_lock);
+    handler = m.message_handler;
+    handler_data = m.message_handler_data;
+  }
+  if (handler != nullptr) {
     // The handler may call the library: those calls are calls of their own.
     const SuspendedCall suspended;
-    m.message_handler(title_text.c_str(), text.c_str(), style, m.message_handler_data);
+    handler(title_text.c_str(), text.c_str(), style, handler_data);
     return;
   }
 #ifdef _WIN32
@@ -96,11 +104,12 @@ void report_always(int id, std::string_view title) {
 }
 
 void report(int id, std::string_view title) {
-  if (module().message_switch != 0) report_always(id, title);
+  if (job().message_switch != 0) report_always(id, title);
 }
 
 void set_message_handler(marlix_message_handler handler, void* user_data) {
   Module& m = module();
+  const std::lock_guard lock(m.handler_lock);
   m.message_handler = handler;
   m.message_handler_data = handler != nullptr ? user_data : nullptr;
 }

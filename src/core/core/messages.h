@@ -29,6 +29,7 @@ inline constexpr int kMessageDcObject = 408;
 inline constexpr int kMessagePictureFormat = 409;
 inline constexpr int kMessagePictureDamaged = 410;
 inline constexpr int kMessagePictureTooLarge = 411;
+inline constexpr int kMessageJobInUse = 412;
 
 inline constexpr int kStyleExclamation = 48;
 inline constexpr int kStyleInformation = 64;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/held_signals.h"
 
@@ -257,12 +258,18 @@ TraceRecord& TraceRecord::add(std::span<const TraceArg> args) {
   return *this;
 }
 
-std::string trace_text(std::string_view name, std::span<const TraceArg> args) {
+std::string trace_text(std::string_view name, std::span<const TraceArg> args,
+                       std::uint32_t job_number) {
   std::string text;
   text.append(name).append("()\r\n");
   for (const TraceArg& arg : args) {
     text.append(arg.label);
     arg.value.append_to(text);
+    text.append("\r\n");
+  }
+  if (job_number != 0) {
+    text.append("\tjob: ");
+    append_number(text, job_number);
     text.append("\r\n");
   }
   return text;
@@ -298,21 +305,30 @@ TraceTarget trace_target() {
 }
 #endif
 
+// The lock that keeps the records and result lines of this process's threads one after
+// another.
+std::mutex& trace_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 std::optional<std::string> trace_file_path() {
   return trace_target().path;
 }
 
-bool write_trace(std::string_view name, std::span<const TraceArg> args) noexcept {
+bool write_trace(std::string_view name, std::span<const TraceArg> args,
+                 std::uint32_t job_number) noexcept {
   try {
+    // One write keeps the record whole next to other processes appending to the same file.
+    const std::lock_guard held(trace_lock());
     const TraceTarget target = trace_target();
     const OpenFile file{open_trace_file(target.path)};
     if (file.fd < 0) return false;
     std::string text;
     if ((target.detail & kTraceTimes) != 0) append_time_line(text);
-    text += trace_text(name, args);
-    // One write keeps the record whole next to other processes appending to the same file.
+    text += trace_text(name, args, job_number);
     write_all(file.fd, text);
     return (target.detail & kTraceResults) != 0;
   } catch (...) {
@@ -323,6 +339,7 @@ bool write_trace(std::string_view name, std::span<const TraceArg> args) noexcept
 
 void write_trace_result(std::string_view name, const TraceArg* value) noexcept {
   try {
+    const std::lock_guard held(trace_lock());
     const TraceTarget target = trace_target();
     const OpenFile file{open_trace_file(target.path)};
     if (file.fd < 0) return;

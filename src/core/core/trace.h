@@ -67,8 +67,12 @@ class TraceRecord {
   std::vector<TraceArg> args_;
 };
 
-// The text of a record: "NAME()\r\n", then "LABELVALUE\r\n" per argument.
-std::string trace_text(std::string_view name, std::span<const TraceArg> args);
+// The text of a record: "NAME()\r\n", then "LABELVALUE\r\n" per argument; for a job other
+// than the module's own (`job_number` not 0), then "\tjob: NUMBER\r\n", an argument line of a
+// label no function has, which a reader of the records that looks for the labels it knows
+// passes over.
+std::string trace_text(std::string_view name, std::span<const TraceArg> args,
+                       std::uint32_t job_number = 0);
 
 // Where the trace file is: $MARLIX_COMMANDLOG, else $XDG_STATE_HOME/marlix/commandlog.dat,
 // else ~/.local/state/marlix/commandlog.dat; on Windows $MARLIX_COMMANDLOG, else
@@ -90,12 +94,14 @@ void set_trace_detail(unsigned detail) noexcept;
 // ignored, separated by commas, spaces or "|" ("times,results").
 unsigned trace_detail_of(std::string_view text);
 
-// Appends the record to the trace file if it exists; every failure (no memory included) is
-// silent. Returns whether the result of the call is owed to the trace (the record was
-// written with kTraceResults).
-bool write_trace(std::string_view name, std::span<const TraceArg> args) noexcept;
-inline bool write_trace(const TraceRecord& record) noexcept {
-  return write_trace(record.name(), record.args());
+// Appends the record to the trace file if it exists, whole and in one write, after the
+// record of any other call of the process; every failure (no memory included) is silent.
+// Returns whether the result of the call is owed to the trace (the record was written with
+// kTraceResults).
+bool write_trace(std::string_view name, std::span<const TraceArg> args,
+                 std::uint32_t job_number = 0) noexcept;
+inline bool write_trace(const TraceRecord& record, std::uint32_t job_number = 0) noexcept {
+  return write_trace(record.name(), record.args(), job_number);
 }
 
 // Appends the line "#result NAME VALUE" (`value` as its label and value: " 0", " 0x7F00",

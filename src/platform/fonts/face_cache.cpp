@@ -158,6 +158,11 @@ struct EngineState {
 
 }  // namespace
 
+std::shared_mutex& font_lock() {
+  static std::shared_mutex lock;
+  return lock;
+}
+
 FontEngine& FontEngine::instance() {
   std::unique_ptr<FontEngine>& engine = core::module_part<EngineState>().engine;
   if (!engine || !engine->loaded()) engine.reset(new FontEngine());

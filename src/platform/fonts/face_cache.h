@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -132,9 +133,15 @@ struct FaceChoice {
   bool substituted = false;  // the family differs from the one asked for
 };
 
+// The lock of the font engine, its faces and their glyphs, which every job shares. Fonts
+// (fonts/font.h) take it themselves: shared to read glyphs rendered already, exclusive to
+// match, open, size or render.
+std::shared_mutex& font_lock();
+
 class FontEngine {
  public:
   // The module's engine: one FreeType library, one fontconfig configuration loaded once.
+  // Under font_lock(), held exclusively.
   static FontEngine& instance();
 
   // The face for a family (empty: fontconfig's default) in bold or regular, italic or

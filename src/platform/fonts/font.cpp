@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "core/error.h"
@@ -118,6 +120,7 @@ int line_top(int ascent, long position, int thickness) {
 }  // namespace
 
 std::optional<Font> Font::create(const FontDescription& description) {
+  const std::unique_lock lock(font_lock());
   const bool bold = description.weight > kBoldAbove;
   const std::optional<FaceChoice> choice =
       FontEngine::instance().face(description.face_name, bold, description.italic);
@@ -337,7 +340,37 @@ Font::Layout Font::shaped_layout(std::u32string_view line) const {
   return layout;
 }
 
+bool Font::known_glyphs(std::u32string_view line, std::vector<const Glyph*>& glyphs) const {
+  if (needs_shaping(line)) return false;
+  glyphs.clear();
+  glyphs.reserve(line.size());
+  for (char32_t character : line) {
+    const Glyph* g = glyphs_->find(character);
+    if (g == nullptr) return false;
+    glyphs.push_back(g);
+  }
+  return true;
+}
+
 Extent Font::extent(std::u32string_view text, std::int64_t widest) const {
+  {
+    const std::shared_lock lock(font_lock());
+    std::vector<const Glyph*> known;
+    if (known_glyphs(text, known)) {
+      std::int64_t cx = 0;
+      for (const Glyph* g : known) {
+        cx += g->advance;
+        if (cx > widest) break;
+      }
+      return {static_cast<int>(std::min<std::int64_t>(cx, std::numeric_limits<int>::max())),
+              metrics_.height};
+    }
+  }
+  const std::unique_lock lock(font_lock());
+  return extent_locked(text, widest);
+}
+
+Extent Font::extent_locked(std::u32string_view text, std::int64_t widest) const {
   std::int64_t cx = 0;
   if (needs_shaping(text)) {
     cx = shaped_layout(text).width;
@@ -352,6 +385,7 @@ Extent Font::extent(std::u32string_view text, std::int64_t widest) const {
 }
 
 AbcWidths Font::abc_widths(char32_t character) const {
+  const std::unique_lock lock(font_lock());
   const Glyph* g = glyph(character);
   if (g == nullptr) return {};
   AbcWidths abc;
@@ -363,6 +397,25 @@ AbcWidths Font::abc_widths(char32_t character) const {
 }
 
 void Font::draw_line(const BitRows& target, int left, int top, std::u32string_view text) const {
+  {
+    const std::shared_lock lock(font_lock());
+    std::vector<const Glyph*> known;
+    if (known_glyphs(text, known)) {
+      int pen = left;
+      for (const Glyph* g : known) {
+        or_rows(target, pen + g->left, top + metrics_.ascent - g->top, g->dots());
+        pen += g->advance;
+      }
+      draw_rules(target, left, top, pen);
+      return;
+    }
+  }
+  const std::unique_lock lock(font_lock());
+  draw_line_locked(target, left, top, text);
+}
+
+void Font::draw_line_locked(const BitRows& target, int left, int top,
+                            std::u32string_view text) const {
   int pen = left;
   if (needs_shaping(text)) {
     const Layout layout = shaped_layout(text);
@@ -380,6 +433,10 @@ void Font::draw_line(const BitRows& target, int left, int top, std::u32string_vi
       pen += g->advance;
     }
   }
+  draw_rules(target, left, top, pen);
+}
+
+void Font::draw_rules(const BitRows& target, int left, int top, int pen) const {
   auto rule = [&](int rule_top, int thickness) {
     for (int v = rule_top; v < rule_top + thickness; ++v) fill_span(target, top + v, left, pen);
   };

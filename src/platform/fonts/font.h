@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fonts/bit_rows.h"
 
@@ -50,7 +51,9 @@ class GlyphSet;
 struct Glyph;
 struct SizedFace;
 
-// A face at the size and styles of one description.
+// A face at the size and styles of one description. Fonts of every job share the engine's
+// faces and glyphs: each function takes the font engine's lock itself, so fonts may be used
+// from several threads at once.
 class Font {
  public:
   // A font for the description; nullopt when no face can be had at that size (no fonts
@@ -82,8 +85,16 @@ class Font {
   struct Layout;
 
   // The glyph of a character at this font's size and styles, from this face or the one
-  // fontconfig picks for the character; null when no face can give it.
+  // fontconfig picks for the character; null when no face can give it. Under the font
+  // engine's lock held exclusively.
   const Glyph* glyph(char32_t character) const;
+  // The glyphs of a line of characters each drawn as it comes, when every one was rendered
+  // already; false otherwise (a line to shape, a glyph not rendered yet). Under the lock,
+  // held shared at least.
+  bool known_glyphs(std::u32string_view line, std::vector<const Glyph*>& glyphs) const;
+  Extent extent_locked(std::u32string_view text, std::int64_t widest) const;
+  void draw_line_locked(const BitRows& target, int left, int top, std::u32string_view text) const;
+  void draw_rules(const BitRows& target, int left, int top, int pen) const;
   SizedFace sized() const;
   // The face that draws a character this face lacks, at this font's cell height.
   std::optional<SizedFace> fallback(char32_t character) const;

@@ -1,22 +1,31 @@
 #include "fonts/glyph_files.h"
 
+#include <mutex>
+#include <utility>
+
 #include "core/state.h"
 
 namespace marlix::fonts {
 namespace {
 
 struct GlyphFiles {
-  ChineseFontFiles files;
+  std::mutex lock;
+  std::array<std::shared_ptr<const GlyphFileReading>, kChineseFontFileCount> latest;
 };
 
 }  // namespace
 
-ChineseFontFiles& chinese_font_files() {
-  return core::module_part<GlyphFiles>().files;
+std::shared_ptr<const GlyphFileReading> latest_reading(std::size_t slot) {
+  GlyphFiles& files = core::module_part<GlyphFiles>();
+  const std::lock_guard lock(files.lock);
+  return files.latest.at(slot);
 }
 
-void close_chinese_font_files() {
-  for (ChineseGlyphFile& file : chinese_font_files()) file.open = false;
+void keep_reading(std::size_t slot, std::shared_ptr<const GlyphFileReading> reading) {
+  GlyphFiles& files = core::module_part<GlyphFiles>();
+  std::shared_ptr<const GlyphFileReading> replaced;  // released after the lock
+  const std::lock_guard lock(files.lock);
+  replaced = std::exchange(files.latest.at(slot), std::move(reading));
 }
 
 }  // namespace marlix::fonts

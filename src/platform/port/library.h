@@ -95,9 +95,9 @@ class Library {
   virtual int network_names(int index, char* buffer, int size) = 0;
 };
 
-// The bound port library: the native one unless another was bound.
-Library& library();
-// Binds `replacement` (not owned); null binds the native library again.
+// A stand-in bound in place of every job's native port library (a test's), or null.
+Library* bound();
+// Binds `replacement` (not owned); null binds the native libraries again.
 void bind(Library* replacement);
 
 }  // namespace marlix::port

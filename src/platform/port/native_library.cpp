@@ -1,6 +1,7 @@
 #include "port/native_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -8,7 +9,6 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "core/state.h"
 #include "port/descriptor_io.h"
 #include "port/device_port.h"
 #include "port/file_port.h"
@@ -269,23 +269,16 @@ int NativeLibrary::network_names(int index, char* buffer, int size) {
 
 namespace {
 
-// The port library's part of the module state.
-struct PortState {
-  Library* bound = nullptr;               // bound by a test; null: the native one
-  std::unique_ptr<NativeLibrary> native;  // made on first use
-};
+std::atomic<Library*> bound_library{nullptr};
 
 }  // namespace
 
-Library& library() {
-  PortState& state = core::module_part<PortState>();
-  if (state.bound != nullptr) return *state.bound;
-  if (!state.native) state.native = std::make_unique<NativeLibrary>();
-  return *state.native;
+Library* bound() {
+  return bound_library.load();
 }
 
 void bind(Library* replacement) {
-  core::module_part<PortState>().bound = replacement;
+  bound_library.store(replacement);
 }
 
 }  // namespace marlix::port

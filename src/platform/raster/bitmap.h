@@ -24,8 +24,14 @@ namespace marlix::raster {
 // 32-bit dots; null when the system cannot make it.
 HBITMAP make_system_bitmap(int width, int height, const std::uint32_t* pixels, int stride_bytes);
 #else
-// The live handles, each owning its raster. Part of the module state.
+// The live handles, each owning its raster: part of the module state, shared by every job.
+// Tests may look at it directly; the functions below use it under its lock.
 std::unordered_map<HBITMAP, std::shared_ptr<marlix_bitmap> >& live_bitmaps();
+
+// Keeps `bitmap` live and gives its handle; null when no memory can be had.
+HBITMAP keep_bitmap(std::shared_ptr<marlix_bitmap> bitmap);
+// Ends a live handle; a call drawing its raster keeps the raster until it is done.
+void drop_bitmap(HBITMAP handle);
 
 #endif
 

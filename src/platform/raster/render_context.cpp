@@ -1,6 +1,7 @@
 #include "raster/render_context.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "core/call.h"
@@ -76,22 +77,82 @@ ContextState& context_state() {
   return core::module_part<ContextState>();
 }
 
-int create_printer_dc() {
-  ContextState& state = context_state();
+namespace {
+
+std::mutex& context_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// create_printer_dc under the lock; the message is shown by the caller, after it.
+int make_printer_dc(ContextState& state) {
   if (state.current != nullptr) return result::kRenderingContextSet;
   state.supplied = 0;
   std::shared_ptr<RenderContext> context = make_library_context();
-  if (!context) {
-    core::report(core::kMessageDefaultDc, "On_CreatePrinterDC()");
-    return result::kNoRenderingContext;
-  }
+  if (!context) return result::kNoRenderingContext;
   state.owned = std::move(context);
   state.current = state.owned.get();
   return 0;
 }
 
+int reported(int made) {
+  if (made == result::kNoRenderingContext) {
+    core::report(core::kMessageDefaultDc, "On_CreatePrinterDC()");
+  }
+  return made;
+}
+
+}  // namespace
+
+int create_printer_dc() {
+  int made = 0;
+  {
+    const std::lock_guard lock(context_lock());
+    made = make_printer_dc(context_state());
+  }
+  return reported(made);
+}
+
 int ensure_rendering_context() {
-  return context_state().current != nullptr ? 0 : create_printer_dc();
+  int made = 0;
+  {
+    const std::lock_guard lock(context_lock());
+    ContextState& state = context_state();
+    if (state.current != nullptr) return 0;
+    made = make_printer_dc(state);
+  }
+  return reported(made);
+}
+
+void forget_rendering_context() {
+  std::shared_ptr<RenderContext> released;
+  const std::lock_guard lock(context_lock());
+  ContextState& state = context_state();
+  released = std::move(state.owned);
+  state = {};
+}
+
+void release_library_context() {
+  std::shared_ptr<RenderContext> released;
+  const std::lock_guard lock(context_lock());
+  ContextState& state = context_state();
+  if (state.supplied == 0) state.current = nullptr;
+  released = std::move(state.owned);
+}
+
+void forget_destroyed_context(ContextPointer context) {
+  const std::lock_guard lock(context_lock());
+  ContextState& state = context_state();
+  if (context != nullptr && state.current == context) state.current = nullptr;
+}
+
+int set_rendering_context(ContextPointer context) {
+  const std::lock_guard lock(context_lock());
+  ContextState& state = context_state();
+  state.current = context;
+  if (context == nullptr) return 0;
+  state.supplied = 1;
+  return 1;
 }
 
 }  // namespace marlix::raster

@@ -70,13 +70,24 @@ using ContextPointer = RenderContext*;
 marlix_dc* make_application_context();
 
 // The rendering context the library draws with: an application's (supplied) or one the
-// library made (owned). Part of the module state.
+// library made (owned). Part of the module state, shared by every job; the functions below
+// read and change it under its lock (tests may look at it directly).
 struct ContextState {
   ContextPointer current = nullptr;
   int supplied = 0;
   std::shared_ptr<RenderContext> owned;
 };
 ContextState& context_state();
+
+// Forgets the context, even an application's, and releases the library's own (an opening).
+void forget_rendering_context();
+// Releases the library's own context; an application's stays set (a closing).
+void release_library_context();
+// Forgets `context` where it is the one set (an application destroys it).
+void forget_destroyed_context(ContextPointer context);
+// Sets an application's context (null: none, the library makes its own when needed); 1 when
+// one was set, else 0.
+int set_rendering_context(ContextPointer context);
 
 // Makes a context of the library's own and sets it: 3002 at once when one is set already;
 // otherwise 0, or 3000 with message 400 titled "On_CreatePrinterDC()" when no context could

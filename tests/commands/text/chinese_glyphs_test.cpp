@@ -33,8 +33,11 @@ std::uint16_t index_of(unsigned code) {
                                    static_cast<unsigned char>(code & 0xFF));
 }
 
-const auto& glyph_files() {
-  return fonts::chinese_font_files();
+// Which glyph files the module's own job has open, in their order.
+std::vector<bool> glyph_files() {
+  std::vector<bool> open;
+  for (const auto& file : text::open_glyph_files_of(core::job())) open.push_back(file != nullptr);
+  return open;
 }
 
 int open_descriptor_count() {
@@ -111,7 +114,7 @@ class ChineseFontTest : public testing::JobTest {
   static text::EtGlyph read_glyph(unsigned code, int fonttype) {
     text::EtGlyph glyph;
     glyph.fill(0xEE);
-    text::read_glyph(index_of(code), fonttype, glyph);
+    text::read_glyph(core::job(), index_of(code), fonttype, glyph);
     return glyph;
   }
 };
@@ -119,12 +122,12 @@ class ChineseFontTest : public testing::JobTest {
 TEST_F(ChineseFontTest, OpensTheSevenFilesAndTracesThePath) {
   testing::write_glyph_files(scratch());
   EXPECT_EQ(Vx_Open_ChineseFont(folder().c_str()), 0);
-  for (const auto& file : glyph_files()) EXPECT_TRUE(file.open);
+  for (const bool open : glyph_files()) EXPECT_TRUE(open);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(trace(), "Vx_Open_ChineseFont()\r\n\tpath: " + folder() + "\r\n");
 
-  text::close_glyph_files();
-  for (const auto& file : glyph_files()) EXPECT_FALSE(file.open);
+  text::close_glyph_files(core::job());
+  for (const bool open : glyph_files()) EXPECT_FALSE(open);
   EXPECT_EQ(Vx_Open_ChineseFont((folder() + "/").c_str()), 0) << "a folder ending in a slash";
 }
 
@@ -133,7 +136,7 @@ TEST_F(ChineseFontTest, FolderPathHasNoLengthLimit) {
   std::filesystem::create_directories(deep);
   testing::write_glyph_files(deep);
   EXPECT_EQ(Vx_Open_ChineseFont(deep.string().c_str()), 0);
-  for (const auto& file : glyph_files()) EXPECT_TRUE(file.open);
+  for (const bool open : glyph_files()) EXPECT_TRUE(open);
 }
 
 TEST_F(ChineseFontTest, NullPathIsAnArgumentError) {
@@ -153,7 +156,7 @@ TEST_F(ChineseFontTest, FirstMissingFileEndsTheOpeningWithItsNumber) {
     EXPECT_EQ(Vx_Open_ChineseFont(folder.string().c_str()), 2262 + static_cast<int>(missing));
     EXPECT_EQ(messages, (std::vector<Message>{{"Vx_Open_ChineseFont()", "File open failed.", 48}}));
     for (std::size_t i = 0; i < glyph_files().size(); ++i) {
-      EXPECT_EQ(glyph_files()[i].open, i < missing) << "file " << i;
+      EXPECT_EQ(glyph_files()[i], i < missing) << "file " << i;
     }
   }
 }
@@ -206,7 +209,7 @@ TEST_F(ChineseFontTest, GlyphsAreHeldInMemoryAndReadAgainWhenAFileChanges) {
   std::filesystem::remove(scratch() / "SPCFONT.15");
   ASSERT_EQ(Vx_Open_ChineseFont(folder().c_str()), 2264);
   for (std::size_t i = 0; i < glyph_files().size(); ++i) {
-    EXPECT_EQ(glyph_files()[i].open, i < 2) << "file " << i;
+    EXPECT_EQ(glyph_files()[i], i < 2) << "file " << i;
   }
   EXPECT_EQ(read_glyph(0xA140, kEtFont15), text::EtGlyph{});
 }

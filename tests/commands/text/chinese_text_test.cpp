@@ -88,7 +88,7 @@ TEST_F(ChineseTextTest, ImageSizeFollowsTheByteLength) {
                  << "font " << c.fonttype << ", " << c.text.size() << " bytes");
     open_fonts();
     raster::OneBitImage image;
-    ASSERT_EQ(text::draw_chinese_text(c.text, c.fonttype, image), 0);
+    ASSERT_EQ(text::draw_chinese_text(core::job(), c.text, c.fonttype, image), 0);
     EXPECT_EQ(image.width(), static_cast<std::uint32_t>(c.width));
     EXPECT_EQ(image.height(), static_cast<std::uint32_t>(c.height));
   }
@@ -215,7 +215,8 @@ TEST_F(ChineseTextTest, RefusedArgumentsWriteNothing) {
     EXPECT_EQ(messages,
               (std::vector<Message>{{"Vx_Prn_Text_Chinese()", "The argument is error.", 48}}));
     EXPECT_EQ(send() + tail(), "");
-    EXPECT_TRUE(fonts::chinese_font_files()[0].open) << "a refused call keeps the files open";
+    EXPECT_TRUE(text::open_glyph_files_of(core::job())[0] != nullptr)
+        << "a refused call keeps the files open";
   }
   clear_trace();
   Vx_Prn_Text_Chinese(1, 2, 1, nullptr, nullptr, 1);
@@ -233,7 +234,7 @@ TEST_F(ChineseTextTest, EveryConversionClosesTheFontFiles) {
 
   open_fonts();
   ASSERT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 0);
-  for (const auto& file : fonts::chinese_font_files()) EXPECT_FALSE(file.open);
+  for (const auto& file : text::open_glyph_files_of(core::job())) EXPECT_EQ(file, nullptr);
   const std::string sent = send();
   const std::string placed = tail();
   EXPECT_EQ(Vx_Prn_Text_Chinese(0, 0, kEtFont15, "CN", text.c_str(), 0), 3010) << "not reopened";
@@ -287,7 +288,7 @@ TEST_F(ChineseTextTest, MemoryFailuresLeaveNoPartialDownload) {
     EXPECT_EQ(send(), "");
     EXPECT_EQ(tail(), "");
     if (result == 3070) {
-      for (const auto& file : fonts::chinese_font_files()) EXPECT_FALSE(file.open);
+      for (const auto& file : text::open_glyph_files_of(core::job())) EXPECT_EQ(file, nullptr);
     }
     ASSERT_LT(successes, 50);
   }

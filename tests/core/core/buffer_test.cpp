@@ -55,7 +55,7 @@ TEST_F(BufferTest, FailedGrowthKeepsContentReportsMessage102AndReturns3070) {
 }
 
 TEST_F(BufferTest, FailedGrowthIsSilentWithTheMessageSwitchOff) {
-  module().message_switch = 0;
+  job().message_switch = 0;
   Buffer buffer;
   {
     const testing::FailingAllocations failing(0);

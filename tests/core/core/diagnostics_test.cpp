@@ -12,16 +12,16 @@ class DiagnosticsTest : public testing::JobTest {};
 
 TEST_F(DiagnosticsTest, DebugDialogAcceptsZeroAndOneOnly) {
   EXPECT_EQ(Vx_Set_DebugDialog(0), 0);
-  EXPECT_EQ(core::module().message_switch, 0);
+  EXPECT_EQ(core::job().message_switch, 0);
   for (int bad : {2, -1}) {
     EXPECT_EQ(Vx_Set_DebugDialog(bad), 2685);
-    EXPECT_EQ(core::module().message_switch, 0) << "the switch keeps its value";
+    EXPECT_EQ(core::job().message_switch, 0) << "the switch keeps its value";
   }
   // Shown although the switch is off.
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], (Message{"Vx_Set_DebugDialog()", "The argument is error.", 48}));
   EXPECT_EQ(Vx_Set_DebugDialog(1), 0);
-  EXPECT_EQ(core::module().message_switch, 1);
+  EXPECT_EQ(core::job().message_switch, 1);
 }
 
 TEST_F(DiagnosticsTest, VersionTextAndNumber) {

@@ -63,7 +63,7 @@ class MessagePresentation : public testing::JobTest {};
 TEST_F(MessagePresentation, ShowsUnderTheSwitchInTheLanguageOfTheLocale) {
   const testing::ScopedEnvironment lc_all("LC_ALL", "zh_TW.UTF-8");
   report(kMessageMemory, "On_WriteToBuffer()");
-  module().message_switch = 0;
+  job().message_switch = 0;
   report(kMessageMemory, "On_WriteToBuffer()");
   report_always(kMessagePortOpen, "Vx_CreatePrn()");
   ASSERT_EQ(messages.size(), 2u);

@@ -235,7 +235,7 @@ TEST_F(BmpFileTest, MissingFileAndMissingMemoryAreReported) {
   EXPECT_EQ(messages[0], (Message{"On_ReadBMPFile()", "Error opening file.", 48}));
   EXPECT_EQ(messages[1].text, "Memory allocation Fail.");
   EXPECT_EQ(messages[2].text, "Memory allocation Fail.");
-  core::module().message_switch = 0;
+  core::job().message_switch = 0;
   EXPECT_EQ(read_bmp((scratch() / "none.bmp").string().c_str(), image), 3040);
   EXPECT_EQ(messages.size(), 3u);
 }
