@@ -30,9 +30,12 @@
 #include <windows.h>
 #endif
 
-/* The library's version. The build takes its project version from these three lines. */
+/* The library's version, major (the soname's number) first. The build takes its project
+ * version from these three defines. */
 #define MARLIX_VERSION_MAJOR 4
+/* The minor version. */
 #define MARLIX_VERSION_MINOR 8
+/* The patch level. */
 #define MARLIX_VERSION_PATCH 0
 /* Turns a macro's value into a string literal (for MARLIX_VERSION_STRING). */
 #define MARLIX_STRINGIFY(x) MARLIX_STRINGIFY_TEXT(x)
@@ -50,7 +53,7 @@
 #elif defined(MARLIX_BUILDING)
 #define MARLIX_API __attribute__((visibility("default")))
 #else
-#define MARLIX_API
+#define MARLIX_API /* how the functions are declared: exported by the library, imported */
 #endif
 
 #ifdef __cplusplus
@@ -60,8 +63,8 @@ extern "C" {
 /* ---- Platform layer: message presentation ------------------------------------------ */
 
 /* Icon styles passed to a message handler. */
-#define MARLIX_MESSAGE_EXCLAMATION 48
-#define MARLIX_MESSAGE_INFORMATION 64
+#define MARLIX_MESSAGE_EXCLAMATION 48 /* a refused call or a failure */
+#define MARLIX_MESSAGE_INFORMATION 64 /* information: the version text */
 
 /* Receives every message the library shows: the title, the text (in the locale's
  * character set) and the icon style. The calling library function waits until the
@@ -90,6 +93,20 @@ MARLIX_API const char* Vx_Get_DLL_Version(int nShowMessage);
 /* The version number, 408 for 4.08; nShowMessage as for Vx_Get_DLL_Version. Returns 0
  * (message 101) for a bad nShowMessage. */
 MARLIX_API int Vx_Get_DLL_VersionA(int nShowMessage);
+
+#define MARLIX_TRACE_TIMES 1u   /* a time line before each trace record */
+#define MARLIX_TRACE_RESULTS 2u /* a result line after each traced call */
+/* What every later trace record carries besides its standard lines (see the README's
+ * Command trace): MARLIX_TRACE_TIMES, a line "#time 2027-01-02T17:20:00.123456Z" (UTC)
+ * before each record; MARLIX_TRACE_RESULTS, a line "#result NAME VALUE" once the call
+ * returns (" 0x..." for a pointer, none for a function without a result; after the records
+ * of the calls it made), with its own time line when times are asked too. Both lines start
+ * with '#', which no standard line does, so a reader of the standard records skips them.
+ * 0 (the default) writes the records alone. The environment variable MARLIX_TRACE_DETAIL
+ * ("times", "results" or "times,results"), read at every record, adds its details to those
+ * set here. Returns 0, or 2686 (message 101) for other bits; nothing changes then. No
+ * trace. */
+MARLIX_API int marlix_set_trace_detail(unsigned detail);
 
 /* One English sentence for a result number: the functions that return it and the cause,
  * for example "Vx_Set_Darkness: the darkness is outside -30 to 30."; for a number no function
@@ -163,13 +180,13 @@ MARLIX_API marlix_job* marlix_use_job(marlix_job* job);
 /* ---- Job and port -------------------------------------------------------------------- */
 
 /* Port selections of Vx_CreatePrn. */
-#define MARLIX_SELECTION_FILE 0 /* a file, created or truncated, or a device path */
-#define MARLIX_SELECTION_COM1 1 /* serial ports COM1 to COM6 are 1 to 6 */
-#define MARLIX_SELECTION_COM2 2
-#define MARLIX_SELECTION_COM3 3
-#define MARLIX_SELECTION_COM4 4
-#define MARLIX_SELECTION_COM5 5
-#define MARLIX_SELECTION_COM6 6
+#define MARLIX_SELECTION_FILE 0     /* a file, created or truncated, or a device path */
+#define MARLIX_SELECTION_COM1 1     /* serial ports COM1 to COM6 are 1 to 6 */
+#define MARLIX_SELECTION_COM2 2     /* COM2 */
+#define MARLIX_SELECTION_COM3 3     /* COM3 */
+#define MARLIX_SELECTION_COM4 4     /* COM4 */
+#define MARLIX_SELECTION_COM5 5     /* COM5 */
+#define MARLIX_SELECTION_COM6 6     /* COM6 */
 #define MARLIX_SELECTION_SPOOLER 10 /* a print spooler queue */
 #define MARLIX_SELECTION_USB 11     /* USB printer n of the last enumeration */
 #define MARLIX_SELECTION_DEVICE 12  /* another character device, read and written */
@@ -244,6 +261,14 @@ MARLIX_API int Vx_GetNetPrinterBufferLen(void);
 /* Fills pbuf, at least Vx_GetNetPrinterBufferLen() + 1 bytes, with the network printer
  * names, "\n" between them. 4003 (no message) when there is none or pbuf is null. */
 MARLIX_API int Vx_EnumNetPrinter(char* pbuf);
+/* The address of network printer `nPort` (from 1) of the last Vx_GetNetPrinterBufferLen, as
+ * selection 13 opens it ("host", "host:port" or "[v6]:port"), whatever its length (the port
+ * name Vx_CreateNetPort uses is "@n" for an address too long for its field). At most
+ * `capacity` bytes of it, terminated, go to `address` (NULL, or a capacity of 0, copies
+ * none); its length without the terminator goes to *length (when not NULL). Returns 0, or
+ * 4004 when nPort is outside 1 to the number found. No trace. */
+MARLIX_API int marlix_network_printer_address(int nPort, char* address, size_t capacity,
+                                              size_t* length);
 /* The host's serial line, for the open line and every later serial open: nBaudRate a code
  * 0 to 15 (110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400,
  * 460800, 500000, 576000, 921600 baud), nByteSize 0 or 8 (eight data bits) or 7, nParity 0
@@ -402,8 +427,8 @@ MARLIX_API int marlix_peek_print_out(int sets, int copies, unsigned char* buffer
  * format with "^CI28", so the label and each reprint of it read their fields as UTF-8 (the
  * bytes themselves are sent as given either way). The setting holds for every later job
  * until it is changed. */
-#define MARLIX_FIELD_ENCODING_AS_GIVEN 0
-#define MARLIX_FIELD_ENCODING_UTF8 1
+#define MARLIX_FIELD_ENCODING_AS_GIVEN 0 /* bytes sent as given */
+#define MARLIX_FIELD_ENCODING_UTF8 1     /* UTF-8, each label saying so */
 
 /* Sets the field encoding (MARLIX_FIELD_ENCODING_...); 2464 for any other value. */
 MARLIX_API int marlix_set_field_encoding(int encoding);
@@ -517,23 +542,23 @@ MARLIX_API int Vx_Initial_Setting(int Type, const char* Source);
  * the printer steps the data by that much on every further label of a print run. */
 
 /* Symbologies of Vx_Prn_Barcode (the `type` letter). */
-#define MARLIX_BARCODE_CODE11 '1'
-#define MARLIX_BARCODE_INTERLEAVED_2_OF_5 '2'
-#define MARLIX_BARCODE_CODE39 '3'
-#define MARLIX_BARCODE_EAN8 '8'
-#define MARLIX_BARCODE_UPC_E '9'
-#define MARLIX_BARCODE_CODE93 'A'
-#define MARLIX_BARCODE_CODE128 'C'
-#define MARLIX_BARCODE_EAN13 'E'
-#define MARLIX_BARCODE_INDUSTRIAL_2_OF_5 'I'
-#define MARLIX_BARCODE_STANDARD_2_OF_5 'J'
-#define MARLIX_BARCODE_CODABAR 'K'
-#define MARLIX_BARCODE_LOGMARS 'L'
-#define MARLIX_BARCODE_MSI 'M'
-#define MARLIX_BARCODE_PLESSEY 'P'
-#define MARLIX_BARCODE_UPC_EAN_EXTENSION 'S'
-#define MARLIX_BARCODE_UPC_A 'U'
-#define MARLIX_BARCODE_POSTNET 'Z'
+#define MARLIX_BARCODE_CODE11 '1'             /* Code 11 */
+#define MARLIX_BARCODE_INTERLEAVED_2_OF_5 '2' /* Interleaved 2 of 5 */
+#define MARLIX_BARCODE_CODE39 '3'             /* Code 39 */
+#define MARLIX_BARCODE_EAN8 '8'               /* EAN-8 */
+#define MARLIX_BARCODE_UPC_E '9'              /* UPC-E */
+#define MARLIX_BARCODE_CODE93 'A'             /* Code 93 */
+#define MARLIX_BARCODE_CODE128 'C'            /* Code 128 */
+#define MARLIX_BARCODE_EAN13 'E'              /* EAN-13 */
+#define MARLIX_BARCODE_INDUSTRIAL_2_OF_5 'I'  /* Industrial 2 of 5 */
+#define MARLIX_BARCODE_STANDARD_2_OF_5 'J'    /* Standard 2 of 5 */
+#define MARLIX_BARCODE_CODABAR 'K'            /* Codabar */
+#define MARLIX_BARCODE_LOGMARS 'L'            /* LOGMARS */
+#define MARLIX_BARCODE_MSI 'M'                /* MSI */
+#define MARLIX_BARCODE_PLESSEY 'P'            /* Plessey */
+#define MARLIX_BARCODE_UPC_EAN_EXTENSION 'S'  /* UPC/EAN extension */
+#define MARLIX_BARCODE_UPC_A 'U'              /* UPC-A */
+#define MARLIX_BARCODE_POSTNET 'Z'            /* POSTNET */
 
 /* A linear barcode at x, y in orientation `ori` (1 to 4): `narrow` the narrow bar in dots (1
  * or more), `width` the wide bar (1 or more; only the ratio width / narrow is sent), `height`
@@ -582,14 +607,14 @@ MARLIX_API int Vx_Bar2d_Maxi(int x, int y, int nMode, int nSymbol, int nTotal, i
                              int nCountry, const char* cZipCode1, const char* cZipCode2,
                              const char* data, int increase);
 /* QR Code models, error correction levels and input modes of Vx_Bar2d_QRCode. */
-#define MARLIX_QR_MODEL_1 1
-#define MARLIX_QR_MODEL_2 2
-#define MARLIX_QR_LEVEL_H 1 /* highest reliability */
-#define MARLIX_QR_LEVEL_Q 2
-#define MARLIX_QR_LEVEL_M 3
-#define MARLIX_QR_LEVEL_L 4 /* highest density */
-#define MARLIX_QR_INPUT_AUTOMATIC 1
-#define MARLIX_QR_INPUT_MANUAL 2
+#define MARLIX_QR_MODEL_1 1         /* the original model */
+#define MARLIX_QR_MODEL_2 2         /* the enhanced model */
+#define MARLIX_QR_LEVEL_H 1         /* highest reliability */
+#define MARLIX_QR_LEVEL_Q 2         /* high reliability */
+#define MARLIX_QR_LEVEL_M 3         /* standard */
+#define MARLIX_QR_LEVEL_L 4         /* highest density */
+#define MARLIX_QR_INPUT_AUTOMATIC 1 /* the printer chooses the mode */
+#define MARLIX_QR_INPUT_MANUAL 2    /* the data names its mode */
 /* QR Code at x, y: model `nModel` 1 or 2, magnification `nMagni` 1 to 10 (dots a module),
  * error correction `nErr_Cor` (MARLIX_QR_LEVEL_..., 1 H to 4 L), input `nInput` 1 automatic
  * or 2 manual (MARLIX_QR_INPUT_...). A non-zero `increase` serializes the data as digits in
@@ -657,10 +682,10 @@ MARLIX_API marlix_bitmap* marlix_create_bitmap(int width, int height, const uint
 MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 
 /* Turns of a picture before it is placed (the rotate argument), clockwise. */
-#define MARLIX_ROTATE_NONE 0
-#define MARLIX_ROTATE_QUARTER 1
-#define MARLIX_ROTATE_HALF 2
-#define MARLIX_ROTATE_THREE_QUARTERS 3
+#define MARLIX_ROTATE_NONE 0           /* as it is */
+#define MARLIX_ROTATE_QUARTER 1        /* 90 degrees */
+#define MARLIX_ROTATE_HALF 2           /* 180 degrees */
+#define MARLIX_ROTATE_THREE_QUARTERS 3 /* 270 degrees */
 
 /* The picture functions turn a colour picture into black and white dots (a dot is black
  * when red + green + blue <= 382), send it ahead of the label as a stored graphic on R:
@@ -729,16 +754,16 @@ MARLIX_API int marlix_set_picture_conversion(int mode, int level);
 /* ---- TrueType text ------------------------------------------------------------------- */
 
 /* Directions of TrueType text (Fspin); 0 is taken as left to right too. */
-#define MARLIX_SPIN_LEFT_TO_RIGHT 1
-#define MARLIX_SPIN_TOP_TO_BOTTOM 2
-#define MARLIX_SPIN_UPSIDE_DOWN 3
-#define MARLIX_SPIN_BOTTOM_TO_TOP 4
+#define MARLIX_SPIN_LEFT_TO_RIGHT 1 /* as read */
+#define MARLIX_SPIN_TOP_TO_BOTTOM 2 /* turned a quarter clockwise */
+#define MARLIX_SPIN_UPSIDE_DOWN 3   /* turned half */
+#define MARLIX_SPIN_BOTTOM_TO_TOP 4 /* turned three quarters */
 
 /* Encodings of the Unicode text functions. */
-#define MARLIX_UNICODE_BY_BOM 0 /* by the byte-order mark, which is kept as the first character */
-#define MARLIX_UNICODE_UTF16 1  /* UTF-16, little-endian */
-#define MARLIX_UNICODE_UTF16BE 2
-#define MARLIX_UNICODE_UTF8 3
+#define MARLIX_UNICODE_BY_BOM 0  /* by the byte-order mark, which is kept as the first character */
+#define MARLIX_UNICODE_UTF16 1   /* UTF-16, little-endian */
+#define MARLIX_UNICODE_UTF16BE 2 /* UTF-16, big-endian */
+#define MARLIX_UNICODE_UTF8 3    /* UTF-8 */
 
 /* Text in a TrueType face, rendered on the host and sent as a stored graphic named id_name
  * on R: (mem_mode 0) or B: (1), placed with its top left corner at x, y.
@@ -784,8 +809,8 @@ MARLIX_API int Vx_Prn_Text_TrueType_UniB(int x, int y, int FSize, const char* FT
  * be opened. */
 MARLIX_API int Vx_Open_ChineseFont(const char* path);
 /* Chinese font types of Vx_Prn_Text_Chinese. */
-#define MARLIX_CHINESE_15_DOTS 0
-#define MARLIX_CHINESE_24_DOTS 1
+#define MARLIX_CHINESE_15_DOTS 0 /* the 15-dot glyphs */
+#define MARLIX_CHINESE_24_DOTS 1 /* the 24-dot glyphs */
 
 /* Draws the Big5 text `data` (two bytes a character) in the 15-dot (fonttype 0) or 24-dot
  * (1) font, stores it in the printer as the graphic `id_name` on R: (mem_mode 0) or B: (1)
@@ -803,20 +828,20 @@ MARLIX_API int Vx_Prn_Text_Chinese(int x, int y, int fonttype, const char* id_na
 typedef LOGFONTA marlix_logfont;
 #else
 typedef struct marlix_logfont {
-  int32_t lfHeight;
-  int32_t lfWidth;
-  int32_t lfEscapement;
-  int32_t lfOrientation;
-  int32_t lfWeight;
-  unsigned char lfItalic;
-  unsigned char lfUnderline;
-  unsigned char lfStrikeOut;
-  unsigned char lfCharSet;
-  unsigned char lfOutPrecision;
-  unsigned char lfClipPrecision;
-  unsigned char lfQuality;
-  unsigned char lfPitchAndFamily;
-  char lfFaceName[32];
+  int32_t lfHeight;               /* the cell (> 0) or character (< 0) height */
+  int32_t lfWidth;                /* the average character width, 0 for the face's own */
+  int32_t lfEscapement;           /* the text's angle in tenths of a degree */
+  int32_t lfOrientation;          /* each character's angle in tenths of a degree */
+  int32_t lfWeight;               /* 0 to 1000: 400 regular, 700 bold */
+  unsigned char lfItalic;         /* 1 for italic */
+  unsigned char lfUnderline;      /* 1 for underlined */
+  unsigned char lfStrikeOut;      /* 1 for struck out */
+  unsigned char lfCharSet;        /* the character set */
+  unsigned char lfOutPrecision;   /* the output precision */
+  unsigned char lfClipPrecision;  /* the clipping precision */
+  unsigned char lfQuality;        /* the output quality */
+  unsigned char lfPitchAndFamily; /* the pitch and the family */
+  char lfFaceName[32];            /* the face's name, terminated */
 } marlix_logfont;
 #endif
 /* Fails to compile where marlix_logfont would not be 60 bytes. */

@@ -1,152 +1,53 @@
-// marlix-preview IN.zpl OUTPREFIX [--dpmm N] [--width-mm W] [--height-mm H]
-//                [--per-quantity N] [--max-labels N]
-// Draws every printed label of a ZPL II job as OUTPREFIX-1.png, -2.png, ..., prints the
-// number of labels on standard output and each warning on standard error.
-//
-// Exit status (marlix-preview(1)): 0 drawn, also with warnings; 1 the job cannot be read or
-// the pictures cannot be written; 2 wrong arguments. The whole job is read and checked before
-// any picture is written.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
+// marlix-preview FILE [PREFIX] [-o PREFIX] [--dpmm N] [--width-mm W | --width-dots N]
+//                [--height-mm H | --height-dots N] [--per-quantity N] [--max-labels N]
+// Draws every printed label of a ZPL II job as PREFIX-1.png, -2.png, ..., prints the number
+// of labels on standard output and each warning on standard error. The same command as
+// `marlix preview`, with the same options and exit codes (marlix-preview(1)).
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <string>
+#include <iterator>
+#include <span>
+#include <vector>
 
-#include "marlix/preview.h"
+#include "command_line.h"
+#include "marlix/marlix.h"
+#include "preview_command.h"
 
 namespace {
 
-enum Exit { kDrawn = 0, kFailed = 1, kUsage = 2 };
+constexpr char kProgram[] = "marlix-preview";
 
-// The largest job read: a printer's receive buffer and memory hold far less.
-constexpr std::size_t kMaxJobBytes = std::size_t{1} << 30;
-
-int usage(const char* problem) {
-  if (problem != nullptr) std::fprintf(stderr, "marlix-preview: %s\n", problem);
-  std::fputs(
-      "usage: marlix-preview IN.zpl OUTPREFIX [--dpmm 8|12|24] [--width-mm W] [--height-mm H]\n"
-      "                      [--per-quantity N] [--max-labels N]\n",
-      stderr);
-  return kUsage;
-}
-
-int failed(const std::string& text) {
-  std::fprintf(stderr, "marlix-preview: %s\n", text.c_str());
-  return kFailed;
-}
-
-std::optional<double> number(const char* text) {
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<int> whole(const char* text, int low, int high) {
-  const auto value = number(text);
-  if (!value || *value != std::floor(*value) || *value < low || *value > high) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
-// The whole of a regular file, or the reason it cannot be had.
-std::optional<std::string> read_job(const char* path, std::string& problem) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    problem = std::string("cannot read ") + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat about {};
-  if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
-    problem = std::string("cannot read ") + path +
-              (S_ISDIR(about.st_mode) ? ": it is a directory" : ": it is not a regular file");
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (static_cast<unsigned long long>(about.st_size) > kMaxJobBytes) {
-    problem = std::string("cannot read ") + path + ": larger than 1 GiB";
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string job;
-  job.reserve(static_cast<std::size_t>(about.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      problem = std::string("cannot read ") + path + ": " + std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (job.size() + static_cast<std::size_t>(n) > kMaxJobBytes) {
-      problem = std::string("cannot read ") + path + ": larger than 1 GiB";
-      ::close(fd);
-      return std::nullopt;
-    }
-    job.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return job;
-}
+constexpr char kHelp[] =
+    "usage: marlix-preview [OPTIONS] FILE [PREFIX]\n"
+    "Draws every label the ZPL II job FILE (- for standard input) would print as\n"
+    "PREFIX-1.png, PREFIX-2.png, ... and prints their number.\n"
+    "\n"
+    "  -o, --out PREFIX      the pictures' prefix (default: FILE without its extension)\n"
+    "      --dpmm N          dots per millimetre: 8 (203 dpi, the default), 12 or 24\n"
+    "      --width-mm MM     the label width where the job sets none (default 101.6)\n"
+    "      --height-mm MM    the label length where the job sets none (default 152.4)\n"
+    "      --width-dots N    the same in dots\n"
+    "      --height-dots N   the same in dots\n"
+    "      --per-quantity N  draw only the first N labels of each quantity (0: all)\n"
+    "      --max-labels N    draw at most N labels in all (default 1000, 0: no limit)\n"
+    "  -h, --help            this help\n"
+    "      --version         the version\n"
+    "\n"
+    "Exit codes: 0 drawn, 2 usage, 4 FILE cannot be read, 5 FILE holds no label,\n"
+    "6 the pictures cannot be written. See marlix-preview(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  marlix_preview_options options;
-  marlix_preview_default_options(&options);
-  const char* files[2] = {nullptr, nullptr};
-  int file_count = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--", 0) != 0) {
-      if (file_count == 2) return usage("one job and one prefix");
-      files[file_count++] = argv[i];
-      continue;
-    }
-    if (i + 1 >= argc) return usage((argument + " needs a value").c_str());
-    const char* value = argv[++i];
-    if (argument == "--dpmm") {
-      const auto dpmm = whole(value, 8, 24);
-      if (!dpmm || (*dpmm != 8 && *dpmm != 12 && *dpmm != 24))
-        return usage("--dpmm takes 8, 12 or 24");
-      options.dots_per_mm = *dpmm;
-    } else if (argument == "--width-mm" || argument == "--height-mm") {
-      const auto mm = number(value);
-      if (!mm || *mm <= 0 || *mm > 2000)
-        return usage((argument + " takes a length above 0 and up to 2000").c_str());
-      (argument == "--width-mm" ? options.width_mm : options.height_mm) = *mm;
-    } else if (argument == "--per-quantity" || argument == "--max-labels") {
-      const auto count = whole(value, 0, 1 << 30);
-      if (!count) return usage((argument + " takes a count from 0").c_str());
-      (argument == "--per-quantity" ? options.labels_per_quantity : options.max_labels) = *count;
-    } else {
-      return usage(("unknown option " + argument).c_str());
-    }
-  }
-  if (file_count != 2) return usage(nullptr);
-  std::string problem;
-  const std::optional<std::string> job = read_job(files[0], problem);
-  if (!job) return failed(problem);
-  marlix_preview_warnings* warnings = nullptr;
-  const int labels =
-      marlix_preview_render_png(job->data(), job->size(), &options, files[1], &warnings);
-  for (size_t i = 0; i < marlix_preview_warning_count(warnings); ++i)
-    std::fprintf(stderr, "marlix-preview: %s\n", marlix_preview_warning(warnings, i));
-  marlix_preview_free_warnings(warnings);
-  if (labels < 0) {
-    return failed(labels == MARLIX_PREVIEW_WRITE_FAILED
-                      ? std::string("cannot write the pictures ") + files[1] + "-N.png"
-                  : labels == MARLIX_PREVIEW_BAD_ARGUMENT ? "bad option"
-                                                          : "out of memory");
-  }
-  std::printf("%d\n", labels);
-  return kDrawn;
+  using namespace marlix_tool;
+  std::vector<OptionSpec> specs(preview_options().begin(), preview_options().end());
+  specs.push_back({'h', "help", false, ""});
+  specs.push_back({'\0', "version", false, ""});
+  std::string error;
+  const std::optional<CommandLine> line = parse_command_line(
+      std::span<char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), specs,
+      error);
+  if (!line) return usage_mistake(kProgram, error);
+  if (line->has("help")) return std::fputs(kHelp, stdout), kPreviewDrawn;
+  if (line->has("version")) return std::printf("%s %s\n", kProgram, MARLIX_VERSION_STRING), 0;
+  return run_preview(kProgram, *line);
 }

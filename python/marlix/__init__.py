@@ -16,18 +16,17 @@ from ._preview import preview
 from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, MessageStyle,
                         Orientation, Parity, PictureConversion, PortType, QRInput, QRLevel,
                         QRModel, Rotation, Selection, Spin, Storage, Symbology,
-                        UnicodeEncoding)
+                        TraceDetail, UnicodeEncoding)
 from .errors import Error, check, names_call, result_text
 from .job import (Job, PrinterInfo, SerialSettings, UsbPrinter, job_defaults, network_printers,
                   usb_printers)
 from .messages import log_message, set_message_handler
+from .status import PrinterStatus
 
 try:
     __version__ = _metadata.version("marlix")
 except _metadata.PackageNotFoundError:  # used from the source folder
     __version__ = "0+unknown"
-
-PrinterStatus = raw.PrinterStatus
 
 
 def library_version() -> str:
@@ -57,6 +56,14 @@ def set_reports(*, progress: bool | None = None, port_errors: bool | None = None
 
 
 @names_call
+def set_trace_detail(detail: TraceDetail) -> None:
+    """What every later trace record carries besides its own lines: ``TraceDetail.TIMES``
+    (a "#time" line before it), ``TraceDetail.RESULTS`` (a "#result" line when the call
+    returns), both joined with ``|``, or ``TraceDetail(0)`` for the records alone."""
+    check(raw.marlix_set_trace_detail(int(detail)))
+
+
+@names_call
 def set_picture_conversion(mode: PictureConversion, level: int = 0) -> None:
     """How every picture becomes dots from now on; `level` 1 to 255 moves the grey from
     which a dot prints white (0: the mode's own rule)."""
@@ -68,8 +75,8 @@ __all__ = [
     "BAUD_RATES", "ChineseFont", "Error", "FieldEncoding", "Job", "MemoryMode", "MessageStyle",
     "Orientation", "Parity", "PictureConversion", "PortType", "PrinterInfo", "PrinterStatus",
     "QRInput", "QRLevel", "QRModel", "Rotation", "Selection", "SerialSettings", "Spin",
-    "Storage", "Symbology", "UnicodeEncoding", "UsbPrinter", "check", "library_path",
-    "library_version", "log_message", "network_printers", "preview", "raw", "result_text",
-    "set_message_handler", "set_message_switch", "set_picture_conversion", "set_reports",
-    "usb_printers",
+    "Storage", "Symbology", "TraceDetail", "UnicodeEncoding", "UsbPrinter", "check",
+    "library_path", "library_version", "log_message", "network_printers", "preview", "raw",
+    "result_text", "set_message_handler", "set_message_switch", "set_picture_conversion",
+    "set_reports", "set_trace_detail", "usb_printers",
 ]

@@ -2,11 +2,11 @@
 
 from __future__ import annotations
 
-from enum import Enum, IntEnum
+from enum import Enum, IntEnum, IntFlag
 
 
 class Selection(IntEnum):
-    """Port selections of ``Vx_CreatePrn`` (MARLIX_SELECTION_...)."""
+    """Port selections of ``Vx_CreatePrn`` (``MARLIX_SELECTION_...``)."""
 
     FILE = 0
     COM1 = 1
@@ -22,7 +22,7 @@ class Selection(IntEnum):
 
 
 class PortType(IntEnum):
-    """Port types of ``Vx_CreatePort`` (MARLIX_PORT_...)."""
+    """Port types of ``Vx_CreatePort`` (``MARLIX_PORT_...``)."""
 
     FILE = 0
     SERIAL = 1
@@ -34,14 +34,14 @@ class PortType(IntEnum):
 
 
 class MessageStyle(IntEnum):
-    """The icon style of a message (MARLIX_MESSAGE_...): errors are exclamations."""
+    """The icon style of a message (``MARLIX_MESSAGE_...``): errors are exclamations."""
 
     EXCLAMATION = 48
     INFORMATION = 64
 
 
 class Orientation(IntEnum):
-    """Field orientations (MARLIX_ORIENTATION_...)."""
+    """Field orientations (``MARLIX_ORIENTATION_...``)."""
 
     NORMAL = 1
     ROTATED = 2
@@ -50,7 +50,7 @@ class Orientation(IntEnum):
 
 
 class Symbology(str, Enum):
-    """Linear barcode symbologies of ``Vx_Prn_Barcode`` (MARLIX_BARCODE_...)."""
+    """Linear barcode symbologies of ``Vx_Prn_Barcode`` (``MARLIX_BARCODE_...``)."""
 
     CODE11 = "1"
     INTERLEAVED_2_OF_5 = "2"
@@ -72,7 +72,7 @@ class Symbology(str, Enum):
 
 
 class MemoryMode(IntEnum):
-    """Where each job defines its stored format (MARLIX_MEMORY_...)."""
+    """Where each job defines its stored format (``MARLIX_MEMORY_...``)."""
 
     DRAM = 0
     FLASH = 1
@@ -81,14 +81,14 @@ class MemoryMode(IntEnum):
 
 
 class Storage(IntEnum):
-    """Where a stored object lives (MARLIX_STORAGE_...): R: or B:."""
+    """Where a stored object lives (``MARLIX_STORAGE_...``): R: or B:."""
 
     DRAM = 0
     FLASH = 1
 
 
 class Rotation(IntEnum):
-    """Quarter turns of a picture, clockwise (MARLIX_ROTATE_...)."""
+    """Quarter turns of a picture, clockwise (``MARLIX_ROTATE_...``)."""
 
     NONE = 0
     QUARTER = 1
@@ -97,7 +97,7 @@ class Rotation(IntEnum):
 
 
 class PictureConversion(IntEnum):
-    """How pictures become dots (MARLIX_PICTURE_...)."""
+    """How pictures become dots (``MARLIX_PICTURE_...``)."""
 
     THRESHOLD = 0
     DIFFUSION = 1
@@ -105,7 +105,7 @@ class PictureConversion(IntEnum):
 
 
 class Spin(IntEnum):
-    """Directions of TrueType text (MARLIX_SPIN_...)."""
+    """Directions of TrueType text (``MARLIX_SPIN_...``)."""
 
     LEFT_TO_RIGHT = 1
     TOP_TO_BOTTOM = 2
@@ -114,7 +114,7 @@ class Spin(IntEnum):
 
 
 class UnicodeEncoding(IntEnum):
-    """Encodings of the Unicode TrueType functions (MARLIX_UNICODE_...)."""
+    """Encodings of the Unicode TrueType functions (``MARLIX_UNICODE_...``)."""
 
     BY_BOM = 0
     UTF16 = 1
@@ -123,21 +123,21 @@ class UnicodeEncoding(IntEnum):
 
 
 class FieldEncoding(IntEnum):
-    """How the printer reads resident-font text and barcode data (MARLIX_FIELD_ENCODING_...)."""
+    """How the printer reads resident-font text and barcode data (``MARLIX_FIELD_ENCODING_...``)."""
 
     AS_GIVEN = 0
     UTF8 = 1
 
 
 class QRModel(IntEnum):
-    """QR Code models (MARLIX_QR_MODEL_...)."""
+    """QR Code models (``MARLIX_QR_MODEL_...``)."""
 
     MODEL_1 = 1
     MODEL_2 = 2
 
 
 class QRLevel(IntEnum):
-    """QR Code error correction, H the most reliable, L the densest (MARLIX_QR_LEVEL_...)."""
+    """QR Code error correction, H the most reliable, L the densest (``MARLIX_QR_LEVEL_...``)."""
 
     H = 1
     Q = 2
@@ -146,14 +146,14 @@ class QRLevel(IntEnum):
 
 
 class QRInput(IntEnum):
-    """QR Code input modes (MARLIX_QR_INPUT_...)."""
+    """QR Code input modes (``MARLIX_QR_INPUT_...``)."""
 
     AUTOMATIC = 1
     MANUAL = 2
 
 
 class ChineseFont(IntEnum):
-    """The Chinese bitmap font sizes (MARLIX_CHINESE_...)."""
+    """The Chinese bitmap font sizes (``MARLIX_CHINESE_...``)."""
 
     DOTS_15 = 0
     DOTS_24 = 1
@@ -170,3 +170,10 @@ class Parity(IntEnum):
 BAUD_RATES = (110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400,
               460800, 500000, 576000, 921600)
 """The host's serial baud rates; a rate's index is its code in ``Vx_Set_Prncomport_PC``."""
+
+
+class TraceDetail(IntFlag):
+    """What the trace records carry besides their own lines (``MARLIX_TRACE_...``)."""
+
+    TIMES = 1
+    RESULTS = 2

@@ -18,6 +18,7 @@ from .constants import (BAUD_RATES, ChineseFont, FieldEncoding, MemoryMode, Orie
                         Symbology, UnicodeEncoding)
 from .errors import check, failure, names_call, names_calls
 from .messages import locale_encoding
+from .status import PrinterStatus
 
 Text = Union[str, bytes]
 """Field data: a ``str`` is encoded as the job's field encoding says, ``bytes`` go as given."""
@@ -54,6 +55,13 @@ def _milliseconds(seconds: Optional[float]) -> Optional[int]:
         raise ValueError(f"timeout must be at most {_LONGEST_TIMEOUT_MS / 1000} seconds, "
                          f"not {seconds!r}")
     return max(1, math.ceil(seconds * 1000))
+
+
+def _query_milliseconds(seconds: float) -> int:
+    """The time-out of one read or query, in seconds, as the library's milliseconds."""
+    milliseconds = _milliseconds(float(seconds))
+    assert milliseconds is not None
+    return milliseconds
 
 
 class _JobDefaults:
@@ -224,6 +232,7 @@ class Job:
               memory_mode: Optional[MemoryMode], serial: Optional[SerialSettings],
               timeout: Optional[float]) -> None:
         self._closed = True
+        self._graphics = 0  # the graphics named by the job itself so far
         port_timeout_ms = _milliseconds(timeout)
         handle = raw.marlix_job_new()
         if not handle.value:
@@ -352,6 +361,14 @@ class Job:
             if result is not None:  # the functions without a result
                 check(result)
 
+    def _graphic(self, name: Optional[str]) -> bytes:
+        """The stored graphic's name: the caller's, or the job's own next one ("MX000001",
+        "MX000002", ...) when the caller gives none."""
+        if name is not None:
+            return _name(name)
+        self._graphics += 1
+        return _name(f"MX{self._graphics:06d}")
+
     def _field(self, data: Text) -> bytes:
         return data.encode(self._encoding) if isinstance(data, str) else data
 
@@ -403,25 +420,27 @@ class Job:
         size = memoryview(data).nbytes
         self._call("Vx_WriteData", int(immediate), data, size)
 
-    def read(self, size: int = 4096, timeout_ms: int = 1000) -> bytes:
-        """Up to `size` bytes of the printer's replies, waiting up to `timeout_ms`."""
+    def read(self, size: int = 4096, timeout: float = 1.0) -> bytes:
+        """Up to `size` bytes of the printer's replies, waiting up to `timeout` seconds."""
         if self._closed:
             raise ValueError("the job is closed")
         data = ctypes.create_string_buffer(size)
         with self._current():
-            count = raw.Vx_ReadData(data, size, timeout_ms)
+            count = raw.Vx_ReadData(data, size, _query_milliseconds(timeout))
         return data.raw[:count]
 
-    def status(self, timeout_ms: int = 2000) -> raw.PrinterStatus:
-        """The printer's host status ("~HS"): every field of its reply."""
+    def status(self, timeout: float = 2.0) -> PrinterStatus:
+        """The printer's host status ("~HS"): `ready`, the `reasons` it is not, and every
+        field of its reply but the password; the whole query takes at most `timeout`
+        seconds."""
         status = raw.PrinterStatus()
-        self._call("marlix_query_status", ctypes.byref(status), timeout_ms)
-        return status
+        self._call("marlix_query_status", ctypes.byref(status), _query_milliseconds(timeout))
+        return PrinterStatus.from_reply(status)
 
-    def info(self, timeout_ms: int = 2000) -> PrinterInfo:
-        """The printer's identification ("~HI")."""
+    def info(self, timeout: float = 2.0) -> PrinterInfo:
+        """The printer's identification ("~HI"), within `timeout` seconds."""
         info = raw.PrinterInfo()
-        self._call("marlix_query_info", ctypes.byref(info), timeout_ms)
+        self._call("marlix_query_info", ctypes.byref(info), _query_milliseconds(timeout))
         options = info.options.decode("ascii", "replace")
         return PrinterInfo(info.model.decode("ascii", "replace"),
                            info.firmware.decode("ascii", "replace"), info.dots_per_mm,
@@ -560,7 +579,7 @@ class Job:
 
     # ---- pictures ------------------------------------------------------------------------
 
-    def picture(self, x: int, y: int, source: Any, *, name: str, width: int = 0,
+    def picture(self, x: int, y: int, source: Any, *, name: Optional[str] = None, width: int = 0,
                 height: int = 0, rotate: Rotation = Rotation.NONE,
                 storage: Storage = Storage.DRAM) -> None:
         """A picture stored as graphic `name` and placed at x, y, at `width` x `height` dots
@@ -568,7 +587,7 @@ class Job:
         of a PNG, JPEG or BMP file; the same as bytes or any 1-dimensional buffer; or a
         2-dimensional buffer of 4-byte dots 0x00RRGGBB, rows first (a ``memoryview`` cast
         to shape (rows, columns), a numpy ``uint32`` array, ...)."""
-        placement = (x, y, width, height, rotate, storage, _name(name))
+        placement = (x, y, width, height, rotate, storage, self._graphic(name))
         if isinstance(source, (str, os.PathLike)):
             self._call("marlix_picture_file", *placement, _path(source))
             return
@@ -588,15 +607,17 @@ class Job:
         finally:
             raw.marlix_destroy_bitmap(bitmap)
 
-    def dib(self, x: int, y: int, data: Any, *, name: str, width: int = 0, height: int = 0,
+    def dib(self, x: int, y: int, data: Any, *, name: Optional[str] = None, width: int = 0,
+            height: int = 0,
             storage: Storage = Storage.DRAM) -> None:
         """A packed DIB in memory (information header, palette, pixel rows) as a picture."""
-        self._call("Vx_Get_Graphic_ColorBMP_Mem", x, y, width, height, storage, _name(name),
-                   data)
+        self._call("Vx_Get_Graphic_ColorBMP_Mem", x, y, width, height, storage,
+                   self._graphic(name), data)
 
     # ---- rendered text -------------------------------------------------------------------
 
-    def truetype(self, x: int, y: int, text: str, *, name: str, face: str = "Arial",
+    def truetype(self, x: int, y: int, text: str, *, name: Optional[str] = None,
+                 face: str = "Arial",
                  size: int = 0, width: int = 0, spin: Spin = Spin.LEFT_TO_RIGHT,
                  weight: int = 400, italic: bool = False, underline: bool = False,
                  strikeout: bool = False, storage: Storage = Storage.DRAM) -> None:
@@ -604,7 +625,7 @@ class Job:
         host and stored as graphic `name`. `size` > 0 is the cell height in dots, < 0 the em
         height. A `width` (the average character width) makes `size` the character height;
         that path reads its text in the locale's character set."""
-        style = (spin, weight, int(italic), int(underline), int(strikeout), _name(name))
+        style = (spin, weight, int(italic), int(underline), int(strikeout), self._graphic(name))
         if width:
             self._call("Vx_Prn_Text_TrueType_W", x, y, size, width, face.encode(), *style,
                        text.encode(locale_encoding()), storage)
@@ -612,14 +633,14 @@ class Job:
             self._call("Vx_Prn_Text_TrueType_Uni", x, y, size, face.encode(), *style,
                        text.encode() + b"\0", UnicodeEncoding.UTF8, storage)
 
-    def chinese_text(self, x: int, y: int, text: Text, *, name: str, fonts: Path,
+    def chinese_text(self, x: int, y: int, text: Text, *, fonts: Path, name: Optional[str] = None,
                      font: ChineseFont = ChineseFont.DOTS_24,
                      storage: Storage = Storage.DRAM) -> None:
         """Traditional Chinese text (a ``str`` is encoded as Big5) in the ETen bitmap glyph
         files of the folder `fonts`, stored as graphic `name` and placed after the label."""
         self._call("Vx_Open_ChineseFont", _path(fonts))
         data = text.encode("big5") if isinstance(text, str) else text
-        self._call("Vx_Prn_Text_Chinese", x, y, font, _name(name), data, storage)
+        self._call("Vx_Prn_Text_Chinese", x, y, font, self._graphic(name), data, storage)
 
     def soft_font(self, x: int, y: int, text: Text, *, letter: str, face: str,
                   face_height: int, height: int, width: int, weight: int = 400,

@@ -33,6 +33,7 @@ C_TYPES = {
     "int*": (POINTER(c_int),),
     "uint32_t*": (POINTER(c_uint32),),
     "uint64_t*": (POINTER(c_uint64),),
+    "size_t*": (POINTER(c_size_t),),
     "marlix_message_handler": (raw.MessageHandler,),
     "marlix_dc*": (raw.Dc,),
     "marlix_bitmap*": (raw.Bitmap,),
@@ -48,6 +49,7 @@ FIELD_TYPES = {"int": c_int, "int32_t": c_int32, "unsigned char": c_ubyte, "char
 
 ENUMS = {
     "MARLIX_SELECTION_": marlix.Selection, "MARLIX_PORT_": marlix.PortType,
+    "MARLIX_TRACE_": marlix.TraceDetail,
     "MARLIX_MESSAGE_": marlix.MessageStyle, "MARLIX_ORIENTATION_": marlix.Orientation,
     "MARLIX_BARCODE_": marlix.Symbology, "MARLIX_MEMORY_": marlix.MemoryMode,
     "MARLIX_STORAGE_": marlix.Storage, "MARLIX_ROTATE_": marlix.Rotation,

@@ -4,6 +4,7 @@ context manager, threads, and a job printed to the virtual printer."""
 from __future__ import annotations
 
 import ctypes
+import dataclasses
 import logging
 import os
 import re
@@ -50,7 +51,7 @@ JOB_ERRORS = [
     ("quantity", 2460, lambda job: job.print(0)),
     ("picture format", 5104, lambda job: job.picture(1, 1, b"no picture", name="P")),
     ("picture file", 5103, lambda job: job.picture(1, 1, "/nonexistent.png", name="P")),
-    ("status of a file", 4102, lambda job: job.status(timeout_ms=10)),
+    ("status of a file", 4102, lambda job: job.status(timeout=0.01)),
     ("TrueType direction", 3020, lambda job: job.truetype(1, 1, "X", name="T", spin=9)),
 ]
 
@@ -261,10 +262,14 @@ def test_a_job_printed_to_the_virtual_printer(virtual_printer, tmp_path):
         status = job.status()
         info = job.info()
         job.write(b"~HS")
-        reply = job.read(4096, timeout_ms=2000)
+        reply = job.read(4096, timeout=2.0)
         label(job)
     jobs = printer.stop()
-    assert status.paper_out == 1 and status.head_up == 0 and status.paused == 0
+    assert status.paper_out is True and status.head_up is False and status.paused is False
+    assert (status.ready, status.reasons) == (False, ("paper_out",))
+    assert status.label_length == 1245 and not hasattr(status, "password")
+    with pytest.raises(dataclasses.FrozenInstanceError):
+        status.ready = True  # type: ignore[misc]
     assert info.model and info.dots_per_mm in (6, 8, 12, 24)
     assert reply.startswith(b"\x02") and reply.count(b"\x03") == 3
     with marlix.Job.file(tmp_path / "same.zpl") as job:
@@ -327,6 +332,38 @@ def test_the_readme_example_prints_its_label(assets, tmp_path, monkeypatch):
     exec(compile(example, "README.md", "exec"), {})
     job = (tmp_path / "label.zpl").read_bytes()
     assert b"PART-42" in job and "Köln".encode() in job and b"^PQ2" in job
+
+
+def test_graphics_without_a_name_get_one_of_their_own(tmp_path, assets):
+    with marlix.Job.file(tmp_path / "label.zpl") as job:
+        job.truetype(20, 20, "first line", size=30)
+        job.truetype(20, 80, "second line", size=30)
+        job.picture(20, 140, assets.png)
+        job.truetype(20, 200, "named", name="MINE", size=30)
+        job.print()
+    sent = (tmp_path / "label.zpl").read_bytes()
+    stored = re.findall(rb"~DG\w:(\w+)", sent)
+    placed = re.findall(rb"\^XG\w:(\w+)", sent)
+    assert stored == placed == [b"MX000001", b"MX000002", b"MX000003", b"MINE"], sent[:400]
+
+
+def test_the_trace_carries_results_and_times_on_request(tmp_path, monkeypatch):
+    trace = tmp_path / "commandlog.dat"
+    trace.write_bytes(b"")
+    monkeypatch.setenv("MARLIX_COMMANDLOG", str(trace))
+    marlix.set_trace_detail(marlix.TraceDetail.TIMES | marlix.TraceDetail.RESULTS)
+    try:
+        raw.Vx_Set_Darkness(99)
+    finally:
+        marlix.set_trace_detail(marlix.TraceDetail(0))
+    raw.Vx_Set_Darkness(5)
+    lines = trace.read_bytes().split(b"\r\n")
+    assert re.fullmatch(rb"#time \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z", lines[0])
+    assert lines[1:3] == [b"Vx_Set_Darkness()", b"\tdarkness: 99"]
+    assert lines[4:] == [b"#result Vx_Set_Darkness 2481", b"Vx_Set_Darkness()",
+                         b"\tdarkness: 5", b""]
+    with pytest.raises(marlix.Error):
+        marlix.set_trace_detail(marlix.TraceDetail(4))
 
 
 def test_a_job_on_a_serial_line_with_its_settings():

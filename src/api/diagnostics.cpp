@@ -25,6 +25,10 @@ MARLIX_EXPORT(int, Vx_Get_DLL_VersionA, (int, nShowMessage)) {
   return core::version_number(call, nShowMessage);
 }
 
+MARLIX_EXPORT_AS(api::kUntraced, int, marlix_set_trace_detail, (unsigned, detail)) {
+  return core::set_trace_detail(call, detail);
+}
+
 // No frame: a constant text for every number, read without any state.
 extern "C" MARLIX_API const char* marlix_result_text(int result) {
   return core::result_text(result);

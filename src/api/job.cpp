@@ -73,6 +73,11 @@ MARLIX_EXPORT(int, Vx_EnumNetPrinter, (char*, pbuf)) {
   return job::list_network_printers(job, pbuf);
 }
 
+MARLIX_EXPORT_AS(api::kUntraced, int, marlix_network_printer_address, (int, nPort),
+                 (char*, address), (size_t, capacity), (size_t*, length)) {
+  return job::network_printer_address(job, nPort, address, capacity, length);
+}
+
 MARLIX_EXPORT(int, Vx_Set_Prncomport_PC, (int, nBaudRate), (int, nByteSize), (int, nParity),
               (int, nStopBits), (int, nDsr), (int, nCts), (int, nXonXoff)) {
   return job::set_serial_line(call, job, nBaudRate, nByteSize, nParity, nStopBits, nDsr, nCts,

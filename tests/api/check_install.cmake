@@ -1,7 +1,7 @@
 # Installs the built library into a fresh prefix (in the layout the build was configured
 # with, LIBDIR under the prefix), checks the installed files, builds consumers against it
 # through the CMake package and through pkg-config, together with the installed example, and
-# runs the consumers; then runs the installed programs as a user would, with no
+# runs the consumers, and the minimal program of the installed README; then runs the installed programs as a user would, with no
 # LD_LIBRARY_PATH (they find the libraries through their run paths), and checks that the
 # pkg-config files name normalised folders.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -21,9 +21,21 @@ foreach(file ${libdir}/libmarlix.so.4 ${libdir}/libmarlix_preview.so.4 ${libdir}
   endif()
 endforeach()
 
+# The installed README's minimal program: its C block under "A minimal program".
+file(READ ${docdir}/README.md readme)
+string(FIND "${readme}" "## A minimal program" at)
+string(SUBSTRING "${readme}" ${at} -1 readme)
+string(REGEX MATCH "```c\n([^`]*)```" block "${readme}")
+set(program "${CMAKE_MATCH_1}")
+if(NOT program MATCHES "int main")
+  message(FATAL_ERROR "the installed README has no minimal program")
+endif()
+file(WRITE ${WORK_DIR}/readme_example.c "${program}")
+
 execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${libdir}/pkgconfig
                         ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
                         -DCMAKE_PREFIX_PATH=${prefix} -DEXAMPLE=${docdir}/examples/sample_label.c
+                        -DREADME_EXAMPLE=${WORK_DIR}/readme_example.c
                 COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build COMMAND_ERROR_IS_FATAL ANY
                 OUTPUT_QUIET)
@@ -34,6 +46,14 @@ foreach(program by_cmake by_pkg_config preview_by_cmake preview_by_pkg_config)
     message(FATAL_ERROR "${program} failed: ${status}")
   endif()
 endforeach()
+# It prints its label to label.zpl in the folder it runs in.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir}
+                        ${WORK_DIR}/build/readme_example WORKING_DIRECTORY ${WORK_DIR}
+                RESULT_VARIABLE status)
+file(READ ${WORK_DIR}/label.zpl label)
+if(NOT status EQUAL 0 OR NOT label MATCHES "\\^FDHELLO\\^FS" OR NOT label MATCHES "\\^XZ")
+  message(FATAL_ERROR "the README's minimal program failed (${status}): ${label}")
+endif()
 
 foreach(program marlix marlix-preview marlix-virtual-printer)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH

@@ -3,6 +3,7 @@
 // thread uses it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <future>
 #include <string>
@@ -179,6 +180,60 @@ TEST_F(JobsTest, AnotherThreadsCurrentJobIsNotFreed) {
   marlix_job_free(shared);
   EXPECT_EQ(marlix_use_job(nullptr), nullptr) << "the thread is back on the module's own job";
   EXPECT_EQ(marlix_use_job(shared), nullptr) << "the freed job is no longer live";
+}
+
+// Threads on jobs of their own fail side by side, each for a cause of its own (a refused
+// connection, an argument out of range, a missing file): each thread's last error is its own
+// failure's, whatever the others do meanwhile, and its own succeeding calls leave it.
+TEST_F(JobsTest, EachThreadKeepsTheCauseOfItsOwnFailures) {
+  port::bind(nullptr);  // every job its own native port library
+  const std::string refused = "127.0.0.1:" + std::to_string(testing::closed_port());
+  const std::string missing = (scratch() / "missing.png").string();
+  struct Cause {
+    std::function<int()> call;
+    int result;
+    const char* function;
+    std::string object;
+    const char* argument;
+    int system_error;
+  };
+  const Cause causes[] = {
+      {[&] { return Vx_CreatePort(MARLIX_PORT_NETWORK, 0, refused.c_str()); }, 1, "Vx_CreatePort",
+       refused, "", ECONNREFUSED},
+      {[] { return Vx_Set_Darkness(40); }, 2481, "Vx_Set_Darkness", "", "darkness", 0},
+      {[&] { return marlix_picture_file(0, 0, 0, 0, 0, 0, "P", missing.c_str()); }, 5103,
+       "marlix_picture_file", missing, "", ENOENT},
+  };
+  constexpr int kThreads = 6;
+  std::vector<marlix_job*> jobs;
+  for (int t = 0; t < kThreads; ++t) jobs.push_back(new_job());
+  std::vector<std::string> wrong(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const Cause& cause = causes[t % 3];
+      marlix_use_job(jobs[static_cast<std::size_t>(t)]);
+      Vx_Set_DebugDialog(0);
+      for (int round = 0; round < 20 && wrong[t].empty(); ++round) {
+        const int returned = cause.call();
+        Vx_Set_Speed(3);  // succeeds: the record stays
+        marlix_error error{};
+        const int kept = marlix_last_error(&error);
+        if (returned != cause.result || kept != cause.result ||
+            std::string(error.function) != cause.function || error.object != cause.object ||
+            std::string(error.argument) != cause.argument ||
+            error.system_error != cause.system_error) {
+          wrong[t] = std::to_string(returned) + " " + error.text;
+        }
+      }
+      Vx_ClosePrn();
+      marlix_use_job(nullptr);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(wrong[t], "") << "thread " << t << ", expected " << causes[t % 3].function;
+  }
 }
 
 // The job's own port library, no stand-in: freeing the job ends the printer's connection.

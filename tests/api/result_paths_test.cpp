@@ -176,6 +176,9 @@ std::vector<Path> ResultPaths::paths() {
        "outside 1 to the number the last enumeration found"},
       {"Vx_CreateNetPort", [] { return Vx_CreateNetPort(1); }, 4004,
        "outside 1 to the number the last enumeration found"},
+      {"marlix_network_printer_address",
+       [] { return marlix_network_printer_address(1, nullptr, 0, nullptr); }, 4004,
+       "outside 1 to the number the last enumeration found"},
       // Raw data and discovery.
       {"Vx_WriteData", [] { return Vx_WriteData(1, "ab", 2); }, 1000, "no port is open"},
       {"Vx_WriteData", [] { return Vx_WriteData(0, nullptr, 2); }, 2690, "no data buffer"},
@@ -287,6 +290,8 @@ std::vector<Path> ResultPaths::paths() {
        "parity is outside 0 to 2"},
       {"Vx_Set_FlashMemory", [] { return Vx_Set_FlashMemory(4); }, 2622, "outside 0 to 3"},
       {"Vx_Set_DebugDialog", [] { return Vx_Set_DebugDialog(2); }, 2685, "not 0 or 1"},
+      {"marlix_set_trace_detail", [] { return marlix_set_trace_detail(4); }, 2686,
+       "MARLIX_TRACE_TIMES (1) and MARLIX_TRACE_RESULTS (2)"},
       // Stored objects, fields, settings text.
       {"Vx_Load_Graphic", [] { return Vx_Load_Graphic(0, 0, 0, "G", 11, 1); }, 2241,
        "a magnification is outside 1 to 10"},

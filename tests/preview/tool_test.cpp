@@ -1,6 +1,6 @@
 // marlix-preview as a user runs it: every job read whole and checked before a picture is
-// written, and the exit codes of its manual page (0 drawn, 1 unreadable job or unwritable
-// pictures, 2 wrong arguments).
+// written, and the exit codes of its manual page (0 drawn, 2 wrong arguments, 4 unreadable
+// job, 5 a job without a label, 6 unwritable pictures), the same as `marlix preview`.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +41,7 @@ class PreviewTool : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
     std::ofstream(folder_ / "box.zpl") << "^XA^FO10,10^GB100,50,5^FS^XZ^XA^FO0,0^GB9,9,9^FS^XZ";
+    std::ofstream(folder_ / "empty.zpl") << "~JA\r\n";
     ::mkfifo((folder_ / "pipe").c_str(), 0600);
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -55,17 +56,22 @@ TEST_F(PreviewTool, ExitsWithTheManualsCodesAndWritesNothingForAJobItCannotRead)
     std::string says;
   } cases[] = {
       {path("box.zpl") + " " + path("out"), 0, "2\n"},
-      {path("") + " " + path("out"), 1, "is a directory"},
-      {"/ " + path("out"), 1, "is a directory"},
-      {path("missing.zpl") + " " + path("out"), 1, "No such file or directory"},
-      {path("pipe") + " " + path("out"), 1, "not a regular file"},
-      {path("box.zpl") + " " + path("no/such/folder/out"), 1, "cannot write the pictures"},
-      {path("box.zpl"), 2, "usage:"},
+      {path("box.zpl") + " -o " + path("out") + " --width-dots 400 --dpmm=12", 0, "2\n"},
+      {"- " + path("out") + " < " + path("box.zpl"), 0, "2\n"},
+      {path("") + " " + path("out"), 4, "Is a directory"},
+      {"/ " + path("out"), 4, "Is a directory"},
+      {path("missing.zpl") + " " + path("out"), 4, "No such file or directory"},
+      {path("pipe") + " " + path("out"), 4, "not a regular file"},
+      {path("empty.zpl") + " " + path("out"), 5, "holds no label"},
+      {path("box.zpl") + " " + path("no/such/folder/out"), 6, "cannot write the pictures"},
+      {"", 2, "preview needs one FILE"},
+      {"- < " + path("box.zpl"), 2, "needs --out PREFIX"},
       {path("box.zpl") + " " + path("out") + " --dpmm 7", 2, "--dpmm takes 8, 12 or 24"},
       {path("box.zpl") + " " + path("out") + " --width-mm -3", 2, "--width-mm takes"},
+      {path("box.zpl") + " " + path("out") + " --width-mm 50 --width-dots 400", 2, "not both"},
       {path("box.zpl") + " " + path("out") + " --max-labels 1.5", 2, "--max-labels takes"},
-      {path("box.zpl") + " " + path("out") + " --height-mm", 2, "needs a value"},
-      {path("box.zpl") + " " + path("out") + " --colour red", 2, "unknown option"},
+      {path("box.zpl") + " " + path("out") + " --height-mm", 2, "needs"},
+      {path("box.zpl") + " " + path("out") + " --colour red", 2, "unknown option --colour"},
   };
   for (const auto& c : cases) {
     fs::remove(folder_ / "out-1.png");
@@ -74,6 +80,18 @@ TEST_F(PreviewTool, ExitsWithTheManualsCodesAndWritesNothingForAJobItCannotRead)
     EXPECT_NE(result.output.find(c.says), std::string::npos) << c.arguments << "\n"
                                                              << result.output;
     EXPECT_EQ(fs::exists(folder_ / "out-1.png"), c.exit == 0) << c.arguments;
+    if (c.exit == 2) {
+      // One line saying what is wrong, then the pointer to --help; not the whole usage.
+      const std::size_t first = result.output.find('\n');
+      EXPECT_EQ(result.output.substr(first + 1),
+                "Try 'marlix-preview --help' for more information.\n")
+          << result.output;
+    }
+  }
+  for (const char* asked : {"--help", "-h", "--version"}) {
+    const ToolRun result = run(std::string(asked) + " 2>/dev/null");
+    EXPECT_EQ(result.exit, 0) << asked;
+    EXPECT_NE(result.output.find("marlix-preview"), std::string::npos) << asked;
   }
 }
 

@@ -1,18 +1,12 @@
-// marlix: sends label jobs to printers, asks their status and finds them, through the
-// Marlix library.
-//
-//   marlix send FILE --to PRINTER [--timeout MS] [--quiet]
-//   marlix status --to PRINTER [--json] [--timeout MS]
-//   marlix discover
-//   marlix preview FILE [--out PREFIX] [--dpmm 8|12|24]
+// marlix: sends label jobs to printers, asks their status and identification, finds them and
+// draws a job's labels, through the Marlix library. marlix(1) says all of it; --help gives
+// the summary below.
 //
 // Exit codes: 0 done (status: the printer can print), 1 the printer or its port failed,
 // 2 the command line is wrong, 3 (status) the printer answered and cannot print now,
-// 4 the file cannot be read, 5 (discover) no printer found, 6 (preview) the pictures cannot
-// be written. Messages go to standard error
-// as "marlix: TEXT".
-#include <fcntl.h>
-#include <sys/stat.h>
+// 4 the file cannot be read, 5 nothing found (discover: no printer; preview: no label),
+// 6 (preview) the pictures cannot be written. Messages go to standard error as
+// "marlix: TEXT".
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,29 +16,34 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
+#include "job_input.h"
 #include "marlix/marlix.h"
-#include "marlix/preview.h"
+#include "preview_command.h"
 #include "printer_uri.h"
 
 namespace marlix_tool {
 namespace {
 
+constexpr char kProgram[] = "marlix";
+
 enum Exit {
   kDone = 0,
   kPrinterFailed = 1,
-  kUsage = 2,
+  kUsage = kPreviewUsage,
   kNotReady = 3,
-  kUnreadableFile = 4,
-  kNothingFound = 5,
-  kPreviewFailed = 6
+  kUnreadableFile = kPreviewUnreadableFile,
+  kNothingFound = kPreviewNoLabel,  // discover: no printer
+  kPreviewFailed = kPreviewNotWritten
 };
 
 // The --timeout of each command: its default and its range, in milliseconds.
@@ -53,34 +52,67 @@ struct TimeoutRange {
   unsigned smallest_ms;
   unsigned largest_ms;
 };
-constexpr TimeoutRange kStatusTimeout{3000, 0, 600000};
+constexpr TimeoutRange kQueryTimeout{3000, 0, 600000};
 constexpr TimeoutRange kSendTimeout{60000, 1, 86400000};
 // While a printer takes no byte, send looks this often whether it has resumed.
 constexpr unsigned kResumeStepMs = 1000;
 
 using Clock = std::chrono::steady_clock;
 
-const char kUsageText[] =
-    "usage: marlix send FILE --to PRINTER [--timeout MS] [--quiet]\n"
-    "       marlix status --to PRINTER [--json] [--timeout MS]\n"
-    "       marlix discover\n"
-    "       marlix preview FILE [--out PREFIX] [--dpmm 8|12|24]\n"
+const char kHelp[] =
+    "usage: marlix send [-d PRINTER] [-t MS] [-q] [--progress] FILE\n"
+    "       marlix status [-d PRINTER] [-j] [-t MS]\n"
+    "       marlix info [-d PRINTER] [-j] [-t MS]\n"
+    "       marlix discover [-j]\n"
+    "       marlix preview [-o PREFIX] [--dpmm N] [--width-mm MM | --width-dots N]\n"
+    "                      [--height-mm MM | --height-dots N] [--per-quantity N]\n"
+    "                      [--max-labels N] FILE [PREFIX]\n"
+    "       marlix -h | --help | --version\n"
+    "\n"
+    "  send      writes FILE (- for standard input) to the printer as one job\n"
+    "  status    asks the printer's status (~HS): ready, the reasons it is not, every field\n"
+    "  info      asks the printer's identification (~HI): model, firmware, resolution, memory\n"
+    "  discover  lists the printers found, each as a PRINTER that -d takes\n"
+    "  preview   draws the labels FILE would print as PREFIX-1.png, PREFIX-2.png, ...\n"
+    "\n"
+    "  -d, --to PRINTER   the printer (default: $MARLIX_PRINTER)\n"
+    "  -t, --timeout MS   the longest the command takes (send 60000, status and info 3000)\n"
+    "  -q, --quiet        no progress and no notes\n"
+    "      --progress     show the progress of a large job even when standard error is no\n"
+    "                     terminal\n"
+    "  -j, --json         one JSON object (a list for discover)\n"
+    "  -o, --out PREFIX   the pictures' prefix (default: FILE without its extension)\n"
+    "      --dpmm N       dots per millimetre: 8 (the default), 12 or 24\n"
+    "      --width-mm MM, --height-mm MM, --width-dots N, --height-dots N\n"
+    "                     the label size where the job sets none (101.6 x 152.4 mm)\n"
+    "      --per-quantity N, --max-labels N\n"
+    "                     labels drawn of each quantity (0: all), in all (1000, 0: no limit)\n"
     "\n"
     "PRINTER is one of\n"
-    "  file:PATH                                  a file or device path\n"
+    "  HOST[:PORT], tcp://HOST[:PORT]   a network printer over raw TCP, port 9100 by default\n"
+    "  file:PATH                        a file or device path\n"
     "  serial:DEVICE[?baud=9600&parity=none&data=8&stop=1&flow=none]\n"
-    "  usb:N                                      USB printer N as 'marlix discover' lists\n"
-    "  net:N                                      network printer N as 'marlix discover' lists\n"
-    "  tcp://HOST[:PORT]                          raw TCP, port 9100 by default\n"
-    "  cups:[QUEUE]                               the CUPS spooler (default destination)\n"
+    "  usb:PATH, usb:N                  the USB printer of that device path, or number N\n"
+    "  net:N                            network printer N of the printer list\n"
+    "  cups:[QUEUE]                     the CUPS spooler (default destination)\n"
     "\n"
     "Exit codes: 0 done, 1 printer or port failed, 2 usage, 3 printer not ready (status),\n"
-    "4 file unreadable (send, preview), 5 no printer found (discover), 6 pictures not written\n"
-    "(preview). See marlix(1).\n";
+    "4 file unreadable, 5 nothing found (discover: no printer, preview: no label),\n"
+    "6 pictures not written (preview). See marlix(1).\n";
+
+constexpr OptionSpec kOwnOptions[] = {
+    {'d', "to", true, "PRINTER"},  {'t', "timeout", true, "MS"}, {'q', "quiet", false, ""},
+    {'\0', "progress", false, ""}, {'j', "json", false, ""},     {'h', "help", false, ""},
+    {'\0', "version", false, ""},
+};
 
 int fail(Exit code, const std::string& text) {
-  std::fprintf(stderr, "marlix: %s\n", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
   return code;
+}
+
+int usage_error(const std::string& text) {
+  return usage_mistake(kProgram, text);
 }
 
 // Why the library's last call failed, in words: the system's reason where there is one
@@ -114,70 +146,20 @@ std::string cause_of(int result) {
   return cause.empty() || cause == meaning ? number : cause + " " + number;
 }
 
-int usage_error(const std::string& text) {
-  std::fprintf(stderr, "marlix: %s\n%s", text.c_str(), kUsageText);
-  return kUsage;
-}
-
-// The parsed command line: a command, its operand and its options.
-struct Arguments {
-  std::string command;
-  std::vector<std::string> operands;
-  std::optional<std::string> to;
-  std::optional<std::string> timeout;
-  std::optional<std::string> out;
-  std::optional<std::string> dpmm;
-  bool json = false;
-  bool quiet = false;
-  bool help = false;
-};
-
-std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& error) {
-  Arguments a;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const auto value = [&](std::optional<std::string>& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      a.help = true;
-    } else if (arg == "--json") {
-      a.json = true;
-    } else if (arg == "--quiet") {
-      a.quiet = true;
-    } else if (arg == "--to") {
-      if (!value(a.to)) return error = "--to needs a printer", std::nullopt;
-    } else if (arg == "--timeout") {
-      if (!value(a.timeout)) return error = "--timeout needs milliseconds", std::nullopt;
-    } else if (arg == "--out") {
-      if (!value(a.out)) return error = "--out needs a file name prefix", std::nullopt;
-    } else if (arg == "--dpmm") {
-      if (!value(a.dpmm)) return error = "--dpmm needs 8, 12 or 24", std::nullopt;
-    } else if (arg.starts_with("--")) {
-      return error = "unknown option " + std::string(arg), std::nullopt;
-    } else if (a.command.empty()) {
-      a.command = arg;
-    } else {
-      a.operands.emplace_back(arg);
-    }
-  }
-  return a;
-}
-
 // The --timeout value within `range`, its default when there is none; nothing (after the
 // usage message in `exit`) when it is no number of milliseconds in the range.
-std::optional<unsigned> timeout_of(const Arguments& a, TimeoutRange range, int& exit) {
-  if (!a.timeout) return range.default_ms;
-  const std::string& text = *a.timeout;
+std::optional<unsigned> timeout_of(const CommandLine& line, TimeoutRange range, int& exit) {
+  const std::optional<std::string> given = line.value("timeout");
+  if (!given) return range.default_ms;
+  const std::string& text = *given;
   char* end = nullptr;
   errno = 0;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || text.front() == '-' || *end != '\0' || errno != 0 ||
-      value < range.smallest_ms || value > range.largest_ms) {
-    exit = usage_error("--timeout takes milliseconds from " + std::to_string(range.smallest_ms) +
-                       " to " + std::to_string(range.largest_ms));
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || *end != '\0' ||
+      errno != 0 || value < range.smallest_ms || value > range.largest_ms) {
+    exit =
+        usage_error(line.spelled("timeout") + " takes milliseconds from " +
+                    std::to_string(range.smallest_ms) + " to " + std::to_string(range.largest_ms));
     return std::nullopt;
   }
   return static_cast<unsigned>(value);
@@ -190,74 +172,60 @@ unsigned left_until(Clock::time_point deadline) {
   return static_cast<unsigned>(std::clamp<long long>(left, 1, UINT_MAX));
 }
 
-// The printer named by --to, opened; its result in `exit` otherwise.
-bool open_target(const Arguments& a, int& exit) {
-  if (!a.to) return exit = usage_error(a.command + " needs --to PRINTER"), false;
-  std::string error;
-  const std::optional<PrinterUri> printer = parse_printer_uri(*a.to, error);
-  if (!printer) return exit = usage_error(error), false;
-  if (const int result = open_printer(*printer)) {
-    exit = fail(kPrinterFailed, "cannot open " + *a.to + ": " + cause_of(result));
-    return false;
-  }
-  return true;
+// The printer named by -d/--to, else by $MARLIX_PRINTER; nothing (after the usage message)
+// when there is none.
+std::optional<std::string> printer_of(const CommandLine& line, std::string_view command,
+                                      int& exit) {
+  if (std::optional<std::string> to = line.value("to")) return to;
+  const char* from_environment = std::getenv("MARLIX_PRINTER");
+  if (from_environment != nullptr && *from_environment != '\0') return from_environment;
+  exit = usage_error(std::string(command) + " needs a printer: -d PRINTER, or MARLIX_PRINTER");
+  return std::nullopt;
 }
 
-// The bytes of the one FILE operand; false when there is none that can be read whole (the
-// message then gives the system's reason).
-bool read_job(const Arguments& a, std::string& job, int& exit) {
-  if (a.operands.size() != 1) return exit = usage_error(a.command + " needs one FILE"), false;
-  const std::string& path = a.operands[0];
-  const auto unreadable = [&](int error_number) {
-    exit = fail(kUnreadableFile, "cannot read " + path + ": " + std::strerror(error_number));
+// The printer, opened; its result in `exit` otherwise.
+bool open_target(const std::string& target, int& exit) {
+  std::string error;
+  const std::optional<PrinterUri> printer = parse_printer_uri(target, error);
+  if (!printer) return exit = usage_error(error), false;
+  if (const int result = open_printer(*printer)) {
+    exit = fail(kPrinterFailed, "cannot open " + target + ": " + cause_of(result));
     return false;
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return unreadable(errno);
-  job.clear();
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error_number = errno;
-      ::close(fd);
-      return unreadable(error_number);
-    }
-    if (n == 0) break;
-    job.append(chunk, static_cast<std::size_t>(n));
-    if (job.size() > UINT_MAX) {
-      ::close(fd);
-      return unreadable(EFBIG);
-    }
   }
-  ::close(fd);
   return true;
 }
 
 // Writes the job. A printer that stops taking bytes (paused, out of paper) leaves it
 // unfinished on the live connection: the rest is sent once the printer takes bytes again,
 // until the job is delivered or the time-out has passed since the start.
-int send(const Arguments& a) {
+int send(const CommandLine& line) {
+  if (line.operands.size() != 1) return usage_error("send needs one FILE (- for standard input)");
   int exit = kDone;
-  const std::optional<unsigned> timeout_ms = timeout_of(a, kSendTimeout, exit);
+  const std::optional<unsigned> timeout_ms = timeout_of(line, kSendTimeout, exit);
   if (!timeout_ms) return exit;
-  std::string job;
-  if (!read_job(a, job, exit)) return exit;
+  const std::optional<std::string> target = printer_of(line, "send", exit);
+  if (!target) return exit;
+  const std::string& file = line.operands[0];
+  const std::string file_name = file == "-" ? "standard input" : file;
+  std::string problem;
+  const std::optional<std::string> job = read_job(file, problem);
+  if (!job) return fail(kUnreadableFile, problem);
+  const bool quiet = line.has("quiet");
   const auto deadline = Clock::now() + std::chrono::milliseconds(*timeout_ms);
   marlix_set_timeouts(*timeout_ms, 0, 0);
-  if (!open_target(a, exit)) return exit;
-  if (!a.quiet) Vx_Set_ProcessDlg(1);  // the library shows the progress of large writes
-  const auto size = static_cast<unsigned>(job.size());
+  if (!open_target(*target, exit)) return exit;
+  // The library shows the progress of large writes as one updating line.
+  if (!quiet && (line.has("progress") || ::isatty(STDERR_FILENO) == 1)) Vx_Set_ProcessDlg(1);
+  const auto size = static_cast<unsigned>(job->size());
   bool waited = false;
   for (;;) {
     marlix_set_timeouts(0, std::min(kResumeStepMs, left_until(deadline)), 0);
-    if (Vx_WriteData(1, job.data(), size) == 0) break;
+    if (Vx_WriteData(1, job->data(), size) == 0) break;
     std::uint64_t taken = 0;
     if (marlix_unfinished_job(&taken, nullptr) == 0) {  // nothing to resume
       const std::string cause = cause_of(1000);
       Vx_ClosePrn();
-      return fail(kPrinterFailed, "cannot send " + a.operands[0] + " to " + *a.to + ": " + cause);
+      return fail(kPrinterFailed, "cannot send " + file_name + " to " + *target + ": " + cause);
     }
     const std::string counts = std::to_string(taken) + " of " + std::to_string(size) + " bytes";
     if (Clock::now() >= deadline) {
@@ -266,7 +234,7 @@ int send(const Arguments& a) {
                                       std::to_string(*timeout_ms) + " ms; the rest was not sent");
     }
     if (!waited) {
-      if (!a.quiet)
+      if (!quiet)
         std::fprintf(stderr,
                      "marlix: the printer takes no byte (paused?) after %s; waiting up to %u ms "
                      "in all\n",
@@ -276,17 +244,72 @@ int send(const Arguments& a) {
     }
   }
   Vx_ClosePrn();
-  if (waited && !a.quiet)
+  if (waited && !quiet)
     std::fprintf(stderr, "marlix: delivered: the printer resumed and took the rest\n");
   return kDone;
 }
 
+std::string json_string(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+// One reply as named values, printed as "name: value" lines or as one JSON object with the
+// same names.
+class Report {
+ public:
+  void text(std::string_view name, std::string_view value) {
+    entries_.push_back({std::string(name), std::string(value), json_string(value)});
+  }
+  void number(std::string_view name, long long value) {
+    entries_.push_back({std::string(name), std::to_string(value), std::to_string(value)});
+  }
+  void flag(std::string_view name, bool value) {
+    entries_.push_back({std::string(name), value ? "yes" : "no", value ? "true" : "false"});
+  }
+  void list(std::string_view name, const std::vector<std::string>& values) {
+    std::string text, json = "[";
+    for (const std::string& value : values) {
+      text += (text.empty() ? "" : ", ") + value;
+      json += (json.size() > 1 ? ", " : "") + json_string(value);
+    }
+    entries_.push_back({std::string(name), text, json + "]"});
+  }
+  void print(bool json) const {
+    if (json) {
+      std::string object = "{";
+      for (const Entry& e : entries_)
+        object += (object.size() > 1 ? ", " : "") + json_string(e.name) + ": " + e.json;
+      std::printf("%s}\n", object.c_str());
+      return;
+    }
+    for (const Entry& e : entries_) std::printf("%s: %s\n", e.name.c_str(), e.text.c_str());
+  }
+
+ private:
+  struct Entry {
+    std::string name, text, json;
+  };
+  std::vector<Entry> entries_;
+};
+
 using S = marlix_printer_status;
 struct StatusField {
-  const char* key;  // the JSON key; with spaces for "_", the label of the text
+  const char* name;  // the JSON key and the text's name
   int S::*member;
   bool flag;
 };
+// The fields of the reply, the password left out: it is never printed.
 constexpr StatusField kStatusFields[] = {
     {"paper_out", &S::paper_out, true},
     {"paused", &S::paused, true},
@@ -309,138 +332,121 @@ constexpr StatusField kStatusFields[] = {
     {"labels_remaining", &S::labels_remaining, false},
     {"format_while_printing", &S::format_while_printing, true},
     {"graphics_stored", &S::graphics_stored, false},
-    {"password", &S::password, false},
     {"static_memory_installed", &S::static_memory_installed, true}};
 
-// What keeps the printer from printing, as words; empty when nothing does.
-std::string hindrances(const S& status) {
-  struct Hindrance {
-    int S::*member;
-    const char* words;
-  };
-  static constexpr Hindrance kHindrances[] = {{&S::paper_out, "paper out"},
-                                              {&S::ribbon_out, "ribbon out"},
-                                              {&S::head_up, "head open"},
-                                              {&S::paused, "paused"}};
-  std::string text;
-  for (const Hindrance& h : kHindrances)
-    if (status.*h.member) (text += text.empty() ? "" : ", ") += h.words;
-  return text;
+// The conditions that keep the printer from printing, by their field names.
+std::vector<std::string> reasons_of(const S& status) {
+  static constexpr StatusField kReasons[] = {{"paper_out", &S::paper_out, true},
+                                             {"ribbon_out", &S::ribbon_out, true},
+                                             {"head_up", &S::head_up, true},
+                                             {"paused", &S::paused, true}};
+  std::vector<std::string> reasons;
+  for (const StatusField& f : kReasons)
+    if (status.*f.member) reasons.emplace_back(f.name);
+  return reasons;
 }
 
-std::string json_string(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
-void print_status(const S& status, const std::string& printer, bool json) {
-  const std::string not_ready = hindrances(status);
-  if (json) {
-    std::printf("{\"printer\": %s, \"ready\": %s", json_string(printer).c_str(),
-                not_ready.empty() ? "true" : "false");
-    for (const StatusField& f : kStatusFields) {
-      const int value = status.*f.member;
-      std::printf(", \"%s\": %s", f.key,
-                  f.flag ? (value ? "true" : "false") : std::to_string(value).c_str());
-    }
-    std::printf("}\n");
-    return;
-  }
-  std::printf("printer: %s\nstate: %s\n", printer.c_str(),
-              not_ready.empty() ? "ready" : ("not ready: " + not_ready).c_str());
-  for (const StatusField& f : kStatusFields) {
-    std::string label = f.key;
-    for (char& c : label) c = c == '_' ? ' ' : c;
-    const int value = status.*f.member;
-    std::printf("%s: %s\n", label.c_str(),
-                f.flag ? (value ? "yes" : "no") : std::to_string(value).c_str());
-  }
-}
-
-// Asks the status; the time-out bounds the whole command, connecting included.
-int status(const Arguments& a) {
-  if (!a.operands.empty()) return usage_error("status takes no FILE");
+// Opens the printer and asks it with `query`; the time-out bounds the whole command,
+// connecting included. 0, or the exit code after the message.
+template <class Reply>
+int ask(const CommandLine& line, std::string_view command, int (*query)(Reply*, unsigned),
+        std::string_view what, Reply& reply, std::string& target) {
+  if (!line.operands.empty()) return usage_error(std::string(command) + " takes no FILE");
   int exit = kDone;
-  const std::optional<unsigned> timeout_ms = timeout_of(a, kStatusTimeout, exit);
+  const std::optional<unsigned> timeout_ms = timeout_of(line, kQueryTimeout, exit);
   if (!timeout_ms) return exit;
+  const std::optional<std::string> printer = printer_of(line, command, exit);
+  if (!printer) return exit;
+  target = *printer;
   const auto deadline = Clock::now() + std::chrono::milliseconds(*timeout_ms);
   marlix_set_timeouts(*timeout_ms, *timeout_ms, 0);
-  if (!open_target(a, exit)) return exit;
-  S reply{};
-  const int result = marlix_query_status(&reply, left_until(deadline));
+  if (!open_target(target, exit)) return exit;
+  const int result = query(&reply, left_until(deadline));
   const std::string cause = result != 0 ? cause_of(result) : "";
   Vx_ClosePrn();
-  if (result != 0) return fail(kPrinterFailed, "no status from " + *a.to + ": " + cause);
-  print_status(reply, *a.to, a.json);
-  return hindrances(reply).empty() ? kDone : kNotReady;
-}
-
-// The names of a printer list, one a line.
-std::vector<std::string> lines_of(int length, int (*list)(char*)) {
-  if (length <= 0) return {};
-  std::vector<char> names(static_cast<std::size_t>(length) + 1, '\0');
-  if (list(names.data()) != 0) return {};
-  std::vector<std::string> lines;
-  std::istringstream text(names.data());
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
-  return lines;
-}
-
-int discover(const Arguments& a) {
-  if (!a.operands.empty() || a.to) return usage_error("discover takes no FILE or --to");
-  struct Kind {
-    const char* scheme;
-    int (*length)();
-    int (*list)(char*);
-  };
-  static constexpr Kind kKinds[] = {{"usb", Vx_GetUSBBufferLen, Vx_EnumUSB},
-                                    {"net", Vx_GetNetPrinterBufferLen, Vx_EnumNetPrinter}};
-  int found = 0;
-  for (const Kind& k : kKinds) {
-    const std::vector<std::string> names = lines_of(k.length(), k.list);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      std::printf("%s:%zu\t%s\n", k.scheme, i + 1, names[i].c_str());
-    found += static_cast<int>(names.size());
-  }
-  return found > 0 ? kDone : fail(kNothingFound, "no printer found");
-}
-
-// The labels of a job file as PNG pictures PREFIX-1.png, PREFIX-2.png, ... (PREFIX: the file
-// without its extension); prints how many.
-int preview(const Arguments& a) {
-  std::string job;
-  int exit = kDone;
-  if (!read_job(a, job, exit)) return exit;
-  marlix_preview_options options;
-  marlix_preview_default_options(&options);
-  if (a.dpmm) {
-    if (*a.dpmm != "8" && *a.dpmm != "12" && *a.dpmm != "24")
-      return usage_error("--dpmm takes 8, 12 or 24");
-    options.dots_per_mm = std::stoi(*a.dpmm);
-  }
-  const std::string& file = a.operands[0];
-  const std::size_t dot = file.rfind('.');
-  const bool has_extension = dot != std::string::npos && file.find('/', dot) == std::string::npos;
-  const std::string prefix = a.out.value_or(has_extension ? file.substr(0, dot) : file);
-  marlix_preview_warnings* warnings = nullptr;
-  const int labels =
-      marlix_preview_render_png(job.data(), job.size(), &options, prefix.c_str(), &warnings);
-  for (std::size_t i = 0; i < marlix_preview_warning_count(warnings); ++i)
-    std::fprintf(stderr, "marlix: %s\n", marlix_preview_warning(warnings, i));
-  marlix_preview_free_warnings(warnings);
-  if (labels < 0) return fail(kPreviewFailed, "cannot write the pictures " + prefix + "-N.png");
-  std::printf("%d\n", labels);
+  if (result != 0)
+    return fail(kPrinterFailed, "no " + std::string(what) + " from " + target + ": " + cause);
   return kDone;
+}
+
+int status(const CommandLine& line) {
+  S reply{};
+  std::string target;
+  if (const int exit = ask(line, "status", marlix_query_status, "status", reply, target))
+    return exit;
+  const std::vector<std::string> reasons = reasons_of(reply);
+  Report report;
+  report.text("printer", target);
+  report.flag("ready", reasons.empty());
+  report.list("reasons", reasons);
+  for (const StatusField& f : kStatusFields) {
+    if (f.flag) {
+      report.flag(f.name, reply.*f.member != 0);
+    } else {
+      report.number(f.name, reply.*f.member);
+    }
+  }
+  report.print(line.has("json"));
+  return reasons.empty() ? kDone : kNotReady;
+}
+
+int info(const CommandLine& line) {
+  marlix_printer_info reply{};
+  std::string target;
+  if (const int exit = ask(line, "info", marlix_query_info, "identification", reply, target))
+    return exit;
+  std::vector<std::string> options;
+  std::istringstream listed(reply.options);
+  for (std::string option; std::getline(listed, option, ',');) options.push_back(option);
+  Report report;
+  report.text("printer", target);
+  report.text("model", reply.model);
+  report.text("firmware", reply.firmware);
+  report.number("dots_per_mm", reply.dots_per_mm);
+  report.number("memory_kb", reply.memory_kb);
+  report.list("options", options);
+  report.print(line.has("json"));
+  return kDone;
+}
+
+int discover(const CommandLine& line) {
+  if (!line.operands.empty()) return usage_error("discover takes no FILE");
+  const std::vector<FoundPrinter> printers = find_printers();
+  if (line.has("json")) {
+    std::string list = "[";
+    for (const FoundPrinter& p : printers)
+      list += (list.size() > 1 ? ", " : "") + std::string("{\"printer\": ") + json_string(p.uri) +
+              ", \"name\": " + json_string(p.name) + "}";
+    std::printf("%s]\n", list.c_str());
+  } else {
+    for (const FoundPrinter& p : printers) std::printf("%s\t%s\n", p.uri.c_str(), p.name.c_str());
+  }
+  return printers.empty() ? fail(kNothingFound, "no printer found") : kDone;
+}
+
+int preview(const CommandLine& line) {
+  return run_preview(kProgram, line);
+}
+
+struct Command {
+  std::string_view name;
+  int (*run)(const CommandLine&);
+  std::vector<std::string_view> options;  // the long names of the options it takes
+};
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> kCommands = [] {
+    std::vector<std::string_view> drawing;
+    for (const OptionSpec& spec : preview_options()) drawing.push_back(spec.long_name);
+    return std::vector<Command>{
+        {"send", send, {"to", "timeout", "quiet", "progress"}},
+        {"status", status, {"to", "timeout", "json"}},
+        {"info", info, {"to", "timeout", "json"}},
+        {"discover", discover, {"json"}},
+        {"preview", preview, drawing},
+    };
+  }();
+  return kCommands;
 }
 
 }  // namespace
@@ -448,22 +454,27 @@ int preview(const Arguments& a) {
 
 int main(int argc, char** argv) {
   using namespace marlix_tool;
+  std::vector<OptionSpec> specs(std::begin(kOwnOptions), std::end(kOwnOptions));
+  specs.insert(specs.end(), preview_options().begin(), preview_options().end());
   std::string error;
-  const std::optional<Arguments> arguments = parse_arguments(argc, argv, error);
-  if (!arguments) return usage_error(error);
-  if (arguments->help) {
-    std::fputs(kUsageText, stdout);
-    return kDone;
+  std::optional<CommandLine> line = parse_command_line(
+      std::span<char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), specs,
+      error);
+  if (!line) return usage_error(error);
+  if (line->has("help")) return std::fputs(kHelp, stdout), kDone;
+  if (line->has("version")) return std::printf("marlix %s\n", MARLIX_VERSION_STRING), kDone;
+  if (line->operands.empty()) return usage_error("no command given");
+  const std::string name = line->operands.front();
+  line->operands.erase(line->operands.begin());
+  for (const Command& command : commands()) {
+    if (command.name != name) continue;
+    for (const ParsedOption& option : line->options) {
+      if (std::find(command.options.begin(), command.options.end(), option.spec->long_name) ==
+          command.options.end())
+        return usage_error(name + " takes no option " + option.spelled);
+    }
+    Vx_Set_DebugDialog(0);  // the tool says what failed and why itself
+    return command.run(*line);
   }
-  Vx_Set_DebugDialog(0);  // the tool says what failed and why itself
-  struct Command {
-    std::string_view name;
-    int (*run)(const Arguments&);
-  };
-  static constexpr Command kCommands[] = {
-      {"send", send}, {"status", status}, {"discover", discover}, {"preview", preview}};
-  for (const Command& c : kCommands)
-    if (c.name == arguments->command) return c.run(*arguments);
-  return usage_error(arguments->command.empty() ? "no command given"
-                                                : "unknown command " + arguments->command);
+  return usage_error("unknown command " + name);
 }

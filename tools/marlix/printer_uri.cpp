@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <sstream>
 
 #include "marlix/marlix.h"
 
@@ -18,6 +19,8 @@ constexpr int kFileSelection = 0;
 constexpr int kSerialSelection = 1;
 constexpr int kSpoolerSelection = 10;
 constexpr int kNetworkPortType = 5;
+// The port a network printer listens on when its address names none.
+constexpr std::string_view kRawPort = "9100";
 
 std::optional<int> positive_number(std::string_view text) {
   int value = 0;
@@ -87,6 +90,45 @@ std::optional<PrinterUri> parse_numbered(PrinterUri::Kind kind, std::string_view
   return PrinterUri{kind, {}, *number, {}};
 }
 
+// How many USB printers the library finds now; their numbers count from 1.
+int usb_printer_count() {
+  const int length = Vx_GetUSBBufferLen();
+  if (length <= 0) return 0;
+  std::string names(static_cast<std::size_t>(length) + 1, '\0');
+  if (Vx_EnumUSB(names.data()) != 0) return 0;
+  return static_cast<int>(std::count(names.begin(), names.begin() + length, '\n')) + 1;
+}
+
+// A text the library gives through a buffer and its length (the USB device functions): an
+// empty text when there is none.
+std::string usb_text(int number, bool path) {
+  for (int size = 256;; size *= 4) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    int length = size;
+    const int result = path ? Vx_GetUSBDeviceInfo(number, nullptr, nullptr, text.data(), &length)
+                            : Vx_GetUSBDeviceInfo(number, text.data(), &length, nullptr, nullptr);
+    if (result != 0) return {};
+    if (length < size) return text.substr(0, static_cast<std::size_t>(length));
+    if (size > (1 << 20)) return {};
+  }
+}
+
+std::string usb_path(int number) {
+  return usb_text(number, true);
+}
+
+// A network address as the library takes it ("host", "host:port", "[v6]", "[v6]:port", a
+// bare IPv6 address) with its port, the printer's raw port where it names none.
+std::string with_port(const std::string& address) {
+  if (address.starts_with('[')) {
+    return address.ends_with(']') ? address + ":" + std::string(kRawPort) : address;
+  }
+  const auto colons = std::count(address.begin(), address.end(), ':');
+  if (colons == 0) return address + ":" + std::string(kRawPort);
+  if (colons == 1) return address;
+  return "[" + address + "]:" + std::string(kRawPort);
+}
+
 }  // namespace
 
 std::optional<PrinterUri> parse_printer_uri(std::string_view text, std::string& error) {
@@ -97,6 +139,8 @@ std::optional<PrinterUri> parse_printer_uri(std::string_view text, std::string& 
   if (const auto rest = after("file:"); rest && !rest->empty())
     return PrinterUri{PrinterUri::Kind::kFile, std::string(*rest), 0, {}};
   if (const auto rest = after("serial:")) return parse_serial(*rest, error);
+  if (const auto rest = after("usb:"); rest && rest->starts_with('/'))
+    return PrinterUri{PrinterUri::Kind::kUsbPath, std::string(*rest), 0, {}};
   if (const auto rest = after("usb:")) return parse_numbered(PrinterUri::Kind::kUsb, *rest, error);
   if (const auto rest = after("net:"))
     return parse_numbered(PrinterUri::Kind::kListedNetwork, *rest, error);
@@ -107,8 +151,14 @@ std::optional<PrinterUri> parse_printer_uri(std::string_view text, std::string& 
   }
   if (const auto rest = after("cups:"))
     return PrinterUri{PrinterUri::Kind::kSpooler, std::string(*rest), 0, {}};
+  // Without a scheme: an address as the library's network port takes it ("host",
+  // "host:port", "[v6]:port"); a path or another scheme is no address.
+  if (!text.empty() && text.find_first_of("/ \t") == std::string_view::npos &&
+      !text.starts_with(':') && !text.ends_with(':') && text.find("://") == std::string_view::npos)
+    return PrinterUri{PrinterUri::Kind::kTcp, std::string(text), 0, {}};
   error = "not a printer: \"" + std::string(text) +
-          "\" (file:PATH, serial:DEVICE, usb:N, net:N, tcp://HOST:PORT or cups:QUEUE)";
+          "\" (HOST[:PORT], tcp://HOST[:PORT], file:PATH, serial:DEVICE, usb:PATH, usb:N, net:N "
+          "or cups:QUEUE)";
   return std::nullopt;
 }
 
@@ -126,6 +176,13 @@ int open_printer(const PrinterUri& printer) {
     case PrinterUri::Kind::kUsb:
       Vx_GetUSBBufferLen();  // the numbers count from the last enumeration
       return Vx_CreateUSBPort(printer.number);
+    case PrinterUri::Kind::kUsbPath: {
+      const int count = usb_printer_count();
+      for (int number = 1; number <= count; ++number)
+        if (usb_path(number) == printer.name) return Vx_CreateUSBPort(number);
+      // No USB printer has the path (any more): the library says why it cannot open it.
+      return Vx_CreateUSBPort(count + 1);
+    }
     case PrinterUri::Kind::kListedNetwork:
       Vx_GetNetPrinterBufferLen();
       return Vx_CreateNetPort(printer.number);
@@ -135,6 +192,35 @@ int open_printer(const PrinterUri& printer) {
       return Vx_CreatePrn(kSpoolerSelection, printer.name.c_str());
   }
   return 2;
+}
+
+std::vector<FoundPrinter> find_printers() {
+  std::vector<FoundPrinter> found;
+  const int usb = usb_printer_count();
+  for (int number = 1; number <= usb; ++number) {
+    const std::string path = usb_path(number);
+    found.push_back(
+        {path.empty() ? "usb:" + std::to_string(number) : "usb:" + path, usb_text(number, false)});
+  }
+  const int length = Vx_GetNetPrinterBufferLen();
+  if (length <= 0) return found;
+  std::string names(static_cast<std::size_t>(length) + 1, '\0');
+  if (Vx_EnumNetPrinter(names.data()) != 0) return found;
+  std::istringstream lines(names.c_str());
+  int number = 0;
+  for (std::string name; std::getline(lines, name);) {
+    ++number;
+    std::size_t size = 0;
+    std::string address;
+    if (marlix_network_printer_address(number, nullptr, 0, &size) == 0) {
+      address.resize(size + 1);
+      marlix_network_printer_address(number, address.data(), address.size(), &size);
+      address.resize(size);
+    }
+    found.push_back(
+        {address.empty() ? "net:" + std::to_string(number) : "tcp://" + with_port(address), name});
+  }
+  return found;
 }
 
 }  // namespace marlix_tool

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlix_tool {
 
@@ -18,7 +19,7 @@ struct SerialLine {
 };
 
 struct PrinterUri {
-  enum class Kind { kFile, kSerial, kUsb, kTcp, kListedNetwork, kSpooler };
+  enum class Kind { kFile, kSerial, kUsb, kUsbPath, kTcp, kListedNetwork, kSpooler };
   Kind kind;
   std::string name;  // path, device, address or queue
   int number = 0;    // usb:N and net:N, from 1
@@ -26,11 +27,20 @@ struct PrinterUri {
 };
 
 // The printer `text` names: file:PATH, serial:DEVICE[?baud=N&parity=none|odd|even&data=7|8&
-// stop=1|2&flow=none|rtscts|xonxoff], usb:N, net:N, tcp://HOST[:PORT], cups:[QUEUE]. An
-// explanation in `error` when it names none.
+// stop=1|2&flow=none|rtscts|xonxoff], usb:N, usb:PATH, net:N, tcp://HOST[:PORT],
+// cups:[QUEUE], or, without a scheme, HOST[:PORT] as tcp:// takes it. An explanation in
+// `error` when it names none.
 std::optional<PrinterUri> parse_printer_uri(std::string_view text, std::string& error);
 
 // Opens the printer's port: 0, or the library's result.
 int open_printer(const PrinterUri& printer);
+
+// A printer the library finds, by a URI that reaches it whatever the order of the lists:
+// usb:PATH by its device path, tcp://HOST:PORT by its address.
+struct FoundPrinter {
+  std::string uri;
+  std::string name;
+};
+std::vector<FoundPrinter> find_printers();
 
 }  // namespace marlix_tool

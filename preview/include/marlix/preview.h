@@ -20,6 +20,8 @@ extern "C" {
 #define MARLIX_PREVIEW_API
 #endif
 
+/* ---- Label preview ------------------------------------------------------------------- */
+
 /* Results of the preview functions below that are not a label count. */
 enum marlix_preview_status {
   MARLIX_PREVIEW_BAD_ARGUMENT = -1, /* a null pointer or an option out of range */

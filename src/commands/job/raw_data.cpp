@@ -2,8 +2,11 @@
 // line settings and the port library's reports: thin layers over the port library.
 #include "job/raw_data.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "core/call.h"
@@ -125,6 +128,25 @@ int network_list_length(Job& j) {
 
 int list_network_printers(Job& j, char* list) {
   return enumerate(port_of(j), kNetwork, list);
+}
+
+int network_printer_address(Job& j, int port, char* address, std::size_t capacity,
+                            std::size_t* length) {
+  if (!within(port, 1, j.network_printer_count)) return result::kNetworkPrinterNumber;
+  Library& ports = port_of(j);
+  // Asked with room for all of it, the port library gives the address itself, never the
+  // "@n" that stands for an address too long for its field.
+  const int size = ports.network_address(port - 1, nullptr, 0);
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  ports.network_address(port - 1, text.data(), size + 1);
+  text.resize(static_cast<std::size_t>(size));
+  if (length != nullptr) *length = text.size();
+  if (address != nullptr && capacity > 0) {
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(address, text.data(), n);
+    address[n] = '\0';
+  }
+  return 0;
 }
 
 int set_serial_line(const Call& call, Job& j, int baud_code, int byte_size, int parity,

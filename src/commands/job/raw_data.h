@@ -2,6 +2,8 @@
 // line settings and the port library's reports: thin layers over the port library.
 #pragma once
 
+#include <cstddef>
+
 #include "core/call.h"
 #include "core/state.h"
 
@@ -22,6 +24,9 @@ int usb_device_info(core::Job& job, int port, char* name, int* name_length, char
                     int* path_length);
 int network_list_length(core::Job& job);
 int list_network_printers(core::Job& job, char* list);
+// marlix_network_printer_address: the whole address of network printer `port` (from 1).
+int network_printer_address(core::Job& job, int port, char* address, std::size_t capacity,
+                            std::size_t* length);
 
 // Vx_Set_Prncomport_PC: the serial line settings of the port.
 int set_serial_line(const core::Call& call, core::Job& job, int baud_code, int byte_size,

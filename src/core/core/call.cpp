@@ -27,7 +27,7 @@ Call::Call(std::string_view name, std::span<const TraceArg> args,
            std::span<const std::string_view> parameters, bool write_record)
     : Call(name, Untraced{}, parameters) {
   args_ = args;
-  if (write_record) write_trace(name, args, job_.number);
+  if (write_record) result_owed_ = write_trace(name, args, job_.number);
 }
 
 std::string Call::title() const {

@@ -66,7 +66,7 @@ class Call {
 
   // Writes the record made in steps by the body; a job other than the module's own adds its
   // number as the record's last line.
-  void trace(const TraceRecord& record) const { write_trace(record, job_.number); }
+  void trace(const TraceRecord& record) const { result_owed_ = write_trace(record, job_.number); }
 
   // The job the call acts on.
   Job& job() const { return job_; }
@@ -88,22 +88,27 @@ class Call {
       if constexpr (std::is_void_v<Result>) {
         body(*this);
         finish_refusable();
+        trace_result();
       } else {
         Result result = body(*this);
         finish(result);
+        trace_result(result);
         return result;
       }
     } catch (...) {
       report_memory_failure();
       if constexpr (std::is_pointer_v<Result>) {
         finish(static_cast<Result>(nullptr));
+        trace_result(static_cast<Result>(nullptr));
         return nullptr;
       } else if constexpr (!std::is_void_v<Result>) {
         const auto result = static_cast<Result>(memory_result);
         finish(result);
+        trace_result(result);
         return result;
       } else {
         finish_refusable();
+        trace_result();
       }
     }
   }
@@ -138,6 +143,23 @@ class Call {
   Call(std::string_view name, Untraced, std::span<const std::string_view> parameters, Job* job);
   void report_memory_failure() const noexcept;
 
+  // The call's result line in the trace, when its record asked for one.
+  void trace_result() const noexcept {
+    if (result_owed_) write_trace_result(name_, nullptr);
+  }
+  template <class Result>
+  void trace_result(Result result) const noexcept {
+    if (!result_owed_) return;
+    if constexpr (std::is_pointer_v<Result>) {
+      const TraceArg value = result == nullptr ? TraceArg{" ", static_cast<const char*>(nullptr)}
+                                               : TraceArg{" 0x", TraceValue::address(result)};
+      write_trace_result(name_, &value);
+    } else {
+      const TraceArg value{" ", TraceValue(result)};
+      write_trace_result(name_, &value);
+    }
+  }
+
   // The end of the call, for marlix_last_error: a result number other than 0 is a failure;
   // a function that returns a count, a version, a flag or nothing fails when it refused its
   // arguments, one that returns a pointer when it returns null.
@@ -161,6 +183,7 @@ class Call {
   std::string_view name_;
   std::span<const std::string_view> parameters_;
   std::span<const TraceArg> args_;
+  mutable bool result_owed_ = false;  // the record was written asking for the result
   CallErrors errors_;
 };
 

@@ -39,6 +39,13 @@ int set_message_switch(const Call& call, int enable) {
   return 0;
 }
 
+int set_trace_detail(const Call& call, unsigned detail) {
+  if (int error = call.check({{(detail & ~kTraceDetails) == 0, result::kTraceDetailArgument}}))
+    return error;
+  core::set_trace_detail(detail);
+  return 0;
+}
+
 const char* version_text(const Call& call, int show_message) {
   if (!call.passes({{is_switch(show_message), 0, "nShowMessage", "0 or 1"}})) return nullptr;
   const std::array<char, 32>& field = version_field();

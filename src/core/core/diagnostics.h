@@ -10,6 +10,10 @@ namespace marlix::core {
 // the switch is off and gives 2640.
 int set_message_switch(const Call& call, int enable);
 
+// marlix_set_trace_detail: what the trace records carry from now on (core/trace.h); 2686
+// (message 101) for a bit other than the two details.
+int set_trace_detail(const Call& call, unsigned detail);
+
 // The version text "Version: 4.08 KT", shown under the library's title when `show_message`
 // is 1; null (message 101) for a value other than 0 and 1.
 const char* version_text(const Call& call, int show_message);

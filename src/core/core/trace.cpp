@@ -11,8 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -31,11 +33,19 @@ void append_number(std::string& text, Number number, int base = 10) {
   text.append(digits, result.ptr);
 }
 
+// The detail marlix_set_trace_detail chose.
+std::atomic<unsigned> chosen_detail{0};
+
+// Where the records go and what they carry.
+struct TraceTarget {
+  std::optional<std::string> path;
+  unsigned detail = 0;
+};
+
 // The trace file opened for appending, or -1. Never creates the file, never follows a
 // symbolic link. A named pipe is skipped: opening it would wait for a reader, and writing
 // to it after the reader left would end the process.
-int open_trace_file() {
-  const std::optional<std::string> path = trace_file_path();
+int open_trace_file(const std::optional<std::string>& path) {
   if (!path) return -1;
 #ifdef _WIN32
   // Only appending, so that records of several processes do not overwrite each other.
@@ -77,6 +87,7 @@ struct TraceVariables {
   const char* commandlog = nullptr;
   const char* state_home = nullptr;
   const char* home = nullptr;
+  const char* detail = nullptr;
 };
 
 #ifndef _WIN32
@@ -84,14 +95,16 @@ TraceVariables trace_variables() {
   constexpr std::string_view kCommandlog = "MARLIX_COMMANDLOG=";
   constexpr std::string_view kStateHome = "XDG_STATE_HOME=";
   constexpr std::string_view kHome = "HOME=";
+  constexpr std::string_view kDetail = "MARLIX_TRACE_DETAIL=";
   TraceVariables found;
   // An inline prefix match: a mismatch (the entry's NUL included) ends it at once.
   const auto take = [](const char* entry, std::string_view name, const char*& value) {
-    if (value != nullptr) return;
+    if (value != nullptr) return false;
     for (char wanted : name) {
-      if (*entry++ != wanted) return;
+      if (*entry++ != wanted) return false;
     }
     value = entry;
+    return true;
   };
   // One test rules out the entries that start with none of the three letters: most of them.
   constexpr unsigned kFirstLetters = 1u << ('H' - 'H') | 1u << ('M' - 'H') | 1u << ('X' - 'H');
@@ -102,7 +115,7 @@ TraceVariables trace_variables() {
     if (offset >= 32 || (kFirstLetters >> offset & 1u) == 0) continue;
     switch (**entry) {
       case 'M':
-        take(*entry, kCommandlog, found.commandlog);
+        if (!take(*entry, kCommandlog, found.commandlog)) take(*entry, kDetail, found.detail);
         break;
       case 'X':
         take(*entry, kStateHome, found.state_home);
@@ -129,7 +142,61 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
+template <class Number>
+void append_padded(std::string& text, Number number, std::size_t width) {
+  const std::size_t start = text.size();
+  append_number(text, number);
+  const std::size_t digits = text.size() - start;
+  if (digits < width) text.insert(start, width - digits, '0');
+}
+
+// "#time YYYY-MM-DDTHH:MM:SS.UUUUUUZ\r\n", now in UTC.
+void append_time_line(std::string& text) {
+  using namespace std::chrono;
+  const auto now = time_point_cast<microseconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss time{now - day};
+  text.append("#time ");
+  append_padded(text, static_cast<int>(date.year()), 4);
+  text.push_back('-');
+  append_padded(text, static_cast<unsigned>(date.month()), 2);
+  text.push_back('-');
+  append_padded(text, static_cast<unsigned>(date.day()), 2);
+  text.push_back('T');
+  append_padded(text, time.hours().count(), 2);
+  text.push_back(':');
+  append_padded(text, time.minutes().count(), 2);
+  text.push_back(':');
+  append_padded(text, time.seconds().count(), 2);
+  text.push_back('.');
+  append_padded(text, time.subseconds().count(), 6);
+  text.append("Z\r\n");
+}
+
+// What the call chose and what the environment asks for, together.
+unsigned detail_in_effect(const char* from_environment) {
+  const unsigned chosen = chosen_detail.load(std::memory_order_relaxed);
+  return chosen | (from_environment != nullptr ? trace_detail_of(from_environment) : 0);
+}
+
 }  // namespace
+
+void set_trace_detail(unsigned detail) noexcept {
+  chosen_detail.store(detail & kTraceDetails, std::memory_order_relaxed);
+}
+
+unsigned trace_detail_of(std::string_view text) {
+  unsigned detail = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of(", |"), text.size());
+    const std::string_view word = text.substr(0, end);
+    if (word == "times") detail |= kTraceTimes;
+    if (word == "results") detail |= kTraceResults;
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return detail;
+}
 
 TraceValue TraceValue::bytes(const void* data, std::size_t length) {
   return TraceValue(Kind::kBytes, data, length);
@@ -208,40 +275,84 @@ std::string trace_text(std::string_view name, std::span<const TraceArg> args,
   return text;
 }
 
+namespace {
+
 #ifdef _WIN32
-std::optional<std::string> trace_file_path() {
+TraceTarget trace_target() {
+  TraceTarget target;
+  target.detail = detail_in_effect(std::getenv("MARLIX_TRACE_DETAIL"));
   const char* commandlog = std::getenv("MARLIX_COMMANDLOG");
-  if (commandlog != nullptr && *commandlog != '\0') return std::string(commandlog);
-  return std::string("c:\\commandlog.dat");
+  if (commandlog != nullptr && *commandlog != '\0') {
+    target.path = std::string(commandlog);
+  } else {
+    target.path = std::string("c:\\commandlog.dat");
+  }
+  return target;
 }
 #else
-std::optional<std::string> trace_file_path() {
+TraceTarget trace_target() {
   const TraceVariables variables = trace_variables();
+  TraceTarget target;
+  target.detail = detail_in_effect(variables.detail);
   if (variables.commandlog != nullptr && *variables.commandlog != '\0') {
-    return std::string(variables.commandlog);
+    target.path = std::string(variables.commandlog);
+  } else if (variables.state_home != nullptr && *variables.state_home == '/') {
+    target.path = std::string(variables.state_home) + "/marlix/commandlog.dat";
+  } else if (variables.home != nullptr && *variables.home != '\0') {
+    target.path = std::string(variables.home) + "/.local/state/marlix/commandlog.dat";
   }
-  if (variables.state_home != nullptr && *variables.state_home == '/') {
-    return std::string(variables.state_home) + "/marlix/commandlog.dat";
-  }
-  if (variables.home != nullptr && *variables.home != '\0') {
-    return std::string(variables.home) + "/.local/state/marlix/commandlog.dat";
-  }
-  return std::nullopt;
+  return target;
 }
 #endif
 
-void write_trace(std::string_view name, std::span<const TraceArg> args,
+// The lock that keeps the records and result lines of this process's threads one after
+// another.
+std::mutex& trace_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+std::optional<std::string> trace_file_path() {
+  return trace_target().path;
+}
+
+bool write_trace(std::string_view name, std::span<const TraceArg> args,
                  std::uint32_t job_number) noexcept {
   try {
-    // One write keeps the record whole next to other processes appending to the same file;
-    // the lock keeps the records of this process's threads one after another.
-    static std::mutex lock;
-    const std::lock_guard held(lock);
-    const OpenFile file{open_trace_file()};
-    if (file.fd < 0) return;
-    write_all(file.fd, trace_text(name, args, job_number));
+    // One write keeps the record whole next to other processes appending to the same file.
+    const std::lock_guard held(trace_lock());
+    const TraceTarget target = trace_target();
+    const OpenFile file{open_trace_file(target.path)};
+    if (file.fd < 0) return false;
+    std::string text;
+    if ((target.detail & kTraceTimes) != 0) append_time_line(text);
+    text += trace_text(name, args, job_number);
+    write_all(file.fd, text);
+    return (target.detail & kTraceResults) != 0;
   } catch (...) {
     // No memory for the path or the record: the trace is best effort.
+    return false;
+  }
+}
+
+void write_trace_result(std::string_view name, const TraceArg* value) noexcept {
+  try {
+    const std::lock_guard held(trace_lock());
+    const TraceTarget target = trace_target();
+    const OpenFile file{open_trace_file(target.path)};
+    if (file.fd < 0) return;
+    std::string text;
+    if ((target.detail & kTraceTimes) != 0) append_time_line(text);
+    text.append("#result ").append(name);
+    if (value != nullptr) {
+      text.append(value->label);
+      value->value.append_to(text);
+    }
+    text.append("\r\n");
+    write_all(file.fd, text);
+  } catch (...) {
   }
 }
 

@@ -79,12 +79,34 @@ std::string trace_text(std::string_view name, std::span<const TraceArg> args,
 // c:\commandlog.dat. Read at every call.
 std::optional<std::string> trace_file_path();
 
+// What the records carry besides their name and argument lines, on request: a line
+// "#time 2027-01-02T17:20:00.123456Z" (UTC) before each record, and after the call a line
+// "#result NAME VALUE" (times: with its own time line before it). Both lines start with '#',
+// which no name line and no argument line (a tab first) does, so a reader of the standard
+// records skips them. Off by default.
+inline constexpr unsigned kTraceTimes = 1;
+inline constexpr unsigned kTraceResults = 2;
+inline constexpr unsigned kTraceDetails = kTraceTimes | kTraceResults;
+// Sets the detail for every later record (marlix_set_trace_detail); $MARLIX_TRACE_DETAIL,
+// read at every record, adds its own. `detail` holds only kTraceDetails bits.
+void set_trace_detail(unsigned detail) noexcept;
+// The detail as $MARLIX_TRACE_DETAIL gives it: the words "times" and "results", any others
+// ignored, separated by commas, spaces or "|" ("times,results").
+unsigned trace_detail_of(std::string_view text);
+
 // Appends the record to the trace file if it exists, whole and in one write, after the
 // record of any other call of the process; every failure (no memory included) is silent.
-void write_trace(std::string_view name, std::span<const TraceArg> args,
+// Returns whether the result of the call is owed to the trace (the record was written with
+// kTraceResults).
+bool write_trace(std::string_view name, std::span<const TraceArg> args,
                  std::uint32_t job_number = 0) noexcept;
-inline void write_trace(const TraceRecord& record, std::uint32_t job_number = 0) noexcept {
-  write_trace(record.name(), record.args(), job_number);
+inline bool write_trace(const TraceRecord& record, std::uint32_t job_number = 0) noexcept {
+  return write_trace(record.name(), record.args(), job_number);
 }
+
+// Appends the line "#result NAME VALUE" (`value` as its label and value: " 0", " 0x7F00",
+// " (NULL)"; null for a call without a result) to the trace file, after a time line when
+// the detail asks for times.
+void write_trace_result(std::string_view name, const TraceArg* value) noexcept;
 
 }  // namespace marlix::core

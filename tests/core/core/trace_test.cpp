@@ -9,6 +9,8 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <regex>
+#include <sstream>
 
 #include "marlix/marlix.h"
 #include "support/job_fixture.h"
@@ -65,6 +67,83 @@ TEST_F(TraceTest, AMissingFileIsNeverCreated) {
     Vx_Get_DLL_Version(5);
     EXPECT_FALSE(fs::exists(path)) << path;
   }
+}
+
+// On request the records carry a time line before them and a result line after the call,
+// both starting with '#'; without those lines the trace is the default one byte for byte.
+class TraceDetailTest : public TraceTest {
+ protected:
+  void TearDown() override {
+    marlix_set_trace_detail(0);
+    TraceTest::TearDown();
+  }
+  // The calls of the test, as they come, and the trace they leave.
+  std::string calls() {
+    clear_trace();
+    Vx_Set_DebugDialog(1);
+    Vx_Set_DebugDialog(7);  // refused: 2685
+    Vx_Get_DLL_Version(0);  // a text
+    Vx_Get_DLL_Version(9);  // null
+    Vx_ClosePrn();          // no result
+    return trace();
+  }
+  static std::string without_detail(const std::string& trace) {
+    std::string kept;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with('#')) kept += line + "\n";
+    return kept;
+  }
+};
+
+TEST_F(TraceDetailTest, TimesAndResultsAreLinesAReaderOfTheRecordsSkips) {
+  const std::string plain = calls();
+  EXPECT_EQ(plain.find('#'), std::string::npos) << "off by default";
+  const std::string time = R"(#time \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{6}Z\r\n)";
+  const struct {
+    unsigned detail;
+    std::string pattern;  // the whole trace
+  } cases[] = {
+      {MARLIX_TRACE_RESULTS,
+       "Vx_Set_DebugDialog\\(\\)\r\n\tnEnable: 1\r\n#result Vx_Set_DebugDialog 0\r\n"
+       "Vx_Set_DebugDialog\\(\\)\r\n\tnEnable: 7\r\n#result Vx_Set_DebugDialog 2685\r\n"
+       "Vx_Get_DLL_Version\\(\\)\r\n\tnShowMessage: 0\r\n#result Vx_Get_DLL_Version 0x[0-9A-F]+\r\n"
+       "Vx_Get_DLL_Version\\(\\)\r\n\tnShowMessage: 9\r\n#result Vx_Get_DLL_Version \\(NULL\\)\r\n"
+       "Vx_ClosePrn\\(\\)\r\n#result Vx_ClosePrn\r\n"},
+      {MARLIX_TRACE_TIMES, time + "Vx_Set_DebugDialog\\(\\)\r\n\tnEnable: 1\r\n" + time +
+                               "Vx_Set_DebugDialog\\(\\)\r\n\tnEnable: 7\r\n" + time +
+                               "Vx_Get_DLL_Version\\(\\)\r\n\tnShowMessage: 0\r\n" + time +
+                               "Vx_Get_DLL_Version\\(\\)\r\n\tnShowMessage: 9\r\n" + time +
+                               "Vx_ClosePrn\\(\\)\r\n"},
+      {MARLIX_TRACE_TIMES | MARLIX_TRACE_RESULTS,
+       "(" + time + "[^#]+" + time + "#result [^\r]+\r\n){5}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
+    ASSERT_EQ(marlix_set_trace_detail(c.detail), 0);
+    const std::string detailed = calls();
+    EXPECT_TRUE(std::regex_match(detailed, std::regex(c.pattern))) << detailed;
+    EXPECT_EQ(without_detail(detailed), without_detail(plain));
+  }
+  Vx_Set_DebugDialog(0);
+  EXPECT_EQ(marlix_set_trace_detail(4), 2686);
+  EXPECT_EQ(marlix_set_trace_detail(0), 0);
+  EXPECT_EQ(calls(), plain) << "off again: byte for byte the default";
+}
+
+TEST_F(TraceDetailTest, TheEnvironmentAsksForTheDetailToo) {
+  const std::string plain = calls();
+  for (const char* value : {"results", "times,results", "results|times", "times results"}) {
+    const testing::ScopedEnvironment detail("MARLIX_TRACE_DETAIL", value);
+    const std::string detailed = calls();
+    EXPECT_NE(detailed.find("#result Vx_ClosePrn\r\n"), std::string::npos) << value;
+    EXPECT_EQ(detailed.find("#time ") != std::string::npos,
+              std::string_view(value).find("times") != std::string_view::npos)
+        << value;
+    EXPECT_EQ(without_detail(detailed), without_detail(plain)) << value;
+  }
+  const testing::ScopedEnvironment unknown("MARLIX_TRACE_DETAIL", "everything");
+  EXPECT_EQ(calls(), plain);
 }
 
 #ifndef _WIN32  // symbolic links are Linux files

@@ -36,13 +36,13 @@ struct Outcome {
   std::string out, err;
 };
 
-// The tool started with `arguments` and `environment` added to the test's own, through the
-// program and arguments of `wrapper` where given; `finish` waits for it and collects what it
-// wrote.
+// The tool started with `arguments` and `environment` added to the test's own, `input` on its
+// standard input, through the program and arguments of `wrapper` where given; `finish` waits
+// for it and collects what it wrote.
 class ToolRun {
  public:
   ToolRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-          const std::vector<std::string>& wrapper = {}) {
+          const std::string& input = "", const std::vector<std::string>& wrapper = {}) {
     std::vector<std::string> argv_text(wrapper);
     argv_text.emplace_back(MARLIX_TOOL);
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -53,17 +53,22 @@ class ToolRun {
     for (std::string& e : env_text) env.push_back(e.data());
     argv.push_back(nullptr);
     env.push_back(nullptr);
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
       throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     if (::posix_spawn(&pid_, argv_text.front().c_str(), &actions, nullptr, argv.data(),
                       env.data()) != 0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    // The inputs the tests give fit in the pipe: written whole before the tool reads.
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) pid_ = -1;
+    ::close(in[1]);
     ::close(out[1]);
     ::close(err[1]);
     out_ = out[0];
@@ -105,8 +110,8 @@ class ToolRun {
 };
 
 Outcome run(const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment = {}) {
-  return ToolRun(arguments, environment).finish();
+            const std::vector<std::string>& environment = {}, const std::string& input = "") {
+  return ToolRun(arguments, environment, input).finish();
 }
 
 class MarlixToolTest : public testing::JobTest {
@@ -137,12 +142,17 @@ TEST_F(MarlixToolTest, SendWritesTheFileToAFileAndToANetworkPrinterWithProgress)
   VirtualPrinterProcess printer(scratch() / "jobs");
   sent = run({"send", write_job(large).string(), "--to", "tcp://" + printer.address()});
   EXPECT_EQ(sent.exit_code, 0) << sent.err;
+  EXPECT_EQ(sent.err, "") << "no progress when standard error is no terminal";
+  sent = run({"send", write_job(large).string(), "--to", printer.address(), "--progress"});
+  EXPECT_EQ(sent.exit_code, 0) << sent.err;
   EXPECT_NE(sent.err.find("(100%)\n"), std::string::npos) << sent.err;
   EXPECT_EQ(printer.stop(), 0);
   EXPECT_TRUE(read_file(scratch() / "jobs" / "job-0001.zpl") == large);
+  EXPECT_TRUE(read_file(scratch() / "jobs" / "job-0002.zpl") == large);
 
   VirtualPrinterProcess quiet(scratch() / "quiet");
-  sent = run({"send", write_job(large).string(), "--to", "tcp://" + quiet.address(), "--quiet"});
+  sent = run({"send", write_job(large).string(), "--to", "tcp://" + quiet.address(), "--quiet",
+              "--progress"});
   EXPECT_EQ(sent.exit_code, 0);
   EXPECT_EQ(sent.err, "");
 }
@@ -171,22 +181,31 @@ TEST_F(MarlixToolTest, StatusTellsTheConditionsAsTextAndJsonWithItsExitCode) {
     VirtualPrinterProcess printer(scratch() / "jobs");
     const Outcome ready = run({"status", "--to", "tcp://" + printer.address()});
     EXPECT_EQ(ready.exit_code, 0) << ready.err;
-    EXPECT_NE(ready.out.find("state: ready\n"), std::string::npos) << ready.out;
-    EXPECT_NE(ready.out.find("label length: 1245\n"), std::string::npos) << ready.out;
+    EXPECT_NE(ready.out.find("ready: yes\nreasons: \n"), std::string::npos) << ready.out;
+    EXPECT_NE(ready.out.find("label_length: 1245\n"), std::string::npos) << ready.out;
   }
   VirtualPrinterProcess printer(scratch() / "jobs", "127.0.0.1:0", {"--paper-out", "--pause"});
   const Outcome text = run({"status", "--to", "tcp://" + printer.address()});
   EXPECT_EQ(text.exit_code, 3) << "the printer answered and cannot print";
-  EXPECT_NE(text.out.find("state: not ready: paper out, paused\n"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("paper out: yes\n"), std::string::npos);
-  EXPECT_NE(text.out.find("ribbon out: no\n"), std::string::npos);
+  EXPECT_NE(text.out.find("ready: no\nreasons: paper_out, paused\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("paper_out: yes\n"), std::string::npos);
+  EXPECT_NE(text.out.find("ribbon_out: no\n"), std::string::npos);
+  EXPECT_EQ(text.out.find("password"), std::string::npos) << "the password is never printed";
 
   const Outcome json = run({"status", "--json", "--to", "tcp://" + printer.address()});
   EXPECT_EQ(json.exit_code, 3);
-  for (const char* member : {"{\"printer\": \"tcp://", "\"ready\": false", "\"paper_out\": true",
-                             "\"paused\": true", "\"head_up\": false", "\"labels_remaining\": 0",
-                             "\"password\": 1234", "\"static_memory_installed\": false}\n"})
+  for (const char* member :
+       {"{\"printer\": \"tcp://", "\"ready\": false", "\"reasons\": [\"paper_out\", \"paused\"]",
+        "\"paper_out\": true", "\"paused\": true", "\"head_up\": false", "\"labels_remaining\": 0",
+        "\"static_memory_installed\": false}\n"})
     EXPECT_NE(json.out.find(member), std::string::npos) << member << " in " << json.out;
+  EXPECT_EQ(json.out.find("password"), std::string::npos) << json.out;
+  // Every name the text gives is the JSON key of the same condition.
+  std::istringstream lines(text.out);
+  for (std::string entry; std::getline(lines, entry);)
+    EXPECT_NE(json.out.find("\"" + entry.substr(0, entry.find(':')) + "\": "), std::string::npos)
+        << entry;
 }
 
 TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
@@ -219,8 +238,8 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
       {{"send", scratch().string(), "--to", "file:" + (scratch() / "y").string()},
        4,
        "cannot read " + scratch().string() + ": Is a directory\n"},
-      {{"send", job.string()}, 2, "needs --to PRINTER"},
-      {{"send", job.string(), "--to", "lpt:1"}, 2, "not a printer"},
+      {{"send", job.string()}, 2, "send needs a printer: -d PRINTER, or MARLIX_PRINTER"},
+      {{"send", job.string(), "--to", "lpt:/dev/lp0"}, 2, "not a printer"},
       {{"send", job.string(), "--to", "serial:/dev/null?baud=12345"}, 2, "baud=12345"},
       {{"send", job.string(), "--to", "usb:zero"}, 2, "number from 1"},
       {{"status", "--to", "file:x", "--timeout", "soon"}, 2, "milliseconds"},
@@ -231,6 +250,7 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
       {{}, 2, "no command"},
       {{"status", "--colour"}, 2, "unknown option --colour"},
       {{"preview"}, 2, "preview needs one FILE"},
+      {{"preview", (scratch() / "none.zpl").string()}, 4, "No such file or directory"},
       {{"preview", job.string(), "--dpmm", "10"}, 2, "--dpmm takes 8, 12 or 24"},
       {{"preview", drawn.string(), "--out", (scratch() / "no" / "such" / "x").string()},
        6,
@@ -245,9 +265,6 @@ TEST_F(MarlixToolTest, FailuresHaveTheirExitCodesAndSayWhat) {
     EXPECT_FALSE(std::regex_search(said, std::regex(R"(\(\d+\))"))) << "a bare number: " << said;
   }
   EXPECT_FALSE(fs::exists(scratch() / "y")) << "a folder as the job opens no port";
-  const Outcome help = run({"--help"});
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.out.rfind("usage: marlix send FILE --to PRINTER", 0), 0u) << help.out;
 }
 
 // A job file without read permission is refused with the system's reason, also when the test
@@ -260,7 +277,7 @@ TEST_F(MarlixToolTest, AnUnreadableJobFileIsRefusedWithTheSystemsReason) {
     unprivileged = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
   }
   const Outcome sent =
-      ToolRun({"send", job.string(), "--to", "file:" + (scratch() / "out").string()}, {},
+      ToolRun({"send", job.string(), "--to", "file:" + (scratch() / "out").string()}, {}, "",
               unprivileged)
           .finish();
   EXPECT_EQ(sent.exit_code, 4) << sent.err;
@@ -350,16 +367,139 @@ TEST_F(MarlixToolTest, DiscoverListsPrintersByTheUrisThatReachThem) {
 
   const Outcome found = run({"discover"}, with_usb);
   EXPECT_EQ(found.exit_code, 0) << found.err;
-  EXPECT_EQ(found.out, "usb:1\tZebra ZT230\nnet:1\tShipping desk\n");
+  const std::string usb_uri = "usb:" + (scratch() / "dev" / "usb" / "lp0").string();
+  const std::string net_uri = "tcp://" + printer.address();
+  EXPECT_EQ(found.out, usb_uri + "\tZebra ZT230\n" + net_uri + "\tShipping desk\n");
+  const Outcome json = run({"discover", "-j"}, with_usb);
+  EXPECT_EQ(json.out, "[{\"printer\": \"" + usb_uri + "\", \"name\": \"Zebra ZT230\"}, " +
+                          "{\"printer\": \"" + net_uri + "\", \"name\": \"Shipping desk\"}]\n");
 
-  const Outcome status = run({"status", "--to", "net:1"}, environment);
-  EXPECT_EQ(status.exit_code, 3) << status.err;
-  EXPECT_NE(status.out.find("not ready: ribbon out"), std::string::npos) << status.out;
+  // Each URI reaches its printer; net:N stays as the list's number.
+  for (const std::string& uri : {net_uri, std::string("net:1")}) {
+    const Outcome status = run({"status", "--to", uri}, environment);
+    EXPECT_EQ(status.exit_code, 3) << status.err;
+    EXPECT_NE(status.out.find("reasons: ribbon_out\n"), std::string::npos) << status.out;
+  }
+  for (const std::string& uri : {usb_uri, std::string("usb:1")}) {
+    const std::string job = "^XA^FD" + uri + "^FS^XZ";
+    ToolRun sent({"send", write_job(job).string(), "--to", uri}, with_usb);
+    EXPECT_EQ(usb.receive(job.size()), job);
+    EXPECT_EQ(sent.finish().exit_code, 0);
+  }
+}
 
-  const std::string job = "^XA^FDusb^FS^XZ";
-  ToolRun sent({"send", write_job(job).string(), "--to", "usb:1"}, with_usb);
-  EXPECT_EQ(usb.receive(job.size()), job);
-  EXPECT_EQ(sent.finish().exit_code, 0);
+// The options and exit codes as the manual page gives them: each spelling the table uses is
+// in marlix(1), and each exit code is one of its EXIT STATUS entries.
+TEST_F(MarlixToolTest, OptionsAndExitCodesAreTheManualPagesOwn) {
+  VirtualPrinterProcess printer(scratch() / "jobs");
+  VirtualPrinterProcess paused(scratch() / "paused", "127.0.0.1:0", {"--pause"});
+  const std::string job = "^XA^FO10,10^GB50,50,5^FS^XZ";
+  const std::string file = write_job(job).string();
+  const std::string at = printer.address();  // host:port, no scheme
+  const std::string environment = "MARLIX_PRINTER=" + at;
+  const std::string help = "Try 'marlix --help' for more information.\n";
+  const fs::path no_label = scratch() / "setup.zpl";
+  std::ofstream(no_label) << "~JA";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string input;
+    int exit_code;
+    std::string says;                    // part of standard output (exit 0 and 3) or standard error
+    std::vector<std::string> spellings;  // the options as the manual page writes them
+  };
+  const Case cases[] = {
+      {{"--version"}, {}, "", 0, "marlix 4.", {"--version"}},
+      {{"-h"}, {}, "", 0, "usage: marlix send", {"-h"}},
+      {{"--help"}, {}, "", 0, "MARLIX_PRINTER", {"--help"}},
+      {{"send", "-d", at, file}, {}, "", 0, "", {"-d"}},
+      {{"send", "--to=tcp://" + at, file}, {}, "", 0, "", {"--to"}},
+      {{"send", "-"}, {environment}, job, 0, "", {}},
+      {{"send", "-qt", "5000", file}, {environment}, "", 0, "", {"-q", "-t"}},
+      {{"send", file, "--quiet", "--timeout=5000", "--progress"},
+       {environment},
+       "",
+       0,
+       "",
+       {"--quiet", "--timeout", "--progress"}},
+      {{"status", "-j"}, {environment}, "", 0, "\"ready\": true, \"reasons\": []", {"-j"}},
+      {{"status", "--json", "-d", paused.address()},
+       {},
+       "",
+       3,
+       "\"reasons\": [\"paused\"]",
+       {"--json"}},
+      {{"info", "-t", "2000"}, {environment}, "", 0, "model: ", {}},
+      {{"preview", "-o", (scratch() / "p").string(), "--dpmm=12", file},
+       {},
+       "",
+       0,
+       "1\n",
+       {"-o", "--dpmm"}},
+      {{"preview", "--width-mm", "50", "--height-dots", "300", file, (scratch() / "q").string()},
+       {},
+       "",
+       0,
+       "1\n",
+       {"--width-mm", "--height-dots"}},
+      {{"preview", "--width-dots", "300", "--height-mm", "40", "--per-quantity", "1",
+        "--max-labels", "2", "--out", (scratch() / "r").string(), file},
+       {},
+       "",
+       0,
+       "1\n",
+       {"--width-dots", "--height-mm", "--per-quantity", "--max-labels", "--out"}},
+      {{"send", file, "-d", "127.0.0.1:1", "-t", "500"}, {}, "", 1, "connection refused", {}},
+      {{"send", (scratch() / "none.zpl").string()}, {environment}, "", 4, "cannot read", {}},
+      {{"discover"}, quiet_discovery(), "", 5, "no printer found", {}},
+      {{"preview", no_label.string(), "-o", (scratch() / "s").string()},
+       {},
+       "",
+       5,
+       "holds no label",
+       {}},
+      {{"send", file}, {}, "", 2, "send needs a printer", {}},
+      {{"send"}, {environment}, "", 2, "send needs one FILE", {}},
+      {{"send", file, "-t"}, {environment}, "", 2, "option -t needs MS", {}},
+      {{"status", "-q"}, {environment}, "", 2, "status takes no option -q", {}},
+      {{"send", "--json", file}, {environment}, "", 2, "send takes no option --json", {}},
+      {{"send", "--quiet=yes", file}, {environment}, "", 2, "--quiet takes no value", {}},
+      {{"-x"}, {}, "", 2, "unknown option -x", {}},
+  };
+  const std::string manual = read_file(MARLIX_MANUAL);
+  const std::string exit_status = manual.substr(manual.find(".SH EXIT STATUS"));
+  auto groff = [](const std::string& option) {
+    std::string text;
+    for (const char c : option) text += c == '-' ? std::string("\\-") : std::string(1, c);
+    return text;
+  };
+  for (const Case& c : cases) {
+    std::string named;
+    for (const std::string& a : c.arguments) named += a + " ";
+    SCOPED_TRACE(named);
+    const Outcome outcome = run(c.arguments, c.environment, c.input);
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << outcome.err;
+    const std::string& said = c.exit_code == 0 || c.exit_code == 3 ? outcome.out : outcome.err;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (c.exit_code == 2) {  // one line, then the pointer to --help
+      EXPECT_EQ(outcome.err.rfind("marlix: ", 0), 0u) << outcome.err;
+      EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), help);
+      EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_NE(exit_status.find(".B " + std::to_string(c.exit_code) + "\n"), std::string::npos)
+        << "exit code " << c.exit_code << " in the manual page";
+    for (const std::string& spelling : c.spellings)
+      EXPECT_NE(manual.find(groff(spelling)), std::string::npos) << spelling << " in the manual";
+  }
+  for (const char* word : {"MARLIX_PRINTER", ".B info", "9100"})
+    EXPECT_NE(manual.find(word), std::string::npos) << word << " in the manual";
+  EXPECT_EQ(printer.stop(), 0);
+  // Every send above that exits 0 delivered the job whole.
+  for (int n = 1; n <= 5; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "job-%04d.zpl", n);
+    EXPECT_EQ(read_file(scratch() / "jobs" / name), job) << name;
+  }
 }
 
 }  // namespace
