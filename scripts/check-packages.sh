@@ -88,6 +88,6 @@ grep -q '^usage: marlix-virtual-printer ' <<<"$usage" ||
   fail "marlix-virtual-printer does not run under its name: $usage"
 help=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix" --help 2>&1 || true)
 grep -q '^usage: marlix send' <<<"$help" || fail "marlix does not run: $help"
-usage=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix-preview" 2>&1 || true)
-grep -q '^usage: ' <<<"$usage" || fail "marlix-preview does not run: $usage"
+usage=$(LD_LIBRARY_PATH=$libdir "$root/usr/bin/marlix-preview" --help 2>&1 || true)
+grep -q '^usage: marlix-preview ' <<<"$usage" || fail "marlix-preview does not run: $usage"
 echo "check-packages: $(ls "$build"/*.deb | wc -l) packages checked"

@@ -79,7 +79,9 @@ inline int run(const std::string& command, const std::filesystem::path& output) 
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  // Generous: on a loaded machine an OCR run of the host can take minutes; ctest's own
+  // time-out still ends a test that hangs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (!std::filesystem::exists(status)) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
