@@ -1,9 +1,11 @@
 /*
  * Marlix: ZPL II label printing.
  *
- * One job at a time lives inside the library: open a port, compose a label with the
- * functions below, print it in a quantity (as many labels as wanted), close the port. Calls
- * from several threads are serialised by one lock, and they all compose that same job.
+ * A job lives inside the library: open a port, compose a label with the functions below,
+ * print it in a quantity (as many labels as wanted), close the port. Every call acts on the
+ * calling thread's current job: the library's own job, shared by all threads, unless the
+ * thread chose a job of its own (marlix_job_new, marlix_use_job). Calls on one job are
+ * served one at a time; calls on different jobs run in parallel.
  *
  * Conventions that hold for every function unless its comment says differently:
  * - Results: 0 on success, otherwise a positive result number fixed per function and cause;
