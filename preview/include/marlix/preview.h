@@ -59,20 +59,34 @@ typedef int (*marlix_preview_label_handler)(const marlix_preview_label* label, v
 typedef struct marlix_preview_warnings marlix_preview_warnings;
 
 /* Sets `options` to 8 dots per mm, a 101.6 x 152.4 mm (4 x 6 inch) label, every label of
- * each quantity and at most 1000 labels. Does nothing for NULL. */
+ * each quantity and at most 1000 labels. Does nothing for NULL.
+ * @param options the options to set, or NULL */
 MARLIX_PREVIEW_API void marlix_preview_default_options(marlix_preview_options* options);
 
 /* Draws the `length` bytes at `bytes` (NULL only with length 0) and hands each printed label
  * to `on_label`. `options` NULL means the defaults. When `warnings` is not NULL it receives a
  * list (possibly empty) that the caller frees with marlix_preview_free_warnings, also when
- * the result is an error. Returns the number of labels drawn, or a marlix_preview_status. */
+ * the result is an error. Returns the number of labels drawn, or a marlix_preview_status.
+ * @param bytes the stream
+ * @param length the number of bytes at bytes
+ * @param options the options, or NULL for the defaults
+ * @param on_label called for each label
+ * @param user_data passed to on_label unchanged
+ * @param warnings receives the list of warnings, or NULL
+ * @return the number of labels drawn, or a negative marlix_preview_status */
 MARLIX_PREVIEW_API int marlix_preview_render(const void* bytes, size_t length,
                                              const marlix_preview_options* options,
                                              marlix_preview_label_handler on_label, void* user_data,
                                              marlix_preview_warnings** warnings);
 
 /* As marlix_preview_render, but writes each label as a one-bit PNG file named `prefix`
- * followed by "-1.png", "-2.png", ... Returns the number of files written or a status. */
+ * followed by "-1.png", "-2.png", ... Returns the number of files written or a status.
+ * @param bytes the stream
+ * @param length the number of bytes at bytes
+ * @param options the options, or NULL for the defaults
+ * @param prefix the start of every file's name
+ * @param warnings receives the list of warnings, or NULL
+ * @return the number of files written, or a negative marlix_preview_status */
 MARLIX_PREVIEW_API int marlix_preview_render_png(const void* bytes, size_t length,
                                                  const marlix_preview_options* options,
                                                  const char* prefix,
@@ -80,22 +94,35 @@ MARLIX_PREVIEW_API int marlix_preview_render_png(const void* bytes, size_t lengt
 
 /* Draws the current job of libmarlix as Vx_Print_Out(sets, copies) would send it now,
  * without sending it or changing the job (through marlix_peek_print_out). Returns the number
- * of labels drawn, MARLIX_PREVIEW_NO_JOB, or another status. */
+ * of labels drawn, MARLIX_PREVIEW_NO_JOB, or another status.
+ * @param sets as for Vx_Print_Out
+ * @param copies as for Vx_Print_Out
+ * @param options the options, or NULL for the defaults
+ * @param on_label called for each label
+ * @param user_data passed to on_label unchanged
+ * @param warnings receives the list of warnings, or NULL
+ * @return the number of labels drawn, or a negative marlix_preview_status */
 MARLIX_PREVIEW_API int marlix_preview_current_job(int sets, int copies,
                                                   const marlix_preview_options* options,
                                                   marlix_preview_label_handler on_label,
                                                   void* user_data,
                                                   marlix_preview_warnings** warnings);
 
-/* Number of lines in `warnings`; 0 for NULL. */
+/* Number of lines in `warnings`; 0 for NULL.
+ * @param warnings the list, or NULL
+ * @return the number of lines */
 MARLIX_PREVIEW_API size_t marlix_preview_warning_count(const marlix_preview_warnings* warnings);
 
 /* Line `index` of `warnings` (NUL-terminated, valid until the list is freed), or NULL when
- * `index` is out of range. */
+ * `index` is out of range.
+ * @param warnings the list
+ * @param index the line's index, from 0
+ * @return the line, or NULL when index is out of range */
 MARLIX_PREVIEW_API const char* marlix_preview_warning(const marlix_preview_warnings* warnings,
                                                       size_t index);
 
-/* Frees a list made by a preview function; NULL is allowed. */
+/* Frees a list made by a preview function; NULL is allowed.
+ * @param warnings the list, or NULL */
 MARLIX_PREVIEW_API void marlix_preview_free_warnings(marlix_preview_warnings* warnings);
 
 #ifdef __cplusplus
