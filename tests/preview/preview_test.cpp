@@ -648,13 +648,14 @@ TEST(PreviewCommands, DownloadedTrueTypeFontsDrawTheirText) {
 
 TEST(PreviewCommands, DownloadedPngPicturesAreRecalled) {
   // A PNG made by ImageMagick: 16 x 3 dots, the top row's left half black.
-  FILE* pipe = ::popen(
-      "convert -size 16x3 xc:white -fill black -draw 'rectangle 0,0 7,0' png:- | xxd -p -c 256",
-      "r");
+  FILE* pipe =
+      ::popen("convert -size 16x3 xc:white -fill black -draw 'rectangle 0,0 7,0' png:-", "r");
   ASSERT_NE(pipe, nullptr);
   std::string hex;
-  for (int c; (c = std::fgetc(pipe)) != EOF;)
-    if (c != '\n') hex.push_back(static_cast<char>(c));
+  for (int c; (c = std::fgetc(pipe)) != EOF;) {
+    hex.push_back("0123456789ABCDEF"[(c >> 4) & 0xF]);
+    hex.push_back("0123456789ABCDEF"[c & 0xF]);
+  }
   ::pclose(pipe);
   ASSERT_FALSE(hex.empty());
   const std::string download = "~DYR:LOGO,P,P," + std::to_string(hex.size() / 2) + ",," + hex;
