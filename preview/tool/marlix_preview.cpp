@@ -39,13 +39,13 @@ constexpr char kHelp[] =
 
 int main(int argc, char** argv) {
   using namespace marlix_tool;
-  std::vector<OptionSpec> specs(preview_options().begin(), preview_options().end());
-  specs.push_back({'h', "help", false, ""});
-  specs.push_back({'\0', "version", false, ""});
+  std::vector<OptionRule> definitions(preview_options().begin(), preview_options().end());
+  definitions.push_back({'h', "help", false, ""});
+  definitions.push_back({'\0', "version", false, ""});
   std::string error;
   const std::optional<CommandLine> line = parse_command_line(
-      std::span<char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), specs,
-      error);
+      std::span<char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
+      definitions, error);
   if (!line) return usage_mistake(kProgram, error);
   if (line->has("help")) return std::fputs(kHelp, stdout), kPreviewDrawn;
   if (line->has("version")) return std::printf("%s %s\n", kProgram, MARLIX_VERSION_STRING), 0;

@@ -9,7 +9,7 @@ namespace {
 
 using namespace param;
 
-constexpr Parameter kSpec[] = {
+constexpr Parameter kDefinition[] = {
     dots(0, 0, 100),          integer(1, 1, 9), letter('L', "LCR"),         yes_no(true),
     number(kNoDefault, 2, 3), text(),           dots(kNoDefault, 1, 32000), rest()};
 
@@ -33,7 +33,7 @@ TEST(Parameters, ReadsEachKindWithItsDefaultAndRange) {
       {",,,,,name,12.4,^FD,,", 0, 1, 'L', true, 2.5, "name", 12, "^FD,,"},
   };
   for (const auto& c : cases) {
-    const Arguments a(kSpec, c.text);
+    const Arguments a(kDefinition, c.text);
     EXPECT_EQ(a.dots(0), c.dots) << c.text;
     EXPECT_EQ(a.integer(1), c.count) << c.text;
     EXPECT_EQ(a.letter(2), c.letter) << c.text;
@@ -47,10 +47,10 @@ TEST(Parameters, ReadsEachKindWithItsDefaultAndRange) {
 
 TEST(Parameters, LengthsFollowTheUnitAndTheDelimiter) {
   // 8 dots a millimetre: 12.5 mm is 100 dots, clamped at the range's 100.
-  const Arguments millimetres(kSpec, "12.5;2", ';', 8.0);
+  const Arguments millimetres(kDefinition, "12.5;2", ';', 8.0);
   EXPECT_EQ(millimetres.dots(0), 100);
   EXPECT_EQ(millimetres.integer(1), 2) << "counts are not scaled";
-  const Arguments inches(kSpec, "0.25", ',', 203.2);
+  const Arguments inches(kDefinition, "0.25", ',', 203.2);
   EXPECT_EQ(inches.dots(0), 51);
   EXPECT_FALSE(inches.given(1));
   EXPECT_TRUE(inches.given(0));

@@ -554,7 +554,7 @@ TEST(PreviewCommands, NotDrawnCommandsAreNamedAndUnknownOnesSkipped) {
 TEST(PreviewCommands, EachCommandOfTheTableIsAcceptedOrNamedAsItsRowSays) {
   const Picture box = only_label(kBox);
   int ignored = 0, not_drawn = 0;
-  for (const preview::CommandSpec& row : preview::command_table()) {
+  for (const preview::CommandEntry& row : preview::command_table()) {
     if (row.effect == preview::Effect::kDrawn) continue;
     const std::string name = std::string(1, row.prefixes.front()) + std::string(row.name);
     for (const char* parameters : {"", "1,2,Y"}) {

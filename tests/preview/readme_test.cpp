@@ -48,7 +48,7 @@ TEST(PreviewReadme, ListsEveryCommandOfTheTableByWhatThePreviewDoes) {
       {Effect::kIgnored, "Commands accepted without a warning"},
       {Effect::kNotDrawn, "Commands named in the warnings as not drawn:"}};
   std::map<Effect, std::set<std::string>> table;
-  for (const CommandSpec& row : command_table())
+  for (const CommandEntry& row : command_table())
     table[row.effect].insert(std::string(1, row.prefixes.front()) + std::string(row.name));
   for (const auto& [effect, heading] : headings)
     EXPECT_EQ(listed(readme, heading), table[effect]) << heading << " should list\n"

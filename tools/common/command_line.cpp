@@ -5,20 +5,20 @@
 namespace marlix_tool {
 namespace {
 
-const OptionSpec* by_long_name(std::span<const OptionSpec> specs, std::string_view name) {
-  for (const OptionSpec& spec : specs)
-    if (spec.long_name == name) return &spec;
+const OptionRule* by_long_name(std::span<const OptionRule> definitions, std::string_view name) {
+  for (const OptionRule& definition : definitions)
+    if (definition.long_name == name) return &definition;
   return nullptr;
 }
 
-const OptionSpec* by_short_name(std::span<const OptionSpec> specs, char name) {
-  for (const OptionSpec& spec : specs)
-    if (spec.short_name != '\0' && spec.short_name == name) return &spec;
+const OptionRule* by_short_name(std::span<const OptionRule> definitions, char name) {
+  for (const OptionRule& definition : definitions)
+    if (definition.short_name != '\0' && definition.short_name == name) return &definition;
   return nullptr;
 }
 
-std::string needs_value(std::string_view spelled, const OptionSpec& spec) {
-  return "option " + std::string(spelled) + " needs " + std::string(spec.value_name);
+std::string needs_value(std::string_view spelled, const OptionRule& definition) {
+  return "option " + std::string(spelled) + " needs " + std::string(definition.value_name);
 }
 
 }  // namespace
@@ -26,24 +26,24 @@ std::string needs_value(std::string_view spelled, const OptionSpec& spec) {
 std::optional<std::string> CommandLine::value(std::string_view long_name) const {
   std::optional<std::string> found;
   for (const ParsedOption& option : options)
-    if (option.spec->long_name == long_name) found = option.value;
+    if (option.definition->long_name == long_name) found = option.value;
   return found;
 }
 
 bool CommandLine::has(std::string_view long_name) const {
   for (const ParsedOption& option : options)
-    if (option.spec->long_name == long_name) return true;
+    if (option.definition->long_name == long_name) return true;
   return false;
 }
 
 std::string CommandLine::spelled(std::string_view long_name) const {
   for (const ParsedOption& option : options)
-    if (option.spec->long_name == long_name) return option.spelled;
+    if (option.definition->long_name == long_name) return option.spelled;
   return {};
 }
 
 std::optional<CommandLine> parse_command_line(std::span<char* const> arguments,
-                                              std::span<const OptionSpec> specs,
+                                              std::span<const OptionRule> definitions,
                                               std::string& error) {
   CommandLine line;
   bool options_ended = false;
@@ -62,15 +62,16 @@ std::optional<CommandLine> parse_command_line(std::span<char* const> arguments,
       const std::string_view name = argument.substr(
           2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
       const std::string spelled = "--" + std::string(name);
-      const OptionSpec* spec = by_long_name(specs, name);
-      if (spec == nullptr) return error = "unknown option " + spelled, std::nullopt;
-      ParsedOption option{spec, {}, spelled};
+      const OptionRule* definition = by_long_name(definitions, name);
+      if (definition == nullptr) return error = "unknown option " + spelled, std::nullopt;
+      ParsedOption option{definition, {}, spelled};
       if (equals != std::string_view::npos) {
-        if (!spec->takes_value)
+        if (!definition->takes_value)
           return error = "option " + spelled + " takes no value", std::nullopt;
         option.value = argument.substr(equals + 1);
-      } else if (spec->takes_value) {
-        if (i + 1 >= arguments.size()) return error = needs_value(spelled, *spec), std::nullopt;
+      } else if (definition->takes_value) {
+        if (i + 1 >= arguments.size())
+          return error = needs_value(spelled, *definition), std::nullopt;
         option.value = arguments[++i];
       }
       line.options.push_back(std::move(option));
@@ -79,16 +80,16 @@ std::optional<CommandLine> parse_command_line(std::span<char* const> arguments,
     // A group of short options: "-qj", "-t500", "-t 500".
     for (std::size_t at = 1; at < argument.size(); ++at) {
       const std::string spelled = std::string("-") + argument[at];
-      const OptionSpec* spec = by_short_name(specs, argument[at]);
-      if (spec == nullptr) return error = "unknown option " + spelled, std::nullopt;
-      ParsedOption option{spec, {}, spelled};
-      if (spec->takes_value) {
+      const OptionRule* definition = by_short_name(definitions, argument[at]);
+      if (definition == nullptr) return error = "unknown option " + spelled, std::nullopt;
+      ParsedOption option{definition, {}, spelled};
+      if (definition->takes_value) {
         if (at + 1 < argument.size()) {
           option.value = argument.substr(at + 1);
         } else if (i + 1 < arguments.size()) {
           option.value = arguments[++i];
         } else {
-          return error = needs_value(spelled, *spec), std::nullopt;
+          return error = needs_value(spelled, *definition), std::nullopt;
         }
         line.options.push_back(std::move(option));
         break;

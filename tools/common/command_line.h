@@ -11,7 +11,7 @@
 
 namespace marlix_tool {
 
-struct OptionSpec {
+struct OptionRule {
   char short_name;             // '\0': none
   std::string_view long_name;  // without "--"
   bool takes_value;
@@ -19,7 +19,7 @@ struct OptionSpec {
 };
 
 struct ParsedOption {
-  const OptionSpec* spec;
+  const OptionRule* definition;
   std::string value;    // empty for an option without a value
   std::string spelled;  // as the user wrote it: "-t", "--timeout"
 };
@@ -35,11 +35,11 @@ struct CommandLine {
   std::string spelled(std::string_view long_name) const;
 };
 
-// Parses `arguments` (without the program name) against `specs`. On a mistake returns
+// Parses `arguments` (without the program name) against `definitions`. On a mistake returns
 // nothing and puts one line saying what is wrong in `error` ("unknown option --colour",
 // "option --timeout needs MS").
 std::optional<CommandLine> parse_command_line(std::span<char* const> arguments,
-                                              std::span<const OptionSpec> specs,
+                                              std::span<const OptionRule> definitions,
                                               std::string& error);
 
 // The standard reply to a usage mistake: "PROGRAM: ERROR" and a pointer to --help, on

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kLongestMm = 2000;  // the preview's longest label side
 
-constexpr OptionSpec kPreviewOptions[] = {
+constexpr OptionRule kPreviewOptions[] = {
     {'o', "out", true, "PREFIX"},       {'\0', "dpmm", true, "8, 12 or 24"},
     {'\0', "width-mm", true, "MM"},     {'\0', "height-mm", true, "MM"},
     {'\0', "width-dots", true, "DOTS"}, {'\0', "height-dots", true, "DOTS"},
@@ -109,7 +109,7 @@ void say(std::string_view program, const std::string& text) {
 
 }  // namespace
 
-std::span<const OptionSpec> preview_options() {
+std::span<const OptionRule> preview_options() {
   return kPreviewOptions;
 }
 

@@ -20,7 +20,7 @@ enum PreviewExit {
 
 // The preview's options: -o/--out PREFIX, --dpmm N, --width-mm W, --height-mm H,
 // --width-dots N, --height-dots N, --per-quantity N, --max-labels N.
-std::span<const OptionSpec> preview_options();
+std::span<const OptionRule> preview_options();
 
 // Draws the labels of the operands' job: FILE ("-": standard input) and an optional PREFIX
 // (else --out, else FILE without its extension) as PREFIX-1.png, PREFIX-2.png, ..., prints

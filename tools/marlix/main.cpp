@@ -100,7 +100,7 @@ const char kHelp[] =
     "4 file unreadable, 5 nothing found (discover: no printer, preview: no label),\n"
     "6 pictures not written (preview). See marlix(1).\n";
 
-constexpr OptionSpec kOwnOptions[] = {
+constexpr OptionRule kOwnOptions[] = {
     {'d', "to", true, "PRINTER"},  {'t', "timeout", true, "MS"}, {'q', "quiet", false, ""},
     {'\0', "progress", false, ""}, {'j', "json", false, ""},     {'h', "help", false, ""},
     {'\0', "version", false, ""},
@@ -437,7 +437,7 @@ struct Command {
 const std::vector<Command>& commands() {
   static const std::vector<Command> kCommands = [] {
     std::vector<std::string_view> drawing;
-    for (const OptionSpec& spec : preview_options()) drawing.push_back(spec.long_name);
+    for (const OptionRule& definition : preview_options()) drawing.push_back(definition.long_name);
     return std::vector<Command>{
         {"send", send, {"to", "timeout", "quiet", "progress"}},
         {"status", status, {"to", "timeout", "json"}},
@@ -454,12 +454,12 @@ const std::vector<Command>& commands() {
 
 int main(int argc, char** argv) {
   using namespace marlix_tool;
-  std::vector<OptionSpec> specs(std::begin(kOwnOptions), std::end(kOwnOptions));
-  specs.insert(specs.end(), preview_options().begin(), preview_options().end());
+  std::vector<OptionRule> definitions(std::begin(kOwnOptions), std::end(kOwnOptions));
+  definitions.insert(definitions.end(), preview_options().begin(), preview_options().end());
   std::string error;
   std::optional<CommandLine> line = parse_command_line(
-      std::span<char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), specs,
-      error);
+      std::span<char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
+      definitions, error);
   if (!line) return usage_error(error);
   if (line->has("help")) return std::fputs(kHelp, stdout), kDone;
   if (line->has("version")) return std::printf("marlix %s\n", MARLIX_VERSION_STRING), kDone;
@@ -469,7 +469,7 @@ int main(int argc, char** argv) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
     for (const ParsedOption& option : line->options) {
-      if (std::find(command.options.begin(), command.options.end(), option.spec->long_name) ==
+      if (std::find(command.options.begin(), command.options.end(), option.definition->long_name) ==
           command.options.end())
         return usage_error(name + " takes no option " + option.spelled);
     }

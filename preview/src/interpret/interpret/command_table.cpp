@@ -135,7 +135,7 @@ constexpr Effect kNotDrawn = Effect::kNotDrawn;
     name, prefixes, kIgnored, {} \
   }
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     // Labels, their size and the printer settings that shape them.
     {"XA", "^", kDrawn, {}, h::start_format},
     {"XZ", "^", kDrawn, {}, h::end_format},
@@ -404,13 +404,13 @@ constexpr CommandSpec kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandSpec> command_table() {
+std::span<const CommandEntry> command_table() {
   return kCommands;
 }
 
-const CommandSpec* find_command(char prefix, std::string_view name) {
-  const CommandSpec* other = nullptr;
-  for (const CommandSpec& row : kCommands) {
+const CommandEntry* find_command(char prefix, std::string_view name) {
+  const CommandEntry* other = nullptr;
+  for (const CommandEntry& row : kCommands) {
     if (row.name != name) continue;
     if (row.prefixes.find(prefix) != std::string_view::npos) return &row;
     other = &row;
@@ -419,7 +419,7 @@ const CommandSpec* find_command(char prefix, std::string_view name) {
 }
 
 bool is_control_command(std::string_view name) {
-  return std::any_of(std::begin(kCommands), std::end(kCommands), [&](const CommandSpec& row) {
+  return std::any_of(std::begin(kCommands), std::end(kCommands), [&](const CommandEntry& row) {
     return row.name == name && row.prefixes.find('~') != std::string_view::npos;
   });
 }

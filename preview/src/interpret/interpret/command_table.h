@@ -26,7 +26,7 @@ enum class Layout { kDelimited, kFontLetterFirst };
 
 using Handler = void (*)(Session& session, const Arguments& arguments, const Command& command);
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;      // upper case, without the prefix
   std::string_view prefixes;  // "^", "~" or "^~": how the command is written
   Effect effect;
@@ -38,12 +38,12 @@ struct CommandSpec {
 
 // The row of a command: the one written with `prefix`, else one written with the other
 // prefix (which the printer takes as well); nullptr for an unknown command.
-const CommandSpec* find_command(char prefix, std::string_view name);
+const CommandEntry* find_command(char prefix, std::string_view name);
 
 // True for the name of a control (~) command: such a command runs even inside field data.
 bool is_control_command(std::string_view name);
 
 // Every row, in the order of the table.
-std::span<const CommandSpec> command_table();
+std::span<const CommandEntry> command_table();
 
 }  // namespace marlix::preview

@@ -62,32 +62,32 @@ void Session::run_commands(CommandReader& reader, std::string_view stream, int d
 
 void Session::execute(const Command& command) {
   if (command.name.empty()) return;  // a prefix doubled, as label designers write "~~CD,"
-  const CommandSpec* spec = find_command(command.prefix, command.name);
+  const CommandEntry* definition = find_command(command.prefix, command.name);
   const std::string written = std::string(1, command.prefix == '^' ? '^' : '~') + command.name;
-  if (spec == nullptr) {
+  if (definition == nullptr) {
     warn("unknown command " + written + " at byte " + std::to_string(command.offset) + " skipped");
     return;
   }
-  if (spec->effect == Effect::kNotDrawn) {
+  if (definition->effect == Effect::kNotDrawn) {
     warn(written + " at byte " + std::to_string(command.offset) +
-         " not drawn: " + std::string(spec->note));
+         " not drawn: " + std::string(definition->note));
   }
-  if (spec->handler == nullptr) return;
+  if (definition->handler == nullptr) return;
   std::string_view text = command.params;
   std::string font_letter;
-  if (spec->layout == Layout::kFontLetterFirst) {
+  if (definition->layout == Layout::kFontLetterFirst) {
     // ^Afo,h,w: the font letter, then the orientation and sizes as the usual parameters.
     font_letter = text.empty() ? std::string() : std::string(1, text.front());
     text = text.empty() ? text : text.substr(1);
     std::string joined = font_letter;
     joined.push_back(delimiter_);
     joined.append(text);
-    const Arguments arguments(spec->parameters, joined, delimiter_, settings_.unit_scale);
-    spec->handler(*this, arguments, command);
+    const Arguments arguments(definition->parameters, joined, delimiter_, settings_.unit_scale);
+    definition->handler(*this, arguments, command);
     return;
   }
-  const Arguments arguments(spec->parameters, text, delimiter_, settings_.unit_scale);
-  spec->handler(*this, arguments, command);
+  const Arguments arguments(definition->parameters, text, delimiter_, settings_.unit_scale);
+  definition->handler(*this, arguments, command);
 }
 
 void Session::start_label() {

@@ -31,12 +31,13 @@ double read_number(std::string_view text) {
   return value;
 }
 
-Arguments::Arguments(std::span<const Parameter> spec, std::string_view text, char delimiter,
+Arguments::Arguments(std::span<const Parameter> definition, std::string_view text, char delimiter,
                      double dots_per_unit)
-    : spec_(spec), dots_per_unit_(dots_per_unit) {
+    : definition_(definition), dots_per_unit_(dots_per_unit) {
   // A last parameter of kind kRest takes the rest of the text.
-  const bool rest = !spec.empty() && spec.back().kind == Kind::kRest;
-  const std::size_t at_most = rest ? spec.size() : std::max<std::size_t>(spec.size(), 64);
+  const bool rest = !definition.empty() && definition.back().kind == Kind::kRest;
+  const std::size_t at_most =
+      rest ? definition.size() : std::max<std::size_t>(definition.size(), 64);
   for (const std::string_view piece : split(text, delimiter, at_most)) values_.emplace_back(piece);
 }
 
@@ -46,13 +47,13 @@ bool Arguments::given(std::size_t i) const {
 
 std::string_view Arguments::text(std::size_t i) const {
   if (i >= values_.size()) return {};
-  const Parameter* p = spec(i);
+  const Parameter* p = definition(i);
   if (p != nullptr && p->kind == Kind::kRest) return values_[i];
   return core::trimmed(values_[i]);
 }
 
 int Arguments::table_default(std::size_t i) const {
-  const Parameter* p = spec(i);
+  const Parameter* p = definition(i);
   if (p == nullptr || std::isnan(p->fallback)) return 0;
   return static_cast<int>(p->fallback);
 }
@@ -62,7 +63,7 @@ double Arguments::raw_number(std::size_t i) const {
 }
 
 double Arguments::held(std::size_t i, double value) const {
-  const Parameter* p = spec(i);
+  const Parameter* p = definition(i);
   return p == nullptr ? value : std::clamp(value, p->low, p->high);
 }
 
@@ -88,7 +89,7 @@ char Arguments::letter(std::size_t i, char fallback) const {
   const std::string_view value = text(i);
   if (value.empty()) return fallback;
   const char c = core::upper(value.front());
-  const Parameter* p = spec(i);
+  const Parameter* p = definition(i);
   if (p != nullptr && !p->letters.empty() && p->letters.find(c) == std::string_view::npos)
     return fallback;
   return c;

@@ -68,7 +68,7 @@ constexpr Parameter rest() {
 class Arguments {
  public:
   Arguments() = default;
-  Arguments(std::span<const Parameter> spec, std::string_view text, char delimiter = ',',
+  Arguments(std::span<const Parameter> definition, std::string_view text, char delimiter = ',',
             double dots_per_unit = 1.0);
 
   std::size_t size() const { return values_.size(); }
@@ -87,13 +87,15 @@ class Arguments {
   bool yes(std::size_t i, bool fallback) const;
 
  private:
-  const Parameter* spec(std::size_t i) const { return i < spec_.size() ? &spec_[i] : nullptr; }
+  const Parameter* definition(std::size_t i) const {
+    return i < definition_.size() ? &definition_[i] : nullptr;
+  }
   int table_default(std::size_t i) const;
   // The number written at `i`, or NaN.
   double raw_number(std::size_t i) const;
   double held(std::size_t i, double value) const;
 
-  std::span<const Parameter> spec_;
+  std::span<const Parameter> definition_;
   std::vector<std::string> values_;
   double dots_per_unit_ = 1.0;
 };
