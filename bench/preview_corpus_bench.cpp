@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/preview/corpus_job.h"
 #include "encode/png_file.h"
 #include "marlix/preview.h"
 #include "picture/bitmap.h"
@@ -28,29 +29,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using marlix::e2e::expanded;
+using marlix::e2e::read_text;
 using marlix::preview::Bitmap;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The job with its "{{truetype PATH}}" downloads filled in, as the corpus test fills them.
-std::string expanded(std::string job) {
-  const std::string open = "{{truetype ";
-  for (std::size_t at; (at = job.find(open)) != std::string::npos;) {
-    const std::size_t close = job.find("}}", at);
-    const std::string bytes = read_text(job.substr(at + open.size(), close - at - open.size()));
-    std::string hex = std::to_string(bytes.size()) + ",";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (const char c : bytes) {
-      hex.push_back(kDigits[static_cast<unsigned char>(c) >> 4]);
-      hex.push_back(kDigits[static_cast<unsigned char>(c) & 15]);
-    }
-    job.replace(at, close + 2 - at, hex);
-  }
-  return job;
-}
 
 struct Job {
   std::string name;

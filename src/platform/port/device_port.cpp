@@ -25,9 +25,7 @@ std::size_t DevicePort::write(const void* bytes, std::size_t count) {
   std::size_t start = 0;
   if (owed_) {
     if (!owed_->continued_by(job)) {
-      const std::string text = "an earlier job is unfinished (" + std::to_string(owed_->handed) +
-                               " of " + std::to_string(owed_->total) +
-                               " bytes sent): it must be written again first, or the port closed";
+      const std::string text = owed_->refusal();
       context_.reporter.failure(label_, text);
       core::note_cause(label_, text, EBUSY);
       return 0;

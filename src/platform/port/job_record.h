@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace marlix::port {
@@ -28,6 +29,13 @@ struct JobRecord {
   // a job that begins with all of it).
   bool continued_by(std::string_view job) const {
     return handed <= job.size() && fingerprint_of(job.substr(0, handed)) == fingerprint;
+  }
+  // Why other bytes are refused while this job is owed; `where` names the connection
+  // (" on the connection") where the port has one.
+  std::string refusal(std::string_view where = {}) const {
+    return "an earlier job is unfinished" + std::string(where) + " (" + std::to_string(handed) +
+           " of " + std::to_string(total) +
+           " bytes sent): it must be written again first, or the port closed";
   }
 
  private:

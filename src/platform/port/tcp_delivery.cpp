@@ -33,9 +33,7 @@ std::size_t TcpDelivery::write(const void* bytes, std::size_t count) {
     const std::optional<Resumed> resumed = resumed_job(job);
     if (!resumed) {
       const JobRecord& owed = records_.back();
-      const std::string text = "an earlier job is unfinished on the connection (" +
-                               std::to_string(owed.handed) + " of " + std::to_string(owed.total) +
-                               " bytes sent): it must be written again first, or the port closed";
+      const std::string text = owed.refusal(" on the connection");
       context_.reporter.failure(label_, text);
       note(DeliveryProblem::kJobUnfinished, text);
       return 0;

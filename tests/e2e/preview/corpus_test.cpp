@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_job.h"
 #include "read_back.h"
 #include "render_job.h"
 
@@ -41,11 +42,6 @@ namespace marlix::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Region {
   int x = 0, y = 0, w = 0, h = 0;
@@ -127,23 +123,6 @@ std::string unescaped(const std::string& text) {
     out.push_back(text[i]);
   }
   return out;
-}
-
-// The job with its "{{truetype PATH}}" downloads filled in.
-std::string expanded(std::string job) {
-  const std::string open = "{{truetype ";
-  for (std::size_t at; (at = job.find(open)) != std::string::npos;) {
-    const std::size_t close = job.find("}}", at);
-    const std::string bytes = read_text(job.substr(at + open.size(), close - at - open.size()));
-    std::string hex = std::to_string(bytes.size()) + ",";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (const char c : bytes) {
-      hex.push_back(kDigits[static_cast<unsigned char>(c) >> 4]);
-      hex.push_back(kDigits[static_cast<unsigned char>(c) & 15]);
-    }
-    job.replace(at, close + 2 - at, hex);
-  }
-  return job;
 }
 
 struct Outcome {
