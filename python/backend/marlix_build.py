@@ -7,6 +7,12 @@ and the metadata from pyproject.toml's [project] table, versioned by the header'
 MARLIX_VERSION_* macros. The CMake project is the folder above this package's own (the
 repository), or the ``source`` folder of an unpacked sdist.
 
+The API pages are made with Sphinx from the docstrings of the package being built (``docs/``)
+and installed as data, in ``PREFIX/share/doc/marlix/python/html`` beside the README. Sphinx is
+looked for in the interpreter running pip and then as ``sphinx-build`` on PATH; without it the
+wheel is written without the pages and the build says so. ``--config-settings docs=off`` leaves
+them out, ``docs=strict`` fails the build when Sphinx is missing or warns about anything.
+
 The library is built in a temporary folder, removed when the wheel is written, so the source
 tree is left as it was; ``--config-settings build-dir=PATH`` (pip) builds in PATH instead and
 keeps it, so a repeated build there only builds what changed.
@@ -35,6 +41,7 @@ PACKAGE_ROOT = Path(__file__).resolve().parent.parent  # the folder holding pypr
 HEADER = Path("include/marlix/marlix.h")
 LIBRARY = "libmarlix.so.4"
 PREVIEW_LIBRARY = "libmarlix_preview.so.4"
+DOCS = "share/doc/marlix/python"  # under the installation prefix
 # Fixed times make the same sources give the same archive.
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 
@@ -106,6 +113,59 @@ def _build_libraries(config_settings: Settings, scratch: Path) -> list[Path]:
     return [(build / LIBRARY).resolve(), (build / "preview" / PREVIEW_LIBRARY).resolve()]
 
 
+def _sphinx(environment: Dict[str, str]) -> list[str] | None:
+    """The command that runs Sphinx, or None when there is none."""
+    probe = [sys.executable, "-m", "sphinx", "--version"]
+    if subprocess.run(probe, env=environment, capture_output=True).returncode == 0:
+        return probe[:-1]
+    found = shutil.which("sphinx-build", path=environment.get("PATH"))
+    return [found] if found else None
+
+
+def _pages(config_settings: Settings, scratch: Path, libraries: list[Path],
+           data: str) -> list[tuple[str, bytes]]:
+    """The API pages and the README, as the wheel's data files under ``data``."""
+    mode = (config_settings or {}).get("docs", "auto")
+    if mode not in ("auto", "strict", "off"):
+        raise RuntimeError(f"docs={mode}: the choices are auto, strict and off")
+    if mode == "off":
+        return []
+    # pip's isolated build environment hides the interpreter's own packages through PYTHONPATH;
+    # Sphinx is looked for among them.
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ("PYTHONPATH", "PYTHONNOUSERSITE", "PYTHONHOME",
+                                   "MARLIX_LIBRARY", "MARLIX_PREVIEW_LIBRARY")}
+    sphinx = _sphinx(environment)
+    if sphinx is None:
+        if mode == "strict":
+            raise RuntimeError("docs=strict: Sphinx is not installed (python3-sphinx)")
+        print("marlix_build: Sphinx not found, the wheel has no API pages", file=sys.stderr)
+        return []
+    # The package as it will be installed, libraries included, is what the pages describe.
+    staged = scratch / "pages-package"
+    for name, contents in _package_files():
+        (staged / name).parent.mkdir(parents=True, exist_ok=True)
+        (staged / name).write_bytes(contents)
+    (staged / "marlix" / "_lib").mkdir(exist_ok=True)
+    for name, library in zip((LIBRARY, PREVIEW_LIBRARY), libraries):
+        shutil.copyfile(library, staged / "marlix" / "_lib" / name)
+    environment.update(PYTHONPATH=str(staged), MARLIX_DOCS_INSTALLED="1")
+    html = scratch / "pages"
+    command = sphinx + ["-q", "-b", "html", "-d", str(scratch / "doctrees")]
+    if mode == "strict":
+        command += ["-W", "--keep-going"]
+    command += [str(PACKAGE_ROOT / "docs"), str(html)]
+    print("marlix_build:", " ".join(command), file=sys.stderr)
+    # From the staged folder: `-m` puts the working folder first on the path, and pip's is
+    # the source tree, whose package has no libraries.
+    subprocess.run(command, check=True, env=environment, cwd=staged, stdout=sys.stderr)
+    pages = [(f"{data}/{DOCS}/html/{path.relative_to(html).as_posix()}", path.read_bytes())
+             for path in sorted(html.rglob("*"))
+             if path.is_file() and path.name != ".buildinfo"]
+    readme = PACKAGE_ROOT / _project()["readme"]
+    return pages + [(f"{data}/{DOCS}/README.md", readme.read_bytes())]
+
+
 def _package_files() -> list[tuple[str, bytes]]:
     files = []
     for path in sorted((PACKAGE_ROOT / "marlix").rglob("*")):
@@ -151,6 +211,8 @@ def build_wheel(wheel_directory: str, config_settings: Settings = None,
         files = _package_files() + [(f"marlix/_lib/{name}", library.read_bytes())
                                     for name, library in zip((LIBRARY, PREVIEW_LIBRARY),
                                                              libraries)]
+        files += _pages(config_settings, Path(scratch), libraries,
+                        dist_info.replace(".dist-info", ".data/data"))
     files += [(f"{dist_info}/METADATA", _metadata().encode()),
               (f"{dist_info}/WHEEL", _wheel_file().encode()),
               (f"{dist_info}/LICENSE", (_project_root() / "LICENSE").read_bytes())]

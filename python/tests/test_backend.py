@@ -11,9 +11,11 @@ import sys
 import sysconfig
 import tarfile
 import zipfile
+from pathlib import Path
 
 import pytest
 
+import marlix
 from conftest import HEADER, REPOSITORY
 
 sys.path.insert(0, str(REPOSITORY / "python" / "backend"))
@@ -21,6 +23,7 @@ import marlix_build  # noqa: E402
 
 VERSION = ".".join(re.search(rf"#define MARLIX_VERSION_{part} (\d+)", HEADER.read_text())[1]
                    for part in ("MAJOR", "MINOR", "PATCH"))
+DOCS = "share/doc/marlix/python"  # the pages' and the README's folder under the prefix
 
 
 @pytest.fixture(scope="module")
@@ -54,6 +57,44 @@ def test_the_wheel_carries_the_package_and_the_library(wheel):
     assert f"\nVersion: {VERSION}\n" in metadata and "\nName: marlix\n" in metadata
     wheel_file = wheel.read(f"marlix-{VERSION}.dist-info/WHEEL").decode()
     assert "Root-Is-Purelib: false" in wheel_file and "Tag: py3-none-linux_" in wheel_file
+
+
+def test_the_wheel_installs_the_api_pages_beside_the_readme(wheel):
+    # Sphinx is installed where the tests run, so the default build makes the pages.
+    data = f"marlix-{VERSION}.data/data/{DOCS}"
+    names = set(wheel.namelist())
+    assert {f"{data}/html/index.html", f"{data}/html/genindex.html",
+            f"{data}/html/_static/basic.css", f"{data}/README.md"} <= names
+    assert wheel.read(f"{data}/README.md") == (REPOSITORY / "python" / "README.md").read_bytes()
+    assert not any(name.endswith(".buildinfo") for name in names)
+
+
+def test_the_installed_pages_describe_every_public_name():
+    if not Path(marlix.__file__).resolve().is_relative_to(Path(sys.prefix).resolve()):
+        pytest.skip("the package is not installed in this environment")
+    html = (Path(sys.prefix) / DOCS / "html" / "index.html").read_text()
+    entries = set(re.findall(r'id="((?:module-)?marlix[.\w]*)"', html))
+    assert [name for name in marlix.__all__ if {f"marlix.{name}", f"marlix.constants.{name}",
+                                                f"module-marlix.{name}"}.isdisjoint(entries)] == []
+
+
+@pytest.mark.parametrize("settings, outcome", [
+    (None, "the wheel has no API pages"),  # the default: the wheel is made without them
+    ({"docs": "auto"}, "the wheel has no API pages"),
+    ({"docs": "off"}, ""),
+    ({"docs": "strict"}, RuntimeError("docs=strict: Sphinx is not installed (python3-sphinx)")),
+    ({"docs": "yes"}, RuntimeError("docs=yes: the choices are auto, strict and off")),
+])
+def test_a_build_without_sphinx(monkeypatch, capsys, tmp_path, settings, outcome):
+    monkeypatch.setattr(marlix_build, "_sphinx", lambda environment: None)
+    if isinstance(outcome, RuntimeError):
+        with pytest.raises(RuntimeError, match=re.escape(str(outcome))):
+            marlix_build._pages(settings, tmp_path, [], "marlix.data/data")
+        return
+    assert marlix_build._pages(settings, tmp_path, [], "marlix.data/data") == []
+    message = capsys.readouterr().err
+    assert (outcome in message) if outcome else message == ""
+    assert list(tmp_path.iterdir()) == []
 
 
 def test_the_sdist_holds_the_package_and_the_sources_it_builds_from(tmp_path):
