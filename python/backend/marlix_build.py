@@ -9,9 +9,10 @@ repository), or the ``source`` folder of an unpacked sdist.
 
 The API pages are made with Sphinx from the docstrings of the package being built (``docs/``)
 and installed as data, in ``PREFIX/share/doc/marlix/python/html`` beside the README. Sphinx is
-looked for in the interpreter running pip and then as ``sphinx-build`` on PATH; without it the
-wheel is written without the pages and the build says so. ``--config-settings docs=off`` leaves
-them out, ``docs=strict`` fails the build when Sphinx is missing or warns about anything.
+looked for in the interpreter running pip and then as ``sphinx-build`` on PATH; without it, or
+when it fails, the wheel is written without the pages and the build says so.
+``--config-settings docs=off`` leaves them out, ``docs=strict`` fails the build when Sphinx is
+missing, fails or warns about anything.
 
 The library is built in a temporary folder, removed when the wheel is written, so the source
 tree is left as it was; ``--config-settings build-dir=PATH`` (pip) builds in PATH instead and
@@ -158,7 +159,14 @@ def _pages(config_settings: Settings, scratch: Path, libraries: list[Path],
     print("marlix_build:", " ".join(command), file=sys.stderr)
     # From the staged folder: `-m` puts the working folder first on the path, and pip's is
     # the source tree, whose package has no libraries.
-    subprocess.run(command, check=True, env=environment, cwd=staged, stdout=sys.stderr)
+    run = subprocess.run(command, env=environment, cwd=staged, stdout=sys.stderr)
+    if run.returncode != 0:
+        if mode == "strict":
+            raise RuntimeError(f"docs=strict: Sphinx failed (exit status {run.returncode})")
+        # The package works without its pages; a user's install is not refused for them.
+        print(f"marlix_build: Sphinx failed (exit status {run.returncode}), the wheel has no "
+              "API pages", file=sys.stderr)
+        return []
     pages = [(f"{data}/{DOCS}/html/{path.relative_to(html).as_posix()}", path.read_bytes())
              for path in sorted(html.rglob("*"))
              if path.is_file() and path.name != ".buildinfo"]

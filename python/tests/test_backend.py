@@ -78,23 +78,27 @@ def test_the_installed_pages_describe_every_public_name():
                                                 f"module-marlix.{name}"}.isdisjoint(entries)] == []
 
 
-@pytest.mark.parametrize("settings, outcome", [
-    (None, "the wheel has no API pages"),  # the default: the wheel is made without them
-    ({"docs": "auto"}, "the wheel has no API pages"),
-    ({"docs": "off"}, ""),
-    ({"docs": "strict"}, RuntimeError("docs=strict: Sphinx is not installed (python3-sphinx)")),
-    ({"docs": "yes"}, RuntimeError("docs=yes: the choices are auto, strict and off")),
+@pytest.mark.parametrize("sphinx, settings, outcome", [
+    # No Sphinx: the default leaves the pages out and says so.
+    (None, None, "Sphinx not found, the wheel has no API pages"),
+    (None, {"docs": "auto"}, "Sphinx not found, the wheel has no API pages"),
+    (None, {"docs": "off"}, ""),
+    (None, {"docs": "strict"}, RuntimeError("docs=strict: Sphinx is not installed")),
+    (None, {"docs": "yes"}, RuntimeError("docs=yes: the choices are auto, strict and off")),
+    # A Sphinx that fails refuses no user's install, only a strict build.
+    (["false"], None, "Sphinx failed (exit status 1), the wheel has no API pages"),
+    (["false"], {"docs": "strict"}, RuntimeError("docs=strict: Sphinx failed (exit status 1)")),
 ])
-def test_a_build_without_sphinx(monkeypatch, capsys, tmp_path, settings, outcome):
-    monkeypatch.setattr(marlix_build, "_sphinx", lambda environment: None)
+def test_a_build_without_working_sphinx(monkeypatch, capfd, tmp_path, sphinx, settings,
+                                        outcome):
+    monkeypatch.setattr(marlix_build, "_sphinx", lambda environment: sphinx)
     if isinstance(outcome, RuntimeError):
         with pytest.raises(RuntimeError, match=re.escape(str(outcome))):
             marlix_build._pages(settings, tmp_path, [], "marlix.data/data")
         return
     assert marlix_build._pages(settings, tmp_path, [], "marlix.data/data") == []
-    message = capsys.readouterr().err
+    message = capfd.readouterr().err
     assert (outcome in message) if outcome else message == ""
-    assert list(tmp_path.iterdir()) == []
 
 
 def test_the_sdist_holds_the_package_and_the_sources_it_builds_from(tmp_path):
