@@ -1036,8 +1036,9 @@ MARLIX_API void marlix_destroy_bitmap(marlix_bitmap* bitmap);
 /* The picture functions turn a colour picture into black and white dots (a dot is black
  * when red + green + blue <= 382), send it ahead of the label as a stored graphic on R:
  * (mem_mode 0) or B: (1) and place it with its top left corner at x, y. Besides their own
- * numbers they return 3000 (message 400) when no rendering context can be made and 3070
- * when the graphic does not fit in memory. */
+ * numbers they return 3000 (message 400) when no rendering context can be made (all but
+ * Vx_Get_Graphic_ColorBMP_HBitmap, whose bitmap needs none) and 3070 when the graphic does
+ * not fit in memory. */
 
 /* The BMP file `filename` (1, 4, 8, 16, 24 or 32 bits a dot, bottom-up, 40-byte header;
  * plain, run-length coded or with bit-field masks) at its own size, stored under its file name
