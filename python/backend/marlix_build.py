@@ -123,9 +123,10 @@ def _sphinx(environment: Dict[str, str]) -> list[str] | None:
     return [found] if found else None
 
 
-def _pages(config_settings: Settings, scratch: Path, libraries: list[Path],
-           data: str) -> list[tuple[str, bytes]]:
-    """The API pages and the README, as the wheel's data files under ``data``."""
+def _pages(config_settings: Settings, scratch: Path, package: list[tuple[str, bytes]],
+           libraries: list[Path], data: str) -> list[tuple[str, bytes]]:
+    """The API pages of ``package`` (its files) and ``libraries``, and the README, as the
+    wheel's data files under ``data``."""
     mode = (config_settings or {}).get("docs", "auto")
     if mode not in ("auto", "strict", "off"):
         raise RuntimeError(f"docs={mode}: the choices are auto, strict and off")
@@ -144,10 +145,10 @@ def _pages(config_settings: Settings, scratch: Path, libraries: list[Path],
         return []
     # The package as it will be installed, libraries included, is what the pages describe.
     staged = scratch / "pages-package"
-    for name, contents in _package_files():
+    for name, contents in package:
         (staged / name).parent.mkdir(parents=True, exist_ok=True)
         (staged / name).write_bytes(contents)
-    (staged / "marlix" / "_lib").mkdir(exist_ok=True)
+    (staged / "marlix" / "_lib").mkdir(parents=True, exist_ok=True)
     for name, library in zip((LIBRARY, PREVIEW_LIBRARY), libraries):
         shutil.copyfile(library, staged / "marlix" / "_lib" / name)
     environment.update(PYTHONPATH=str(staged), MARLIX_DOCS_INSTALLED="1")
@@ -216,10 +217,10 @@ def build_wheel(wheel_directory: str, config_settings: Settings = None,
     wheel_name, dist_info = _names()
     with tempfile.TemporaryDirectory(prefix="marlix-build-") as scratch:
         libraries = _build_libraries(config_settings, Path(scratch))
-        files = _package_files() + [(f"marlix/_lib/{name}", library.read_bytes())
-                                    for name, library in zip((LIBRARY, PREVIEW_LIBRARY),
-                                                             libraries)]
-        files += _pages(config_settings, Path(scratch), libraries,
+        package = _package_files()
+        files = package + [(f"marlix/_lib/{name}", library.read_bytes())
+                           for name, library in zip((LIBRARY, PREVIEW_LIBRARY), libraries)]
+        files += _pages(config_settings, Path(scratch), package, libraries,
                         dist_info.replace(".dist-info", ".data/data"))
     files += [(f"{dist_info}/METADATA", _metadata().encode()),
               (f"{dist_info}/WHEEL", _wheel_file().encode()),

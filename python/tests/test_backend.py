@@ -94,9 +94,9 @@ def test_a_build_without_working_sphinx(monkeypatch, capfd, tmp_path, sphinx, se
     monkeypatch.setattr(marlix_build, "_sphinx", lambda environment: sphinx)
     if isinstance(outcome, RuntimeError):
         with pytest.raises(RuntimeError, match=re.escape(str(outcome))):
-            marlix_build._pages(settings, tmp_path, [], "marlix.data/data")
+            marlix_build._pages(settings, tmp_path, [], [], "marlix.data/data")
         return
-    assert marlix_build._pages(settings, tmp_path, [], "marlix.data/data") == []
+    assert marlix_build._pages(settings, tmp_path, [], [], "marlix.data/data") == []
     message = capfd.readouterr().err
     assert (outcome in message) if outcome else message == ""
 
