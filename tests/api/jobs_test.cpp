@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "loopback_server.h"
 #include "marlix/marlix.h"
 #include "support/guards.h"
+#include "support/held_job.h"
 #include "support/job_fixture.h"
 
 namespace marlix {
@@ -157,14 +157,7 @@ TEST_F(JobsTest, ChoosingAJobThatIsNotLiveChangesNothing) {
 
 TEST_F(JobsTest, AnotherThreadsCurrentJobIsNotFreed) {
   marlix_job* shared = new_job();
-  std::promise<void> chosen, done;
-  std::thread user([&] {
-    marlix_use_job(shared);
-    chosen.set_value();
-    done.get_future().wait();
-    marlix_use_job(nullptr);
-  });
-  chosen.get_future().wait();
+  testing::JobHeldByAnotherThread user(shared);
   marlix_job_free(shared);
   EXPECT_EQ(
       messages,
@@ -172,8 +165,7 @@ TEST_F(JobsTest, AnotherThreadsCurrentJobIsNotFreed) {
   marlix_error error{};
   EXPECT_EQ(marlix_last_error(&error), 5201);
   EXPECT_STREQ(error.function, "marlix_job_free");
-  done.set_value();
-  user.join();
+  user.release();
 
   // Once the other thread left it, the job can go, also as this thread's current job.
   marlix_use_job(shared);

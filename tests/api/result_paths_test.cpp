@@ -8,12 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "header_declarations.h"
@@ -22,6 +20,7 @@
 #include "port/library.h"
 #include "support/bmp_fixture.h"
 #include "support/guards.h"
+#include "support/held_job.h"
 #include "support/job_fixture.h"
 
 namespace marlix {
@@ -407,18 +406,10 @@ std::vector<Path> ResultPaths::paths() {
       {"marlix_job_free",
        [] {
          marlix_job* shared = marlix_job_new();
-         std::promise<void> chosen, done;
-         std::thread user([&] {
-           marlix_use_job(shared);
-           chosen.set_value();
-           done.get_future().wait();
-           marlix_use_job(nullptr);
-         });
-         chosen.get_future().wait();
+         testing::JobHeldByAnotherThread user(shared);
          marlix_job_free(shared);
          const int result = marlix_last_error(nullptr);
-         done.set_value();
-         user.join();
+         user.release();
          marlix_job_free(shared);
          return result;
        },
